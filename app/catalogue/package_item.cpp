@@ -143,16 +143,19 @@ void PackageItem::StoreState() {
     const RecordStateNames& names = StateNames();
     static const YHashedName* const kKeys[] = {&names.download,  &names.downloaded, &names.install,
                                                &names.installed, &names.uninstall,  &names.version};
-    YVariant values[6];
-    values[0].SetInt8(static_cast<int8_t>(download));
-    values[1].SetInt8(static_cast<int8_t>(downloaded));
-    values[2].SetInt8(static_cast<int8_t>(install));
-    values[3].SetInt8(static_cast<int8_t>(installed));
-    values[4].SetInt8(static_cast<int8_t>(uninstall));
+    const int8_t flags[5] = {static_cast<int8_t>(download), static_cast<int8_t>(downloaded), static_cast<int8_t>(install),
+                             static_cast<int8_t>(installed), static_cast<int8_t>(uninstall)};
     // An installed package keeps the version of its files until a run commits the selected one.
     const bool keepInstalled = installed && !installedVersion.IsEmpty();
-    values[5].SetText(keepInstalled ? installedVersion : selectedVersion);
-    widgetxml::SetAttributes(*settingsNode, kKeys, values, 6);
+    const YString& version = keepInstalled ? installedVersion : selectedVersion;
+    YXmlAttribute* found[6];
+    widgetxml::FindAttributes(*settingsNode, kKeys, 6, found);
+    // Most calls store what the element holds already: they are told apart without new values.
+    if (widgetxml::HoldInt8sAndText(kKeys, found, flags, 5, version)) return;
+    YVariant values[6];
+    for (int32_t i = 0; i < 5; ++i) values[i].SetInt8(flags[i]);
+    values[5].SetText(version);
+    widgetxml::SetFoundAttributes(*settingsNode, kKeys, values, 6, found);
 }
 
 float PackageItem::MapProgress(float done, float total) {

@@ -1,6 +1,8 @@
 #include "app/download/server_access.h"
 
 #include <cstdlib>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/run/text_cat.h"
@@ -157,6 +159,36 @@ bool ConnectionTest(const ServerSite& site) {
     } catch (const YException&) {
         return true;
     }
+}
+
+bool SameSite(const ServerSite& a, const ServerSite& b) {
+    return a.serverBase == b.serverBase && a.catalogueServerBase == b.catalogueServerBase &&
+           a.overrideFolder == b.overrideFolder && a.caFile == b.caFile;
+}
+
+ConnectionProbe::ConnectionProbe(const ServerSite& site) : site_(site) {
+    auto test = [this] {
+        try {
+            offline_ = ConnectionTest(site_);
+        } catch (...) {
+            error_ = std::current_exception();
+        }
+    };
+    try {
+        thread_ = std::thread(test);
+    } catch (const std::system_error&) {
+        test();  // no thread to be had: the test runs here
+    }
+}
+
+ConnectionProbe::~ConnectionProbe() {
+    if (thread_.joinable()) thread_.join();
+}
+
+bool ConnectionProbe::OfflineFor(const ServerSite& site) {
+    if (thread_.joinable()) thread_.join();
+    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+    return SameSite(site, site_) ? offline_ : ConnectionTest(site);
 }
 
 }  // namespace veltrane::inline app

@@ -7,6 +7,8 @@
 // it at once. A ServerSite is changed only on the GUI thread before the worker starts.
 
 #include <cstdint>
+#include <exception>
+#include <thread>
 #include <vector>
 
 #include "app/run/run_state.h"
@@ -56,6 +58,29 @@ YString& HttpDownloadFile(const ServerSite& site, YString& error, YString path, 
 /// Fetches "/download/ConnectionTest.pkgy" from the server base; true (OFFLINE mode, which the
 /// caller keeps as the run state's OfflineMode) when that fails or yields no bytes.
 bool ConnectionTest(const ServerSite& site);
+
+/// The same sites: the bases, the override folder and the CA file alike.
+bool SameSite(const ServerSite& a, const ServerSite& b);
+
+/// A connection test of a site run on a thread of its own from the start, so that the caller can
+/// read files meanwhile. Waits for the thread when it ends.
+class ConnectionProbe {
+public:
+    explicit ConnectionProbe(const ServerSite& site);
+    ~ConnectionProbe();
+    ConnectionProbe(const ConnectionProbe&) = delete;
+    ConnectionProbe& operator=(const ConnectionProbe&) = delete;
+
+    /// ConnectionTest(site): the probe's answer when it tested the same site, otherwise a test
+    /// made now. Passes on an exception of the probe's test that is no YException.
+    bool OfflineFor(const ServerSite& site);
+
+private:
+    const ServerSite site_;
+    bool offline_ = true;
+    std::exception_ptr error_;
+    std::thread thread_;
+};
 
 /// The whole file's bytes; throws the file's error, or "File is too large." beyond `limit`.
 std::vector<uint8_t> ReadFileBytes(const YString& path, int64_t limit);

@@ -23,8 +23,10 @@
 #include "io/files/system_folders.h"
 #include "io/net/connection_reuse.h"
 #include "io/compression/zlib_stream.h"
+#include "io/streams/file_stream.h"
 #include "io/streams/memory_stream.h"
 #include "xml/dom/save_xml_file.h"
+#include "xml/text/xml_tree_builder.h"
 #include "xml/module/module.h"
 
 namespace veltrane::inline app {
@@ -110,13 +112,17 @@ void ManagerWindow::Build() {
     // The connection test, the self-update check, the catalogue files and the pictures all go to
     // the same server: one connection and one TLS session serve them in turn.
     YConnectionReuse connections;
+    const YString overrideFolder = ReadOverrideFolder();
+    // The connection test asks the server that SettingsPackage.xml's root may name: it runs on a
+    // thread of its own while the settings files are read, and counts when they name the same.
+    ConnectionProbe probe(StartupSite(overrideFolder));
     LoadSettingsFiles();
     site = ServerSite(&model.packageSettings);
-    ReadOverrideFolder();
+    site.overrideFolder = overrideFolder;
+    model.state.OfflineMode = probe.OfflineFor(site);
     ReadSettingKeys();
     model.state.AddonDownloadFolder = model.state.DownloadPath;
 
-    model.state.OfflineMode = ConnectionTest(site);
     if (!model.options.SilentMode && !model.state.OfflineMode) {
         SelfUpdateContext context;
         context.site = &site;
@@ -152,17 +158,22 @@ void ManagerWindow::LoadSettingsFiles() {
         YXmlNode& document;
         YString& path;
         const char* root;
+        YXmlSavedFile& saved;
     } files[] = {
-        {"Settings.xml", model.settings, model.settingsPath, "VeltraneAddonsSettings"},
-        {"SettingsPackage.xml", model.packageSettings, model.packageSettingsPath, "VeltranePackagesSettings"},
-        {"SettingsPlugins.xml", model.pluginSettings, model.pluginSettingsPath, "VeltranePluginsSettings"},
+        {"Settings.xml", model.settings, model.settingsPath, "VeltraneAddonsSettings", model.settingsSaved},
+        {"SettingsPackage.xml", model.packageSettings, model.packageSettingsPath, "VeltranePackagesSettings",
+         model.packageSettingsSaved},
+        {"SettingsPlugins.xml", model.pluginSettings, model.pluginSettingsPath, "VeltranePluginsSettings",
+         model.pluginSettingsSaved},
     };
     for (File& file : files) {
         file.path = JoinPath(model.state.DataFolder, YString(file.name));
         file.document.Clear();
         if (YFile::Exists(file.path)) {
             try {
-                LoadManagerDocument(file.document, file.path);
+                // The record of what the file reads as lets a save of the unchanged settings
+                // leave it as it is (its root's name is taken as the file holds it).
+                LoadXmlFile(file.document, file.path, file.saved);
             } catch (const YException&) {
                 file.document.Clear();
             }
@@ -171,16 +182,41 @@ void ManagerWindow::LoadSettingsFiles() {
     }
 }
 
-void ManagerWindow::ReadOverrideFolder() {
+YString ManagerWindow::ReadOverrideFolder() {
     const YString path = UserDataFile("!DownloaderOverride.xml");
-    if (!YFile::Exists(path)) return;
+    if (!YFile::Exists(path)) return YString();
     try {
         YXmlNode document;
         LoadManagerDocument(document, path);
-        site.overrideFolder = OverrideFolderOf(document);
+        return OverrideFolderOf(document);
     } catch (const YException& error) {
         dialogs.ShowErrorMessage(error.Message());
     }
+    return YString();
+}
+
+ServerSite ManagerWindow::StartupSite(const YString& overrideFolder) const {
+    // The root's start tag of a plain text file: anything else, or a tag that does not read,
+    // leaves the server the settings would give when empty.
+    YXmlNode root;
+    const YString path = JoinPath(model.state.DataFolder, YString("SettingsPackage.xml"));
+    try {
+        YFileStream file;
+        file.Open(path, YFileStream::kRead);
+        uint8_t first = 0;
+        if (file.Read(&first, 1) == 1 && first == '<') {
+            file.Seek(0, 0);
+            ParseXmlStartTag(root, file);
+        }
+    } catch (const YException&) {
+        root.Clear();
+    }
+    // An address the site would ignore is logged once, by the site the settings give.
+    YString address;
+    root.GetAttributeText(address, YHashedName::FromLiteral("ServerAddress"), YString());
+    ServerSite guess(address.IsEmpty() || IsPlainHttpsAddress(address) ? &root : nullptr);
+    guess.overrideFolder = overrideFolder;
+    return guess;
 }
 
 void ManagerWindow::ReadSettingKeys() {

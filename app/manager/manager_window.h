@@ -352,7 +352,10 @@ private:
     /// Title to worker start, offline controls (manager_window_header.cpp).
     void BuildSecondHalf();
     void LoadSettingsFiles();
-    void ReadOverrideFolder();
+    /// The folder "!DownloaderOverride.xml" names, or empty (its error shown).
+    YString ReadOverrideFolder();
+    /// The site the settings would give, from the root start tag of SettingsPackage.xml alone.
+    ServerSite StartupSite(const YString& overrideFolder) const;
     void ReadSettingKeys();
     void LoadDefinition();
     /// Keeps the definition read from text (the form served as YBX is kept as it came).

@@ -71,12 +71,17 @@ int32_t FormatUnsignedDigits(char16_t* end, uint64_t magnitude, int base, int mi
     return static_cast<int32_t>(end - p);
 }
 
+int32_t FormatSignedDigits(char16_t* end, int64_t value, int base, int minimum, char16_t fill) {
+    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    int32_t n = FormatUnsignedDigits(end, magnitude, base, minimum, fill);
+    if (value < 0) end[-++n] = u'-';
+    return n;
+}
+
 YString YString::FromInt(int64_t value, int8_t base, int8_t minimumDigits, char16_t fill) {
     char16_t buffer[kMaxNumberDigits + 2];
     char16_t* end = buffer + sizeof(buffer) / sizeof(buffer[0]);
-    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    int32_t n = FormatUnsignedDigits(end, magnitude, base, minimumDigits, fill);
-    if (value < 0) end[-++n] = '-';
+    const int32_t n = FormatSignedDigits(end, value, base, minimumDigits, fill);
     return YString(end - n, n);
 }
 

@@ -15,12 +15,13 @@ class YXmlNode;
 /// Throws YException.
 void SaveXmlFile(const YXmlNode& node, const YString& path, bool compressed);
 
-/// A 128-bit digest of everything the XML writers read of a tree: each node's name and value and
-/// its attributes' names and values (with their kinds and storage), and the children, all in
-/// order. Trees with equal digests are written alike. Trees that differ in one word of that
-/// content always get different digests, and any other difference almost surely does (two
-/// 64-bit lanes); trees written alike may still differ. `valid` is false for a tree nested
-/// deeper than kMaxXmlDepth (the writers refuse it).
+/// A 128-bit digest of what the XML writers write of a tree: each node's name and value and its
+/// attributes' names and values as the texts written (whatever their storage or kind: the
+/// integer 0 and the text "0" digest alike), and the children, all in order. Names count by a
+/// 64-bit hash of their units, values unit by unit: trees with the same names that differ in one
+/// word of a value always get different digests, and any other difference almost surely does
+/// (two 64-bit lanes). `valid` is false for a tree nested deeper than kMaxXmlDepth (the writers
+/// refuse it).
 struct YXmlDigest {
     uint64_t a = 0;
     uint64_t b = 0;
@@ -29,18 +30,20 @@ struct YXmlDigest {
 };
 YXmlDigest DigestXmlTree(const YXmlNode& node);
 
-/// What the last save of one document left on disk: the path, the form, the tree's digest and
-/// the file's identity just after the write. Any thread; one record per document.
+/// What the last save or load of one document found on disk: the path, the form, the tree's
+/// digest and the file's identity. Any thread; one record per document.
 class YXmlSavedFile {
 public:
-    /// True when the file at `path` is still the one this record's last save wrote (same device,
-    /// inode, size and change time) and held a tree with this digest, written in this form.
+    /// True when the file at `path` is still the one this record's last save wrote or its load
+    /// read (same device, inode, size and change time), holding a tree with this digest in this
+    /// form.
     bool Holds(const YString& path, const YXmlDigest& digest, bool compressed);
     /// Remembers the save just made (forgets when the file cannot be looked at).
     void Remember(const YString& path, const YXmlDigest& digest, bool compressed);
     void Forget();
 
 private:
+    friend void LoadXmlFile(YXmlNode& node, const YString& path, YXmlSavedFile& saved);
     std::mutex lock_;
     bool known_ = false;
     std::string path_;
@@ -54,5 +57,12 @@ private:
 /// file that another writer replaced, changed or removed since is written again. Throws
 /// YException (the record is forgotten then).
 void SaveXmlFile(const YXmlNode& node, const YString& path, bool compressed, YXmlSavedFile& saved);
+
+/// YXmlNode::LoadFile that remembers in `saved` what a plain-text file (neither YBX nor
+/// compressed nor a "$" line) reads as, so that a save of a tree that still digests alike, in
+/// plain text with this record, leaves the file as it is: it already reads back as that tree. A
+/// file of another form, or one that changed while it was read, is not remembered (the record
+/// is forgotten). Throws what LoadFile throws, the record forgotten.
+void LoadXmlFile(YXmlNode& node, const YString& path, YXmlSavedFile& saved);
 
 }  // namespace veltrane::inline xml

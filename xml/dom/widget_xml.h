@@ -76,11 +76,11 @@ inline void FindAttributes(YXmlNode& node, const YHashedName* const* names, int3
 /// twice), and the names the node lacks are appended in their order. At most 16 names. An
 /// attribute that holds the integer already is left as it is. An attribute whose name is spelled
 /// exactly as a given literal name takes that name's storage (the same text, borrowed), so that
-/// the next call, the writers and the digest read it without a copy of the units.
-inline void SetAttributes(YXmlNode& node, const YHashedName* const* names, const YVariant* values, int32_t count) {
+/// the next call, the writers and the digest read it without a copy of the units. `found` is
+/// what FindAttributes gave for these names, the node unchanged since.
+inline void SetFoundAttributes(YXmlNode& node, const YHashedName* const* names, const YVariant* values, int32_t count,
+                               YXmlAttribute* const* found) {
     constexpr int32_t kMost = 16;
-    YXmlAttribute* found[kMost];
-    FindAttributes(node, names, count, found);
     for (int32_t i = 0; i < count && i < kMost; ++i) {
         YXmlAttribute* attribute = found[i];
         if (attribute == nullptr) continue;
@@ -108,6 +108,34 @@ inline void SetAttributes(YXmlNode& node, const YHashedName* const* names, const
         }
         node.Attributes().Append(attribute);
     }
+}
+
+/// SetFoundAttributes after its own FindAttributes.
+inline void SetAttributes(YXmlNode& node, const YHashedName* const* names, const YVariant* values, int32_t count) {
+    YXmlAttribute* found[16];
+    FindAttributes(node, names, count, found);
+    SetFoundAttributes(node, names, values, count, found);
+}
+
+/// True when SetFoundAttributes would change nothing for these names: each of the first
+/// `intCount` holds its integer of `ints` as an 8-bit integer and the one after them holds
+/// `text` as text, each found under the name's own storage when that is a literal.
+inline bool HoldInt8sAndText(const YHashedName* const* names, YXmlAttribute* const* found, const int8_t* ints,
+                             int32_t intCount, const YString& text) {
+    for (int32_t i = 0; i <= intCount; ++i) {
+        if (found[i] == nullptr) return false;
+        const char* literal = names[i]->Name().BorrowedBytes();
+        if (literal != nullptr && found[i]->name.Name().BorrowedBytes() != literal) return false;
+    }
+    for (int32_t i = 0; i < intCount; ++i) {
+        const YVariant& held = found[i]->value;
+        if (held.GetKind() != YVariant::kInt8 || held.ToInt64() != ints[i]) return false;
+    }
+    const YShortString& held = found[intCount]->value.Text();
+    if (found[intCount]->value.GetKind() != YVariant::kText || held.Length() != text.Length()) return false;
+    for (int32_t i = 0; i < text.Length(); ++i)
+        if (held.CharAt(i) != text.CharAt(i)) return false;
+    return true;
 }
 
 inline void SetInt(YXmlNode& node, const char* name, int32_t value) {

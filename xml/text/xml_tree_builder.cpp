@@ -49,7 +49,7 @@ bool YXmlTreeBuilder::OnElement(const YString& name, YXmlAttributeList& attribut
     }
     // Moved, never copied: the same as unlinking them one by one and appending each.
     current_->Attributes().AppendAll(attributes);
-    return false;
+    return startTagOnly_ && current_ == &target_;
 }
 
 bool YXmlTreeBuilder::OnText(const YString& text) {
@@ -68,20 +68,31 @@ bool YXmlTreeBuilder::OnText(const YString& text) {
     return false;
 }
 
-void YXmlNode::ParseText(YStream& stream) {
-    Clear();
-    YXmlTreeBuilder builder(*this);
+namespace {
+
+// The element still open when the parse ended (none after a whole document), or null.
+const YXmlNode* ParseInto(YXmlNode& node, YStream& stream, bool startTagOnly) {
+    node.Clear();
+    YXmlTreeBuilder builder(node, startTagOnly);
     YXmlTextSource source(stream, YString("utf-8"));
     source.Codec().ReadHeader(stream);
     YXmlParser parser(source);
     if (!parser.Parse(builder)) throw YException(YString("Error parsing a XML file."), YException::kGeneral);
     if (!builder.SawElement()) throw YException(YString("The XML does not contain any elements."), YException::kGeneral);
-    if (const YXmlNode* open = builder.OpenElement()) {
+    return builder.OpenElement();
+}
+
+}  // namespace
+
+void YXmlNode::ParseText(YStream& stream) {
+    if (const YXmlNode* open = ParseInto(*this, stream, false)) {
         YString message("Invalid file contents. ");
         message.Append(YFormat(YString("Element not closed at end of input. '{0}'")).AddText(open->Name()).text);
         throw YException(message, YException::kIo);
     }
 }
+
+void ParseXmlStartTag(YXmlNode& node, YStream& stream) { ParseInto(node, stream, true); }
 
 void YXmlNode::LoadText(YStream& stream) {
     ReadInflatedOrPlain(stream, [this](YStream& document) { ParseText(document); });

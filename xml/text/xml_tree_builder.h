@@ -13,7 +13,9 @@ class YXmlNode;
 /// becomes the target itself. Lives for one load; the target is borrowed.
 class YXmlTreeBuilder final : public YXmlParseCallbacks {
 public:
-    explicit YXmlTreeBuilder(YXmlNode& target) noexcept : target_(target) {}
+    /// With startTagOnly the parse stops once the first element's start tag is reported.
+    explicit YXmlTreeBuilder(YXmlNode& target, bool startTagOnly = false) noexcept
+        : target_(target), startTagOnly_(startTagOnly) {}
 
     /// Throws YException ("Invalid file contents. Invalid closing element name.", code 256) for
     /// a closing tag that does not match the open element, and ("Invalid file contents. Elements
@@ -33,6 +35,12 @@ private:
     YXmlNode* current_ = nullptr;
     int32_t depth_ = 0;
     bool sawElement_ = false;
+    bool startTagOnly_ = false;
 };
+
+/// Reads plain XML text from the stream's position only as far as the end of the first
+/// element's start tag: the node is cleared and gets that element's name and attributes, as
+/// ParseText would give them. Throws what ParseText throws for the text up to there.
+void ParseXmlStartTag(YXmlNode& node, YStream& stream);
 
 }  // namespace veltrane::inline xml

@@ -188,9 +188,7 @@ public:
     void AppendEscapedInteger(int64_t value) {
         char16_t digits[kMaxNumberDigits + 2];
         char16_t* end = digits + sizeof(digits) / sizeof(digits[0]);
-        const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-        int32_t n = FormatUnsignedDigits(end, magnitude, 10, 0, u' ');
-        if (value < 0) end[-++n] = u'-';
+        const int32_t n = FormatSignedDigits(end, value, 10, 0, u' ');
         AppendEscapedUnits(end - n, n);
     }
     /// Ends a line with a line feed.

@@ -94,6 +94,35 @@ TEST_F(ServerAccessTest, ConnectionTestDecidesOfflineMode) {
     EXPECT_TRUE(ConnectionTest(server));
 }
 
+// A probe's answer is the test of its own site; for another site the test is made when asked.
+TEST_F(ServerAccessTest, AProbeAnswersForTheSiteItTested) {
+    web.Publish("download/ConnectionTest.pkgy", "ok");
+    const std::string local = dir.File("override");
+    std::filesystem::create_directories(local);
+    ServerSite elsewhere = server;
+    elsewhere.overrideFolder = Text(local);  // holds no ConnectionTest.pkgy
+    {
+        ConnectionProbe probe(server);
+        EXPECT_FALSE(probe.OfflineFor(server));
+    }
+    {
+        ConnectionProbe probe(server);
+        EXPECT_TRUE(probe.OfflineFor(elsewhere));
+    }
+    {
+        ConnectionProbe probe(elsewhere);
+        EXPECT_TRUE(probe.OfflineFor(elsewhere));
+        EXPECT_FALSE(probe.OfflineFor(server));
+    }
+    EXPECT_TRUE(SameSite(server, server));
+    for (YString ServerSite::*field :
+         {&ServerSite::serverBase, &ServerSite::catalogueServerBase, &ServerSite::overrideFolder, &ServerSite::caFile}) {
+        ServerSite other = server;
+        other.*field = YString("/elsewhere");
+        EXPECT_FALSE(SameSite(server, other));
+    }
+}
+
 TEST_F(ServerAccessTest, OnlyPlainHttpsAddressesAreTaken) {
     struct Case {
         const char* address;

@@ -96,8 +96,8 @@ TEST(SaveXmlFileTest, ARecordSkipsOnlyASaveOfWhatTheFileStillHolds) {
         {"an integer",
          [](YXmlNode& root) { root.FirstChild()->SetAttribute(YHashedName::FromLiteral("Installed"), V(5)); }},
         {"a text", [](YXmlNode& root) { root.SetAttribute(YHashedName::FromLiteral("InstalledVersion"), V("18")); }},
-        {"the same number as text",
-         [](YXmlNode& root) { root.FirstChild()->SetAttribute(YHashedName::FromLiteral("Installed"), V("0")); }},
+        {"another number as text",
+         [](YXmlNode& root) { root.FirstChild()->SetAttribute(YHashedName::FromLiteral("Installed"), V("00")); }},
         {"a name's case", [](YXmlNode& root) { root.FirstChild()->SetName(YString("Item")); }},
         {"an attribute name's case",
          [](YXmlNode& root) {
@@ -128,6 +128,22 @@ TEST(SaveXmlFileTest, ARecordSkipsOnlyASaveOfWhatTheFileStillHolds) {
         EXPECT_NE(second.inode, first.inode) << what;
         EXPECT_EQ(second.bytes, PlainSave(root, other)) << what;
     }
+    // What is written alike is not written again: a number as its text, a name held as units
+    // as its literal.
+    {
+        YXmlNode root(YString("VeltranePackagesSettings"));
+        BuildItems(root);
+        YXmlSavedFile saved;
+        SaveXmlFile(root, where, false, saved);
+        const FileState first = StateOf(path);
+        root.FirstChild()->SetAttribute(YHashedName::FromLiteral("Installed"), V("0"));
+        YXmlNode* second = root.FirstChild()->NextSibling();
+        second->RemoveAttribute(YHashedName::FromLiteral("Version"));
+        second->SetAttribute(YHashedName::FromLiteral("Version"), V("1.0"));
+        SaveXmlFile(root, where, false, saved);
+        EXPECT_EQ(StateOf(path).inode, first.inode);
+        EXPECT_EQ(first.bytes, PlainSave(root, other));
+    }
 
     YXmlNode root(YString("VeltranePackagesSettings"));
     BuildItems(root);
@@ -156,6 +172,58 @@ TEST(SaveXmlFileTest, ARecordSkipsOnlyASaveOfWhatTheFileStillHolds) {
     EXPECT_NE(ReadFile(path), expected);
     SaveXmlFile(root, FromNative(other.string()), true, saved);
     EXPECT_EQ(ReadFile(other), ReadFile(path));
+}
+
+// A load with a record: a save of the tree it read leaves a text file as it is, however the file
+// spells it; any change of the tree, a file of another form, or a file changed since is written.
+TEST(SaveXmlFileTest, ALoadedFileIsNotWrittenBackUnchanged) {
+    TempDir dir;
+    const sfs::path path = dir.Path() / "Settings.xml";
+    const YString where = FromNative(path.string());
+    const std::string text = "<Settings Key=\"7\">\n  <item name='a' Installed=\"1\"/>\n</Settings>\n";
+    struct Case {
+        const char* what;
+        std::function<void(YXmlNode&)> change;
+        bool written;
+    };
+    const Case cases[] = {
+        {"unchanged", [](YXmlNode&) {}, false},
+        {"a number written alike", [](YXmlNode& root) { root.SetAttribute(YHashedName::FromLiteral("Key"), V(7)); },
+         false},
+        {"changed", [](YXmlNode& root) { root.SetAttribute(YHashedName::FromLiteral("Key"), V(8)); }, true},
+        {"renamed", [](YXmlNode& root) { root.SetName(YString("Other")); }, true},
+    };
+    for (const Case& c : cases) {
+        WriteFile(path, text);
+        const ino_t inode = StateOf(path).inode;
+        YXmlNode root;
+        YXmlSavedFile saved;
+        LoadXmlFile(root, where, saved);
+        c.change(root);
+        SaveXmlFile(root, where, false, saved);
+        EXPECT_EQ(StateOf(path).inode != inode, c.written) << c.what;
+        YXmlNode back;
+        back.LoadFile(where);
+        EXPECT_EQ(DigestXmlTree(back), DigestXmlTree(root)) << c.what;
+    }
+    // The compressed form, and a file changed after the load, are written as the save writes.
+    for (const bool compressedFile : {true, false}) {
+        YXmlNode source(YString("Settings"));
+        source.SetAttribute(YHashedName::FromLiteral("Key"), V(7));
+        SaveXmlFile(source, where, compressedFile);
+        YXmlNode root;
+        YXmlSavedFile saved;
+        LoadXmlFile(root, where, saved);
+        if (!compressedFile) WriteFile(path, "<Settings Key=\"8\"/>");
+        SaveXmlFile(root, where, false, saved);
+        EXPECT_EQ(ReadFile(path), PlainSave(root, dir.Path() / "plain.xml")) << compressedFile;
+    }
+    // A file that does not load leaves no record.
+    WriteFile(path, "<Settings");
+    YXmlNode root;
+    YXmlSavedFile saved;
+    EXPECT_THROW(LoadXmlFile(root, where, saved), YException);
+    EXPECT_FALSE(saved.Holds(where, DigestXmlTree(root), false));
 }
 
 // Equal trees digest alike, whichever storage their texts have; a change of one unit anywhere

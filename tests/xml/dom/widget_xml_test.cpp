@@ -60,4 +60,43 @@ TEST(WidgetXml, SetAttributesInOneWalkIsSetAttributeInTurn) {
     }
 }
 
+// Only an element that holds every value, as an 8-bit integer or as the text, under the names'
+// own literal storage, is left alone; setting the values once makes it so.
+TEST(WidgetXml, HeldValuesAreToldApartFromOnesToStore) {
+    const YHashedName download = YHashedName::FromLiteral("Download"), install = YHashedName::FromLiteral("Install");
+    const YHashedName version = YHashedName::FromLiteral("Version");
+    const YHashedName* const names[] = {&download, &install, &version};
+    const int8_t ints[] = {0, 1};
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> attributes;  // held as parsed texts
+    };
+    const Case cases[] = {
+        {"none", {}},
+        {"as texts", {{"Download", "0"}, {"Install", "1"}, {"Version", "1.2"}}},
+        {"one missing", {{"Download", "0"}, {"Version", "1.2"}}},
+    };
+    for (const Case& c : cases) {
+        YXmlNode node(YString("item"));
+        for (const auto& [name, text] : c.attributes) {
+            YVariant value;
+            value.SetText(YString(text));
+            node.Attributes().Append(YXmlAttribute::Create(YString(name), value));
+        }
+        YXmlAttribute* found[3];
+        widgetxml::FindAttributes(node, names, 3, found);
+        EXPECT_FALSE(widgetxml::HoldInt8sAndText(names, found, ints, 2, YString("1.2"))) << c.what;
+        YVariant values[3];
+        values[0].SetInt8(0);
+        values[1].SetInt8(1);
+        values[2].SetText(YString("1.2"));
+        widgetxml::SetFoundAttributes(node, names, values, 3, found);
+        widgetxml::FindAttributes(node, names, 3, found);
+        EXPECT_TRUE(widgetxml::HoldInt8sAndText(names, found, ints, 2, YString("1.2"))) << c.what;
+        EXPECT_FALSE(widgetxml::HoldInt8sAndText(names, found, ints, 2, YString("1.3"))) << c.what;
+        const int8_t other[] = {0, 0};
+        EXPECT_FALSE(widgetxml::HoldInt8sAndText(names, found, other, 2, YString("1.2"))) << c.what;
+    }
+}
+
 }  // namespace
