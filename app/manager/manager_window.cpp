@@ -4,6 +4,8 @@
 #include "app/manager/manager_window.h"
 
 #include <atomic>
+#include <memory>
+#include <utility>
 
 #include "app/catalogue/package_item.h"
 #include "app/content/content_pack.h"
@@ -34,6 +36,19 @@ namespace veltrane::inline app {
 ManagerWindow* ManagerWindow::Instance = nullptr;
 
 namespace {
+
+// Moves the whole tree of `from` (name, value, attributes and children) into `into`.
+void TakeDocument(YXmlNode& into, YXmlNode& from) {
+    into.Clear();
+    into.SetName(from.Name());
+    into.Value() = from.Value();
+    into.Attributes().AppendAll(from.Attributes());
+    while (YXmlNode* child = from.FirstChild()) {
+        from.RemoveChild(child, true);
+        into.AppendChild(child);
+    }
+    from.Clear();
+}
 
 const char* const kMakerFolder = "Corvanta";
 const char* const kKeepDefinitionFailure = "Could not save InstallerDefinition.ybx, error: ";
@@ -166,10 +181,17 @@ void ManagerWindow::LoadSettingsFiles() {
         {"SettingsPlugins.xml", model.pluginSettings, model.pluginSettingsPath, "VeltranePluginsSettings",
          model.pluginSettingsSaved},
     };
+    // What the run routine read of SettingsPackage.xml is taken while the file is the one read.
+    const std::shared_ptr<ReadSettingsFile> read = std::exchange(model.state.packageSettingsRead, nullptr);
     for (File& file : files) {
         file.path = JoinPath(model.state.DataFolder, YString(file.name));
         file.document.Clear();
-        if (YFile::Exists(file.path)) {
+        if (read != nullptr && &file.document == &model.packageSettings && read->path == file.path &&
+            read->record.StillHolds(file.path)) {
+            TakeDocument(file.document, read->document);
+            file.saved.CopyFrom(read->record);
+            read->record.Forget();  // taken: nothing is left to take
+        } else if (YFile::Exists(file.path)) {
             try {
                 // The record of what the file reads as lets a save of the unchanged settings
                 // leave it as it is (its root's name is taken as the file holds it).

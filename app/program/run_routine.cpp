@@ -19,6 +19,7 @@
 #include "io/files/file.h"
 #include "io/text/variant.h"
 #include "platform/module_services.h"
+#include "xml/dom/save_xml_file.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline app {
@@ -27,16 +28,18 @@ namespace {
 
 const char* const kNoDisplay = "No display is available. Run with /silent, or start the program on a desktop.";
 
-// "GPUEnabled" of SettingsPackage.xml; 1 when the file, the attribute or its reading fails.
-int32_t ReadGpuEnabled(const YString& dataFolder) {
+// "GPUEnabled" of SettingsPackage.xml; 1 when the file, the attribute or its reading fails. The
+// document read is kept in the run state for the window, which would read the file again.
+int32_t ReadGpuEnabled(RunState& state) {
     try {
-        const YString path = JoinPath(dataFolder, YString("SettingsPackage.xml"));
-        if (!YFile::Exists(path)) return 1;
-        YXmlNode document("VeltranePackagesSettings");
-        LoadManagerDocument(document, path);
+        auto read = std::make_shared<ReadSettingsFile>();
+        read->path = JoinPath(state.DataFolder, YString("SettingsPackage.xml"));
+        if (!YFile::Exists(read->path)) return 1;
+        LoadXmlFile(read->document, read->path, read->record);
+        if (read->record.StillHolds(read->path)) state.packageSettingsRead = read;
         const YHashedName key = YHashedName::FromLiteral("GPUEnabled");
-        if (!document.HasAttribute(key)) return 1;
-        return document.GetAttribute().ToInt();
+        if (!read->document.HasAttribute(key)) return 1;
+        return read->document.GetAttribute().ToInt();
     } catch (const YException&) {
         return 1;
     }
@@ -90,7 +93,7 @@ int32_t SilentResult(ManagerWindow& window) {
 int32_t AppModule::Run() {
     RunState state;
     state.DataFolder = GetDataPath_User(YString("Downloader"), false);
-    const int32_t gpuEnabled = ReadGpuEnabled(state.DataFolder);
+    const int32_t gpuEnabled = ReadGpuEnabled(state);
     GPUEnabled().store(gpuEnabled);
     SetModuleName(YString("YVeltrane"));
     // The GUI started with the module.

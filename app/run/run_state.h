@@ -6,14 +6,18 @@
 // (run_options.h). Process-wide are only the constant texts ProductName and LockedFileMessage.
 //
 // Threads: the state carries no lock. The run routine sets DataFolder before the window is built;
-// the window's build (GUI thread) sets DownloadPath and AddonDownloadFolder, which the settings
+// the window's build (GUI thread) takes packageSettingsRead and sets DownloadPath and AddonDownloadFolder, which the settings
 // page changes on the GUI thread; OfflineMode is set once by the start-up connection test, before
 // the worker starts; OfflinePackagesPresent is written on the GUI thread (the window's build, the
 // offline loader, the settings page); KernelVersion is written only under the model's
 // itemListLock (or on the GUI thread before the worker starts).
 
+#include <memory>
+
 #include "core/base/array.h"
 #include "core/base/ystring.h"
+#include "xml/dom/save_xml_file.h"
+#include "xml/dom/xml_node.h"
 
 namespace veltrane::inline app {
 
@@ -22,6 +26,14 @@ extern YString ProductName;
 /// The question shown when an installed file cannot be rewritten: mark-up with "{0}" for the
 /// file and "{1}" for the error.
 extern YString LockedFileMessage;
+
+/// A settings file the start read before the window was made, with the record of what it read
+/// as (LoadXmlFile): the window takes the document while the file is still the one read.
+struct ReadSettingsFile {
+    YString path;
+    YXmlNode document;
+    YXmlSavedFile record;
+};
 
 /// The folders and flags of one run. The fields keep the names the system gives them.
 struct RunState {
@@ -39,6 +51,9 @@ struct RunState {
     bool OfflinePackagesPresent = false;
     /// "DownloadPath" of SettingsPackage.xml, always ending in the maker's folder "Corvanta".
     YString DownloadPath;
+    /// SettingsPackage.xml as the run routine read it for "GPUEnabled", until the window takes
+    /// it; null when the file was not read whole as text.
+    std::shared_ptr<ReadSettingsFile> packageSettingsRead;
 };
 
 }  // namespace veltrane::inline app

@@ -167,11 +167,11 @@ YXmlDigest DigestXmlTree(const YXmlNode& node) {
 
 bool YXmlSavedFile::Holds(const YString& path, const YXmlDigest& digest, bool compressed) {
     if (!digest.valid) return false;
-    const std::string native = ToNative(path);
-    std::lock_guard<std::mutex> hold(lock_);
-    if (!known_ || compressed != compressed_ || !(digest == digest_) || native != path_) return false;
-    veltrane::platform::FileIdentity now;
-    return veltrane::platform::QueryFileIdentity(native, now) && now == identity_;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (!known_ || compressed != compressed_ || !(digest == digest_)) return false;
+    }
+    return StillHolds(path);
 }
 
 void YXmlSavedFile::Remember(const YString& path, const YXmlDigest& digest, bool compressed) {
@@ -189,6 +189,24 @@ void YXmlSavedFile::Remember(const YString& path, const YXmlDigest& digest, bool
 void YXmlSavedFile::Forget() {
     std::lock_guard<std::mutex> hold(lock_);
     known_ = false;
+}
+
+bool YXmlSavedFile::StillHolds(const YString& path) {
+    const std::string native = ToNative(path);
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!known_ || native != path_) return false;
+    veltrane::platform::FileIdentity now;
+    return veltrane::platform::QueryFileIdentity(native, now) && now == identity_;
+}
+
+void YXmlSavedFile::CopyFrom(YXmlSavedFile& other) {
+    if (&other == this) return;
+    std::scoped_lock hold(lock_, other.lock_);
+    known_ = other.known_;
+    path_ = other.path_;
+    digest_ = other.digest_;
+    compressed_ = other.compressed_;
+    identity_ = other.identity_;
 }
 
 void SaveXmlFile(const YXmlNode& node, const YString& path, bool compressed, YXmlSavedFile& saved) {

@@ -41,6 +41,11 @@ public:
     /// Remembers the save just made (forgets when the file cannot be looked at).
     void Remember(const YString& path, const YXmlDigest& digest, bool compressed);
     void Forget();
+    /// True when the file at `path` is still the one this record's last save wrote or its load
+    /// read, whatever tree it holds.
+    bool StillHolds(const YString& path);
+    /// Becomes what the other record knows.
+    void CopyFrom(YXmlSavedFile& other);
 
 private:
     friend void LoadXmlFile(YXmlNode& node, const YString& path, YXmlSavedFile& saved);

@@ -262,6 +262,43 @@ TEST_F(ManagerWindowTest, StoredDownloadPathGetsTheMakerFolder) {
     EXPECT_EQ(Ascii(window->model.installedVersion), "17");
 }
 
+// What the start read of SettingsPackage.xml is taken while the file is the one read; a file
+// written since is read anew, and a document is taken once.
+TEST_F(ManagerWindowTest, TheSettingsTheStartReadAreTakenWhileTheFileIsUnchanged) {
+    PublishCatalogue();
+    const YString path = Y(dir.File("data/SettingsPackage.xml"));
+    auto readFile = [&](const char* kept) {
+        WritePackageSettings({{"DownloadPath", "/file"}});
+        auto read = std::make_shared<ReadSettingsFile>();
+        read->path = path;
+        LoadXmlFile(read->document, path, read->record);
+        if (kept) widgetxml::SetText(read->document, "DownloadPath", Y(kept));  // tells the two apart
+        state.packageSettingsRead = read;
+    };
+    const auto downloadPath = [this] { return Ascii(window->model.state.DownloadPath); };
+
+    readFile("/kept");
+    ASSERT_EQ(Build(), "");
+    EXPECT_EQ(downloadPath(), "/kept/Corvanta");
+    EXPECT_EQ(window->model.packageSettings.Name(), YString("VeltranePackagesSettings"));
+    window.reset();
+
+    readFile("/kept");
+    WritePackageSettings({{"DownloadPath", "/written"}});
+    ASSERT_EQ(Build(), "");
+    EXPECT_EQ(downloadPath(), "/written/Corvanta");
+    window.reset();
+
+    // The file stays as it was read; a second window of the same run state reads it.
+    readFile(nullptr);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(Build(), "");
+        EXPECT_EQ(downloadPath(), "/file/Corvanta") << i;
+        window.reset();
+    }
+    state.packageSettingsRead = nullptr;
+}
+
 TEST_F(ManagerWindowTest, DefinitionFallsBackToTheInstallFile) {
     catalogue.AddPlugin(Y("Synths"), Y("Alpha"));
     PublishCatalogue();
