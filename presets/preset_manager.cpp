@@ -29,18 +29,6 @@ YString Joined(const YString& a, const char* b) {
     return out;
 }
 
-// Moves the loaded tree into the manager's root without copying the presets.
-void TakeOver(YXmlNode& tree, YXmlNode& loaded) {
-    tree.Clear();
-    tree.SetName(loaded.Name());
-    tree.Value() = std::move(loaded.Value());
-    tree.Attributes().AppendAll(loaded.Attributes());
-    while (YXmlNode* child = loaded.FirstChild()) {
-        loaded.RemoveChild(child, true);
-        tree.AppendChild(child);
-    }
-}
-
 const YHashedName kName = YHashedName::FromLiteral("name");
 const YHashedName kFolderName = YHashedName::FromLiteral("Name");
 const YHashedName kCompressed = YHashedName::FromLiteral("compressed");
@@ -195,7 +183,7 @@ void YPresetManager::LoadPresets() {
     bool fallBack = false;
     if (loaded) {
         keepUnreadable_ = false;
-        TakeOver(presetTree, fresh);
+        presetTree.TakeContent(fresh);
         if (CompactPresetTree(presetTree) > 0) {
             try {
                 presetTree.SaveFile(presetFilePath, false);
@@ -217,7 +205,7 @@ void YPresetManager::LoadPresets() {
             YXmlNode factoryTree(rootName);
             try {
                 factoryTree.LoadFile(factory);
-                TakeOver(presetTree, factoryTree);
+                presetTree.TakeContent(factoryTree);
                 done = true;
             } catch (const YException& e) {
                 if (YFile::Exists(factory)) ReportSwallowed("YPresetManager::LoadPresets factory", e);
@@ -229,7 +217,7 @@ void YPresetManager::LoadPresets() {
             YXmlNode twinTree(rootName);
             try {
                 twinTree.LoadFile(twin);
-                TakeOver(presetTree, twinTree);
+                presetTree.TakeContent(twinTree);
             } catch (const YException& e) {
                 ReportSwallowed("YPresetManager::LoadPresets backup", e);
             }
@@ -271,7 +259,7 @@ void YPresetManager::ReloadPresets() {
         if (YFile::Exists(presetFilePath)) ReportSwallowed("YPresetManager::ReloadPresets", e);
     }
     if (loaded) {
-        TakeOver(presetTree, fresh);
+        presetTree.TakeContent(fresh);
         if (CompactPresetTree(presetTree) > 0)
             ExceptionGuard("YPresetManager::ReloadPresets", [&] { presetTree.SaveFile(presetFilePath, false); });
     }

@@ -155,10 +155,6 @@ bool LiesInFolder(const YString& path, const YString& folder) {
     });
 }
 
-FolderSet::FolderSet(const YArray<YString>& folders) {
-    for (const YString& folder : folders) Add(folder);
-}
-
 namespace {
 
 // Whether the text already is its plain form: it begins with '/', and no separator is '\', no

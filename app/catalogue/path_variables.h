@@ -25,15 +25,11 @@ bool LiesInFolder(const YString& path, const YString& folder);
 /// path once, however many folders there are. Holds gives the answer LiesInFolder gives.
 class FolderSet {
 public:
-    FolderSet() = default;
-    explicit FolderSet(const YArray<YString>& folders);
     /// A folder LiesInFolder refuses every path for (relative, or holding "..") is left out, and
     /// so is one that `kept` (a plain form, when given) lies in.
     void Add(const YString& folder, const std::u16string* kept = nullptr);
     /// Whether LiesInFolder(path, folder) holds for one of the folders.
     bool Holds(const YString& path) const;
-    /// Whether no folder is held.
-    bool IsEmpty() const { return folders_.empty(); }
 
     /// The plain form of an absolute path without "..": "/" before each component that is
     /// neither empty nor "." (empty for the root). False (and `plain` undefined) otherwise.

@@ -37,19 +37,6 @@ ManagerWindow* ManagerWindow::Instance = nullptr;
 
 namespace {
 
-// Moves the whole tree of `from` (name, value, attributes and children) into `into`.
-void TakeDocument(YXmlNode& into, YXmlNode& from) {
-    into.Clear();
-    into.SetName(from.Name());
-    into.Value() = from.Value();
-    into.Attributes().AppendAll(from.Attributes());
-    while (YXmlNode* child = from.FirstChild()) {
-        from.RemoveChild(child, true);
-        into.AppendChild(child);
-    }
-    from.Clear();
-}
-
 const char* const kMakerFolder = "Corvanta";
 const char* const kKeepDefinitionFailure = "Could not save InstallerDefinition.ybx, error: ";
 const char* const kHelpText =
@@ -188,9 +175,8 @@ void ManagerWindow::LoadSettingsFiles() {
         file.document.Clear();
         if (read != nullptr && &file.document == &model.packageSettings && read->path == file.path &&
             read->record.StillHolds(file.path)) {
-            TakeDocument(file.document, read->document);
+            file.document.TakeContent(read->document);
             file.saved.CopyFrom(read->record);
-            read->record.Forget();  // taken: nothing is left to take
         } else if (YFile::Exists(file.path)) {
             try {
                 // The record of what the file reads as lets a save of the unchanged settings
@@ -201,6 +187,11 @@ void ManagerWindow::LoadSettingsFiles() {
             }
         }
         file.document.SetName(YString(file.root));
+    }
+    // Taken or not, the start's reading is done with: nothing is left to take.
+    if (read != nullptr) {
+        read->document.Clear();
+        read->record.Forget();
     }
 }
 
@@ -218,25 +209,31 @@ YString ManagerWindow::ReadOverrideFolder() {
 }
 
 ServerSite ManagerWindow::StartupSite(const YString& overrideFolder) const {
-    // The root's start tag of a plain text file: anything else, or a tag that does not read,
-    // leaves the server the settings would give when empty.
-    YXmlNode root;
+    // The root of what the start read of SettingsPackage.xml, else the root's start tag of the
+    // file when it is plain text: anything else, or a tag that does not read, leaves the server
+    // the settings would give when empty.
+    YXmlNode head;
+    const YXmlNode* root = &head;
     const YString path = JoinPath(model.state.DataFolder, YString("SettingsPackage.xml"));
-    try {
-        YFileStream file;
-        file.Open(path, YFileStream::kRead);
-        uint8_t first = 0;
-        if (file.Read(&first, 1) == 1 && first == '<') {
-            file.Seek(0, 0);
-            ParseXmlStartTag(root, file);
+    if (const ReadSettingsFile* read = model.state.packageSettingsRead.get(); read != nullptr && read->path == path) {
+        root = &read->document;
+    } else {
+        try {
+            YFileStream file;
+            file.Open(path, YFileStream::kRead);
+            uint8_t first = 0;
+            if (file.Read(&first, 1) == 1 && first == '<') {
+                file.Seek(0, 0);
+                ParseXmlStartTag(head, file);
+            }
+        } catch (const YException&) {
+            head.Clear();
         }
-    } catch (const YException&) {
-        root.Clear();
     }
     // An address the site would ignore is logged once, by the site the settings give.
     YString address;
-    root.GetAttributeText(address, YHashedName::FromLiteral("ServerAddress"), YString());
-    ServerSite guess(address.IsEmpty() || IsPlainHttpsAddress(address) ? &root : nullptr);
+    root->GetAttributeText(address, YHashedName::FromLiteral("ServerAddress"), YString());
+    ServerSite guess(address.IsEmpty() || IsPlainHttpsAddress(address) ? root : nullptr);
     guess.overrideFolder = overrideFolder;
     return guess;
 }

@@ -36,7 +36,7 @@ int32_t ReadGpuEnabled(RunState& state) {
         read->path = JoinPath(state.DataFolder, YString("SettingsPackage.xml"));
         if (!YFile::Exists(read->path)) return 1;
         LoadXmlFile(read->document, read->path, read->record);
-        if (read->record.StillHolds(read->path)) state.packageSettingsRead = read;
+        state.packageSettingsRead = read;
         const YHashedName key = YHashedName::FromLiteral("GPUEnabled");
         if (!read->document.HasAttribute(key)) return 1;
         return read->document.GetAttribute().ToInt();

@@ -5,12 +5,13 @@
 // modes the command line sets are no part of it: they are the model's RunOptions
 // (run_options.h). Process-wide are only the constant texts ProductName and LockedFileMessage.
 //
-// Threads: the state carries no lock. The run routine sets DataFolder before the window is built;
-// the window's build (GUI thread) takes packageSettingsRead and sets DownloadPath and AddonDownloadFolder, which the settings
-// page changes on the GUI thread; OfflineMode is set once by the start-up connection test, before
-// the worker starts; OfflinePackagesPresent is written on the GUI thread (the window's build, the
-// offline loader, the settings page); KernelVersion is written only under the model's
-// itemListLock (or on the GUI thread before the worker starts).
+// Threads: the state carries no lock. The run routine sets DataFolder and packageSettingsRead
+// before the window is built; the window's build (GUI thread) takes packageSettingsRead and sets
+// DownloadPath and AddonDownloadFolder, which the settings page changes on the GUI thread;
+// OfflineMode is set once by the start-up connection test, before the worker starts;
+// OfflinePackagesPresent is written on the GUI thread (the window's build, the offline loader,
+// the settings page); KernelVersion is written only under the model's itemListLock (or on the
+// GUI thread before the worker starts).
 
 #include <memory>
 
@@ -52,7 +53,7 @@ struct RunState {
     /// "DownloadPath" of SettingsPackage.xml, always ending in the maker's folder "Corvanta".
     YString DownloadPath;
     /// SettingsPackage.xml as the run routine read it for "GPUEnabled", until the window takes
-    /// it; null when the file was not read whole as text.
+    /// it (the window empties it either way); null when the file was not read.
     std::shared_ptr<ReadSettingsFile> packageSettingsRead;
 };
 

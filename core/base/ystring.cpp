@@ -307,13 +307,37 @@ void YString::AppendUnits(const char16_t* units, int32_t count) {
     SetLength(own + count);
 }
 
-bool YString::Equals(const YString& other) const noexcept {
-    if (length_ != other.length_) return false;
-    for (int32_t i = 0; i < length_; ++i) {
-        if (CharAt(i) != other.CharAt(i)) return false;
+bool YString::Equals(const YString& other) const noexcept { return SameUnits(*this, other); }
+
+namespace {
+
+template <class A, class B>
+bool UnitsAlike(const A* a, const B* b, int32_t n) noexcept {
+    if constexpr (sizeof(A) == sizeof(B)) {
+        return std::memcmp(a, b, sizeof(A) * static_cast<size_t>(n)) == 0;
+    } else {
+        for (int32_t i = 0; i < n; ++i)
+            if (static_cast<uint32_t>(a[i]) != static_cast<uint32_t>(b[i])) return false;
+        return true;
     }
-    return true;
 }
+
+template <class TextA, class TextB>
+bool SameUnitsOf(const TextA& a, const TextB& b) noexcept {
+    const int32_t n = a.Length();
+    if (n != b.Length()) return false;
+    const auto* a8 = reinterpret_cast<const unsigned char*>(a.BorrowedBytes());
+    const auto* b8 = reinterpret_cast<const unsigned char*>(b.BorrowedBytes());
+    if (a8 != nullptr && a8 == b8) return true;  // the same literal
+    if (a8) return b8 ? UnitsAlike(a8, b8, n) : UnitsAlike(a8, b.Units(), n);
+    return b8 ? UnitsAlike(a.Units(), b8, n) : UnitsAlike(a.Units(), b.Units(), n);
+}
+
+}  // namespace
+
+bool SameUnits(const YString& a, const YString& b) noexcept { return SameUnitsOf(a, b); }
+bool SameUnits(const YShortString& a, const YString& b) noexcept { return SameUnitsOf(a, b); }
+bool SameUnits(const YShortString& a, const YShortString& b) noexcept { return SameUnitsOf(a, b); }
 
 int32_t YString::SharedCount() const noexcept {
     return mode_ == kHeap ? HeaderOf(storage_.heap)->count.load(std::memory_order_acquire) : 0;

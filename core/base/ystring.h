@@ -324,6 +324,12 @@ private:
     int32_t count_ = 0;
 };
 
+/// Whether the texts hold the same units, each read in its own storage (a borrowed byte b reads
+/// as U+00bb): the exact comparison, case and accents counting.
+bool SameUnits(const YString& a, const YString& b) noexcept;
+bool SameUnits(const YShortString& a, const YString& b) noexcept;
+bool SameUnits(const YShortString& a, const YShortString& b) noexcept;
+
 /// Prints the text for test failure messages (non-ASCII as \uXXXX).
 void PrintTo(const YString& text, std::ostream* os);
 

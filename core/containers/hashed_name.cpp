@@ -21,25 +21,6 @@ int32_t CompareNoCase(const char* a8, const char16_t* a16, const char* b8, const
     return b8 ? CompareTextNoCase_WA(a16, b8, kWholeText) : CompareTextNoCase_WW(a16, b16, kWholeText);
 }
 
-// Whether both names hold the same units, each read in its own storage (a borrowed byte b reads as
-// U+00bb, as the comparison reads it).
-template <class A, class B>
-bool SameUnits(const A* a, const B* b, int32_t n) {
-    for (int32_t i = 0; i < n; ++i)
-        if (static_cast<uint32_t>(a[i]) != static_cast<uint32_t>(b[i])) return false;
-    return true;
-}
-
-bool SameUnits(const YShortString& a, const YShortString& b) {
-    const int32_t n = a.Length();
-    if (n != b.Length()) return false;
-    const auto* a8 = reinterpret_cast<const unsigned char*>(a.BorrowedBytes());
-    const auto* b8 = reinterpret_cast<const unsigned char*>(b.BorrowedBytes());
-    if (a8 != nullptr && a8 == b8) return true;  // the same literal
-    if (a8) return b8 ? SameUnits(a8, b8, n) : SameUnits(a8, b.Units(), n);
-    return b8 ? SameUnits(a.Units(), b8, n) : SameUnits(a.Units(), b.Units(), n);
-}
-
 }  // namespace
 
 uint32_t HashName(const char16_t* units, int32_t count) {

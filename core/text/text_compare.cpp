@@ -203,15 +203,18 @@ std::u16string FoldedKey(const YString& text, bool noCase) {
 std::u16string TextNoAccentKey(const YString& text) { return FoldedKey(text, false); }
 std::u16string TextNoCaseKey(const YString& text) { return FoldedKey(text, true); }
 
-void AppendTextNoAccentKey(const YString& text, std::u16string& out) {
+namespace {
+
+template <typename Text>
+void AppendNoAccentKeyOf(const Text& text, std::u16string& out) {
     if (const char16_t* units = text.Units()) return AppendNoAccentUnits(units, text.Length(), out);
     AppendNoAccentUnits(text.BorrowedBytes(), text.Length(), out);
 }
 
-void AppendTextNoAccentKey(const YShortString& text, std::u16string& out) {
-    if (const char16_t* units = text.Units()) return AppendNoAccentUnits(units, text.Length(), out);
-    AppendNoAccentUnits(text.BorrowedBytes(), text.Length(), out);
-}
+}  // namespace
+
+void AppendTextNoAccentKey(const YString& text, std::u16string& out) { AppendNoAccentKeyOf(text, out); }
+void AppendTextNoAccentKey(const YShortString& text, std::u16string& out) { AppendNoAccentKeyOf(text, out); }
 
 int32_t YString::CompareNoCase(int32_t ownStart, const YString& other, int32_t otherStart, int32_t count) const {
     return CompareFoldedAt(*this, ownStart, other, otherStart, count, true);

@@ -178,12 +178,7 @@ void YXmlSavedFile::Remember(const YString& path, const YXmlDigest& digest, bool
     const std::string native = ToNative(path);
     veltrane::platform::FileIdentity identity;
     const bool known = digest.valid && veltrane::platform::QueryFileIdentity(native, identity);
-    std::lock_guard<std::mutex> hold(lock_);
-    known_ = known;
-    path_ = native;
-    digest_ = digest;
-    compressed_ = compressed;
-    identity_ = identity;
+    Store(known, native, digest, compressed, identity);
 }
 
 void YXmlSavedFile::Forget() {
@@ -201,12 +196,24 @@ bool YXmlSavedFile::StillHolds(const YString& path) {
 
 void YXmlSavedFile::CopyFrom(YXmlSavedFile& other) {
     if (&other == this) return;
-    std::scoped_lock hold(lock_, other.lock_);
-    known_ = other.known_;
-    path_ = other.path_;
-    digest_ = other.digest_;
-    compressed_ = other.compressed_;
-    identity_ = other.identity_;
+    std::unique_lock<std::mutex> hold(other.lock_);
+    const bool known = other.known_;
+    const std::string path = other.path_;
+    const YXmlDigest digest = other.digest_;
+    const bool compressed = other.compressed_;
+    const veltrane::platform::FileIdentity identity = other.identity_;
+    hold.unlock();
+    Store(known, path, digest, compressed, identity);
+}
+
+void YXmlSavedFile::Store(bool known, const std::string& path, const YXmlDigest& digest, bool compressed,
+                          const veltrane::platform::FileIdentity& identity) {
+    std::lock_guard<std::mutex> hold(lock_);
+    known_ = known;
+    path_ = path;
+    digest_ = digest;
+    compressed_ = compressed;
+    identity_ = identity;
 }
 
 void SaveXmlFile(const YXmlNode& node, const YString& path, bool compressed, YXmlSavedFile& saved) {
@@ -235,12 +242,7 @@ void LoadXmlFile(YXmlNode& node, const YString& path, YXmlSavedFile& saved) {
     veltrane::platform::FileIdentity after;
     if (!veltrane::platform::QueryFileIdentity(native, after) || !(after == before)) return;
     const YXmlDigest digest = DigestXmlTree(node);
-    std::lock_guard<std::mutex> hold(saved.lock_);
-    saved.known_ = digest.valid;
-    saved.path_ = native;
-    saved.digest_ = digest;
-    saved.compressed_ = false;
-    saved.identity_ = before;
+    saved.Store(digest.valid, native, digest, false, before);
 }
 
 }  // namespace veltrane::inline xml

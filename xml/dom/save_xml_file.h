@@ -49,6 +49,9 @@ public:
 
 private:
     friend void LoadXmlFile(YXmlNode& node, const YString& path, YXmlSavedFile& saved);
+    void Store(bool known, const std::string& path, const YXmlDigest& digest, bool compressed,
+               const veltrane::platform::FileIdentity& identity);
+
     std::mutex lock_;
     bool known_ = false;
     std::string path_;

@@ -131,11 +131,8 @@ inline bool HoldInt8sAndText(const YHashedName* const* names, YXmlAttribute* con
         const YVariant& held = found[i]->value;
         if (held.GetKind() != YVariant::kInt8 || held.ToInt64() != ints[i]) return false;
     }
-    const YShortString& held = found[intCount]->value.Text();
-    if (found[intCount]->value.GetKind() != YVariant::kText || held.Length() != text.Length()) return false;
-    for (int32_t i = 0; i < text.Length(); ++i)
-        if (held.CharAt(i) != text.CharAt(i)) return false;
-    return true;
+    const YVariant& held = found[intCount]->value;
+    return held.GetKind() == YVariant::kText && SameUnits(held.Text(), text);
 }
 
 inline void SetInt(YXmlNode& node, const char* name, int32_t value) {

@@ -1,7 +1,6 @@
 #include "xml/dom/xml_names.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "core/text/text_compare.h"
 
@@ -16,25 +15,6 @@ int32_t CompareNoCase(const A& a, const YString& b, int32_t limit) noexcept {
     if (narrowA)
         return narrowB ? CompareTextNoCase_AA(narrowA, narrowB, limit) : CompareTextNoCase_AW(narrowA, b.Units(), limit);
     return narrowB ? CompareTextNoCase_WA(a.Units(), narrowB, limit) : CompareTextNoCase_WW(a.Units(), b.Units(), limit);
-}
-
-// Whether units and bytes (a borrowed byte b reads as U+00bb) are the same, one for one.
-bool SameUnitsAndBytes(const char16_t* units, const char* bytes, int32_t n) noexcept {
-    for (int32_t i = 0; i < n; ++i)
-        if (units[i] != static_cast<unsigned char>(bytes[i])) return false;
-    return true;
-}
-
-// Whether both names hold the same units, each read in its own storage.
-template <typename A>
-bool SameUnits(const A& a, const YString& b) noexcept {
-    const size_t n = static_cast<size_t>(a.Length());
-    const char16_t* unitsA = a.Units();
-    const char16_t* unitsB = b.Units();
-    if (unitsA && unitsB) return std::memcmp(unitsA, unitsB, sizeof(char16_t) * n) == 0;
-    if (unitsA) return SameUnitsAndBytes(unitsA, b.BorrowedBytes(), a.Length());
-    if (unitsB) return SameUnitsAndBytes(unitsB, a.BorrowedBytes(), a.Length());
-    return std::memcmp(a.BorrowedBytes(), b.BorrowedBytes(), n) == 0;
 }
 
 template <typename A>

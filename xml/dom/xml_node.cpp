@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "core/base/exception.h"
@@ -398,6 +399,16 @@ void YXmlNode::Assign(const YXmlNode& other) {
     value_ = copy.value_;
     attributes_.Assign(copy.attributes_);
     MoveChildrenFrom(copy);
+}
+
+void YXmlNode::TakeContent(YXmlNode& other) {
+    if (&other == this) return;
+    Clear();
+    name_ = other.name_;
+    value_ = std::move(other.value_);
+    attributes_.AppendAll(other.attributes_);
+    MoveChildrenFrom(other);
+    other.Clear();
 }
 
 void YXmlNode::Merge(const YXmlNode& other) {

@@ -155,6 +155,10 @@ public:
     /// Becomes a copy of other (name, value, attributes, subtree); parent and siblings stay.
     /// Throws YException when other is nested deeper than kMaxXmlDepth (this node unchanged).
     void Assign(const YXmlNode& other);
+    /// Becomes what other held (name, value, attributes, subtree), moved without a copy; other
+    /// is left cleared with its name. Parent and siblings of both stay. Other is neither this
+    /// node nor one in its subtree.
+    void TakeContent(YXmlNode& other);
     /// Sets other's attributes on this node, then appends copies of other's children.
     void Merge(const YXmlNode& other);
     /// Appends copies of other's children with their subtrees. Other may be this node or one of

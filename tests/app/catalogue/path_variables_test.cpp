@@ -219,9 +219,9 @@ TEST(LiesInFolderTest, ComponentByComponent) {
     const YString wide = FromNative("/Dr\xc3\xbcms/Kit");  // a unit past one byte in a stored text
     EXPECT_TRUE(LiesInFolder(JoinPath(wide, YString("a.wav")), wide));
     EXPECT_FALSE(LiesInFolder(wide, FromNative("/Dr\xc3\xbcm")));
-    YArray<YString> wideFolders;
-    wideFolders.Append_String(wide);
-    EXPECT_TRUE(FolderSet(wideFolders).Holds(JoinPath(wide, YString("a.wav"))));
+    FolderSet wideFolders;
+    wideFolders.Add(wide);
+    EXPECT_TRUE(wideFolders.Holds(JoinPath(wide, YString("a.wav"))));
     FolderSet shorter;
     shorter.Add(FromNative("/Dr\xc3\xbcm"));
     EXPECT_FALSE(shorter.Holds(wide));

@@ -181,6 +181,26 @@ TEST(YShortStringTest, AssignCopiesUnitsAlsoFromItsOwnStorage) {
     EXPECT_EQ(copy.SharedCount(), 1);
 }
 
+// Units compare alike whatever the storage on each side: borrowed bytes (also above 0x7F),
+// inline and shared heap units; case counts.
+TEST(YStringTest, SameUnitsWhateverTheStorage) {
+    const YString literal("Caf\xe9 name");
+    const YString copied = YString(u"Caf\u00e9 name", 9);
+    const YString heap = Repeat('x', 80);
+    YString heapCopy = Repeat('x', 80);
+    EXPECT_TRUE(SameUnits(literal, copied));
+    EXPECT_TRUE(SameUnits(copied, literal));
+    EXPECT_TRUE(SameUnits(literal, YString("Caf\xe9 name")));
+    EXPECT_TRUE(SameUnits(heap, heapCopy));
+    EXPECT_TRUE(SameUnits(YShortString(copied), literal));
+    EXPECT_TRUE(SameUnits(YShortString(literal), YShortString(copied)));
+    EXPECT_FALSE(SameUnits(literal, YString("caf\xe9 name")));
+    EXPECT_FALSE(SameUnits(literal, YString("Caf\xe9 nam")));
+    heapCopy.AppendChar(u'x');
+    EXPECT_FALSE(SameUnits(heap, heapCopy));
+    EXPECT_FALSE(SameUnits(YShortString("Caf\xe9 namf"), literal));
+}
+
 TEST(TextAppenderTest, AppendsInBatchesOf255) {
     YString target;
     {

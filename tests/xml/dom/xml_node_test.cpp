@@ -242,6 +242,31 @@ TEST(XmlNode, CopyAndMergeKeepOrderAndNeverMergeChildren) {
     EXPECT_EQ(ChildNames(source), (std::vector<std::string>{"grandchild", "child", "child"}));
 }
 
+// Taking a tree moves its nodes and attributes, copies nothing, and leaves the source empty.
+TEST(XmlNode, TakeContentMovesTheWholeTree) {
+    YXmlNode source(YString("settings"));
+    source.Value() = V(YString("v"));
+    source.SetAttribute(Key("a"), V(YString("1")));
+    YXmlNode* child = source.AddChild(YString("child"));
+    const YXmlAttribute* attribute = source.Attributes().First();
+    YXmlNode target(YString("old"));
+    target.AddChild(YString("gone"));
+    target.SetAttribute(Key("z"), V(YString("9")));
+    target.SetMarks(3);
+    target.TakeContent(source);
+    EXPECT_EQ(Utf8(target.Name()), "settings");
+    EXPECT_EQ(Utf8(target.Value().ToString()), "v");
+    EXPECT_EQ(target.Marks(), 0);
+    EXPECT_EQ(AttributeLines(target), std::vector<std::string>{"a=1"});
+    EXPECT_EQ(target.Attributes().First(), attribute);
+    EXPECT_EQ(target.FirstChild(), child);
+    EXPECT_EQ(child->Parent(), &target);
+    EXPECT_EQ(Utf8(source.Name()), "settings");
+    EXPECT_EQ(source.ChildCount(), 0);
+    EXPECT_EQ(source.Attributes().First(), nullptr);
+    EXPECT_TRUE(source.Value().IsEmpty());
+}
+
 // Deep chains: destruction has no limit and uses no recursion; copying refuses past the limit.
 TEST(XmlNode, DeepTreesNeverExhaustTheStack) {
     {
