@@ -189,6 +189,8 @@ YString AddonItem::DownloadBaseFolder() {
 
 YString AddonItem::LocalFileName() { return GetFileName(GetServerPath()); }
 
+bool AddonItem::LocalFileNameIsPlain() { return IsPlainRelativePath(LocalFileName()); }
+
 YString AddonItem::LocalRelativePath() {
     YString relative = GetLocalFolder(false);
     const YString file = LocalFileName();
@@ -205,7 +207,7 @@ void AddonItem::CheckLocalFilePath() {
     // A plain folder and a plain file name joined by '/' make a plain path, checked without
     // building it; anything else gets the whole judgement, whose message names the joined path.
     const YString folder = GetLocalFolder(false);
-    if ((folder.IsEmpty() || IsPlainRelativePath(folder)) && IsPlainRelativePath(LocalFileName())) return;
+    if ((folder.IsEmpty() || IsPlainRelativePath(folder)) && LocalFileNameIsPlain()) return;
     CheckPathConfined(DownloadBaseFolder(), LocalRelativePath(), true);
 }
 

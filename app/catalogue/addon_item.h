@@ -141,6 +141,9 @@ protected:
     AddonItem(ManagerModel* window, YXmlNode* productNode, YXmlNode* settingsNode, StateReadByRecord);
     /// The file name of GetServerPath (what follows its last separator).
     virtual YString LocalFileName();
+    /// Whether LocalFileName() is a plain relative path (core/path.h), which this default makes
+    /// the name to judge; a record whose name is made of known parts may tell it from the parts.
+    virtual bool LocalFileNameIsPlain();
 
 private:
     /// GetLocalFolder(false) and the file name of GetServerPath, the name LocalFilePath confines.

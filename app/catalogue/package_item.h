@@ -100,6 +100,7 @@ protected:
     /// name + "_" + selected version + ".pkgy" when none of them (nor path) holds a separator,
     /// else what the base makes of GetServerPath: the same name without building the address.
     YString LocalFileName() override;
+    bool LocalFileNameIsPlain() override;
 };
 
 }  // namespace veltrane::inline app

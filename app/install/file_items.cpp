@@ -165,6 +165,7 @@ int64_t CopyToPart(InstallationEngine& engine, const FileItem& item, PartFile& p
         engine.fileBytes = entry->GetSize();
         engine.fileDoneBytes = 0;
         if (logged) LogCat("    Writing file ", YString::FromInt(engine.fileBytes));
+        if (engine.transferBuffer.GetSize() < kPiece) engine.transferBuffer.SetSize(kPiece);
         uint8_t* buffer = engine.transferBuffer.Data();
         for (;;) {
             if (logged) ShowItemProgress(engine, "Installing ", item.target);

@@ -166,7 +166,7 @@ void UpdateRecord(const YString& key, bool remove) {
 
 }  // namespace
 
-InstallationEngine::InstallationEngine() { transferBuffer.SetSize(0x100000); }
+InstallationEngine::InstallationEngine() = default;
 
 InstallationEngine::~InstallationEngine() = default;
 

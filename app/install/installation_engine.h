@@ -104,6 +104,8 @@ public:
 
     // ---- the run's records, shared with the file installer ----
     YArchive* archive = nullptr;
+    /// The copy loop's buffer, sized by its first use: a window that installs nothing never
+    /// holds it.
     YMemoryStream transferBuffer;
     int64_t totalBytes = 0;
     int64_t doneBytes = 0;

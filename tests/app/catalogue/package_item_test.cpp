@@ -1,6 +1,7 @@
 #include "app/catalogue/package_item.h"
 
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -196,6 +197,59 @@ TEST_F(PackageItemTest, TheLocalFileIsNamedAfterTheServerPath) {
         }
         EXPECT_EQ(actual, expected) << c.path << " " << c.name << " " << c.version;
     }
+}
+
+// The catalogue reader's check refuses exactly the records whose local file path is refused,
+// whatever the folder, the name and the version hold.
+TEST_F(PackageItemTest, TheReadersCheckRefusesWhatThePathRefuses) {
+    struct Case {
+        const char16_t* path;
+        const char16_t* name;
+        const char16_t* version;
+    } cases[] = {
+        {u"PKG/VURAdozavu/binx64", u"VURAdozavu_binx64", u"17.0.3"},
+        {u"", u"c:x", u"1.0"},           // a drive
+        {u"", u"c", u"1.0"},             // not one
+        {u"PKG", u"c:x", u"1.0"},        // inside a folder
+        {u"", u".", u"."},               // "._..pkgy" is a name
+        {u"", u"..", u""},               // and so is ".._.pkgy"
+        {u"", u"", u""},                 // and "_.pkgy"
+        {u"PKG", u"N\u00e4me", u"1.0"},  // beyond ASCII: judged whole
+        {u"PKG", u"Na\x01me", u"1.0"},
+        {u"PKG", u"Sub/..", u"1.0"},
+        {u"PKG", u"../../x", u"1.0"},
+        {u"PKG", u"Name", u"../../1"},
+        {u"PKG", u"Na\\..\\..\\me", u"1.0"},
+        {u"PKG\\..\\..", u"Name", u"1.0"},
+        {u"PKG/..", u"Name", u"1.0"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        PackageItem package = Binaries();
+        package.path = YString::FromUtf16(c.path);
+        package.name = YString::FromUtf16(c.name);
+        package.selectedVersion = YString::FromUtf16(c.version);
+        bool pathRefused = false, checkRefused = false;
+        try {
+            package.LocalFilePath();
+        } catch (const YException&) {
+            pathRefused = true;
+        }
+        try {
+            package.CheckLocalFilePath();
+        } catch (const YException&) {
+            checkRefused = true;
+        }
+        EXPECT_EQ(checkRefused, pathRefused) << "case " << i;
+    }
+    // The same for texts that borrow their bytes.
+    PackageItem package = Binaries();
+    package.path = "";
+    package.name = "c:x";
+    EXPECT_THROW(package.LocalFilePath(), YException);
+    EXPECT_THROW(package.CheckLocalFilePath(), YException);
+    package.name = "cx";
+    EXPECT_NO_THROW(package.CheckLocalFilePath());
 }
 
 // The state is written in one walk over the settings element: the same element as the state
