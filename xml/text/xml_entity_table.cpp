@@ -149,8 +149,17 @@ YString YXmlEntityTable::Decode(const YString& text) const {
     return YString(units.data(), static_cast<int32_t>(units.size()));
 }
 
+namespace {
+
+// The process-wide table, its escape map built with it: read only from then on.
+struct MappedEntityTable : YXmlEntityTable {
+    MappedEntityTable() { BuildEscapeMap(); }
+};
+
+}  // namespace
+
 YString EscapeXmlText(const YString& text) {
-    static const YXmlEntityTable table;  // no map: the replacement passes
+    static const MappedEntityTable table;
     return table.Escape(text);
 }
 

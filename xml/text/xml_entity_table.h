@@ -53,7 +53,7 @@ private:
     std::unique_ptr<EscapeMap> map_;
 };
 
-/// Escapes a text through the process-wide table object (replacement passes, no map).
+/// Escapes a text through the process-wide table object, with its map.
 YString EscapeXmlText(const YString& text);
 
 }  // namespace veltrane::inline xml

@@ -22,7 +22,9 @@ TEST(XmlEntityTable, EscapeAndDecodeAgree) {
     mapped.BuildEscapeMap();
     const YString escaped = mapped.Escape(raw);
     EXPECT_EQ(Utf8(escaped), "a&amp;b&lt;c&gt;d&apos;e&quot;f&#10;g\th\xC3\xA9");
-    EXPECT_EQ(Utf8(EscapeXmlText(raw)), Utf8(escaped));  // the replacement passes
+    const YXmlEntityTable passes;  // no map: one replacement pass per entry
+    EXPECT_EQ(Utf8(passes.Escape(raw)), Utf8(escaped));
+    EXPECT_EQ(Utf8(EscapeXmlText(raw)), Utf8(escaped));
     EXPECT_EQ(Utf8(mapped.Decode(escaped)), Utf8(raw));
     // An escaped ampersand followed by "lt;" is decoded once only.
     EXPECT_EQ(Utf8(mapped.Decode(Text("&amp;lt;"))), "&lt;");
