@@ -73,7 +73,7 @@ void YTask::Execute(YTaskScheduler& scheduler, YTaskWorker& worker) {
                 // Its own successor: queued straight from running, so nobody waiting for it sees
                 // it idle in between.
                 cancelled_.store(0);
-                state_.store(kQueued, std::memory_order_release);
+                SetStateKeepingMark(kQueued);
                 wake = scheduler.QueueLocked(this, level);
                 if (wake) scheduler.signal_.Release();
                 return;
@@ -83,10 +83,11 @@ void YTask::Execute(YTaskScheduler& scheduler, YTaskWorker& worker) {
     }
     if (wake) scheduler.signal_.Release();
     // The owner may free the task once it reads idle: nothing of it is touched after this but
-    // the wake-up of its waiters.
-    int32_t running = kRunning;
-    if (state_.compare_exchange_strong(running, kIdle)) {
-        state_.notify_all();
+    // the wake-up of its waiters, and that only when one sleeps.
+    int32_t state = state_.load();
+    while ((state & kStateMask) == kRunning) {
+        if (!state_.compare_exchange_weak(state, kIdle)) continue;
+        if ((state & kWaitedFor) != 0) state_.notify_all();
         return;
     }
     // Added again with chain while it ran (it reads queued already): linked now.
@@ -103,9 +104,13 @@ void YTask::WaitDone(bool keepSpinning) const {
     for (int n = 0;; ++n) {
         int32_t state = state_.load(std::memory_order_acquire);
         if (state == kIdle) return;
-        // Short waits stay in user mode; longer ones sleep until the state changes.
-        if (n < spins) veltrane::platform::CpuPause();
-        else state_.wait(state, std::memory_order_acquire);
+        // Short waits stay in user mode; longer ones mark the task, so that its run's end wakes
+        // them, and sleep until the state changes.
+        if (n < spins) {
+            veltrane::platform::CpuPause();
+        } else if ((state & kWaitedFor) != 0 || state_.compare_exchange_strong(state, state | kWaitedFor)) {
+            state_.wait(state | kWaitedFor, std::memory_order_acquire);
+        }
     }
 }
 
@@ -218,7 +223,7 @@ bool YTaskScheduler::AddTaskLocked(YTask* task, int32_t level, bool chain, bool&
             wake = QueueLocked(task, level) || wake;
             return true;
         }
-        if (state == YTask::kQueued || !chain) return false;
+        if ((state & YTask::kStateMask) == YTask::kQueued || !chain) return false;
         if (MarkRunningForRerun(task, level)) return true;
     }
 }
@@ -227,8 +232,10 @@ bool YTaskScheduler::MarkRunningForRerun(YTask* task, int32_t level) {
     YTask* next = task->nextTask_.load();
     if (next != nullptr && next != task) throw YException("Next task already set.", YException::kGeneral);
     task->nextPriority_.store(level);
-    int32_t running = YTask::kRunning;
-    return task->state_.compare_exchange_strong(running, YTask::kQueued);
+    int32_t state = task->state_.load();
+    while ((state & YTask::kStateMask) == YTask::kRunning)
+        if (task->state_.compare_exchange_weak(state, (state & YTask::kWaitedFor) | YTask::kQueued)) return true;
+    return false;
 }
 
 void YTaskScheduler::Push(YTask* task, int32_t level) {
@@ -260,7 +267,7 @@ bool YTaskScheduler::AddTask(YTask* task, int32_t level, bool chain) {
             Push(task, level);
             return true;
         }
-        if (state == YTask::kQueued || !chain) return false;
+        if ((state & YTask::kStateMask) == YTask::kQueued || !chain) return false;
         if (MarkRunningForRerun(task, level)) return true;
     }
 }
@@ -273,7 +280,7 @@ YTask* YTaskScheduler::TakeTask(YTaskWorker& worker) {
             if (!task->IsReady()) continue;
             UnlinkLocked(task, level);
             worker.current_.store(task);
-            task->state_.store(YTask::kRunning, std::memory_order_release);
+            task->SetStateKeepingMark(YTask::kRunning);
             return task;
         }
     }
@@ -366,7 +373,7 @@ void YTaskScheduler::Serve(YTaskWorker& worker) {
             }
             YTask* task = batch.tasks[i];
             worker.current_.store(task);
-            task->state_.store(YTask::kRunning, std::memory_order_release);
+            task->SetStateKeepingMark(YTask::kRunning);
             task->Execute(*this, worker);
         }
         batch.count = 0;

@@ -8,6 +8,7 @@
 #include "core/base/lock.h"
 #include "core/threads/thread.h"
 #include "core/base/ystring.h"
+#include "platform/spin_wait.h"
 
 namespace veltrane::inline core {
 
@@ -51,7 +52,7 @@ public:
     /// Returns when the task is idle; spins briefly (longer with keepSpinning), then sleeps.
     void WaitDone(bool keepSpinning = false) const;
 
-    int32_t GetState() const { return state_.load(std::memory_order_acquire); }
+    int32_t GetState() const { return state_.load(std::memory_order_acquire) & kStateMask; }
     /// Messages of the faults of Run, one per line. Read it while the task is idle.
     const YString& Errors() const { return errors_; }
     void ClearErrors() { errors_ = YString(); }
@@ -59,12 +60,22 @@ public:
 private:
     friend class YTaskScheduler;
     void SetState(int32_t state);
+    // Beside the state in state_: somebody sleeps in WaitDone, so the run's end wakes it. Only a
+    // queued or running task carries it; it goes when the task becomes idle.
+    static constexpr int32_t kWaitedFor = 4;
+    static constexpr int32_t kStateMask = 3;
+    // Queued to running, and back for a task that is its own successor, keeping the mark.
+    void SetStateKeepingMark(int32_t state) {
+        int32_t now = state_.load(std::memory_order_relaxed);
+        while (!state_.compare_exchange_weak(now, (now & kWaitedFor) | state, std::memory_order_acq_rel)) {
+        }
+    }
 
     YTask* prev_ = nullptr;  // links in a level's list, under the scheduler's lock; next_ also
     YTask* next_ = nullptr;  // links the scheduler's stack of newly queued tasks
     int32_t level_ = 0;      // the level it was queued at while on that stack
     std::atomic<int32_t> cancelled_{0};
-    std::atomic<int32_t> state_{kIdle};
+    mutable std::atomic<int32_t> state_{kIdle};  // WaitDone marks it
     std::atomic<YTask*> nextTask_{nullptr};
     std::atomic<int32_t> nextPriority_{2};
     YString errors_;
@@ -179,7 +190,7 @@ private:
     std::atomic<bool> wakeWanted_{false};                  // a worker sleeps and none is on its way up
 
     // Under lock_:
-    alignas(64) std::mutex lock_;
+    alignas(64) veltrane::platform::AdaptiveMutex lock_;  // held briefly by every worker in turn
     Level levels_[kLevels];
     int32_t queuedTotal_ = 0;  // tasks in all lists
     int32_t sleepers_ = 0;     // asleep on signal_ (or about to be), no release meant for them

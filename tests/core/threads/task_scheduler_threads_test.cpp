@@ -342,4 +342,42 @@ TEST(TaskSchedulerTest, ChainingATaskAsItsRunEndsRunsItAgain) {
     }
 }
 
+// A waiter that sleeps (the run outlasts its spins) is woken when the task is idle, and only
+// then: after a plain run, a run that queues the task as its own successor, and a run during
+// which the task is added again with chain. Several waiters at once; the state reads plainly.
+TEST(TaskSchedulerTest, SleepingWaitersWakeWhenTheTaskIsIdleWhicheverWayItsRunEnds) {
+    YTaskScheduler scheduler;
+    scheduler.SetWorkerCount(false, 2);
+    std::atomic<bool> chainOnce{false};
+    FunctionTask* self = nullptr;
+    FunctionTask task([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (chainOnce.exchange(false)) self->SetNext(self);
+    });
+    self = &task;
+    for (int round = 0; round < 3; ++round) {
+        const int before = task.runs.load();
+        const int expected = round == 0 ? 1 : 2;
+        chainOnce = round == 1;
+        ASSERT_TRUE(scheduler.AddTask(&task, 2));
+        if (round == 2) {
+            while (task.GetState() != YTask::kRunning) std::this_thread::yield();
+            ASSERT_TRUE(scheduler.AddTask(&task, 2, true));
+        }
+        EXPECT_TRUE(task.GetState() == YTask::kQueued || task.GetState() == YTask::kRunning);
+        std::atomic<int> woken{0};
+        std::vector<std::thread> waiters;
+        for (int i = 0; i < 3; ++i)
+            waiters.emplace_back([&] {
+                task.WaitDone();
+                if (task.runs.load() == before + expected) ++woken;
+            });
+        task.WaitDone();
+        for (std::thread& waiter : waiters) waiter.join();
+        EXPECT_EQ(task.runs.load(), before + expected) << "round " << round;
+        EXPECT_EQ(woken.load(), 3) << "round " << round;
+        EXPECT_EQ(task.GetState(), YTask::kIdle);
+    }
+}
+
 }  // namespace
