@@ -1,7 +1,5 @@
 #include "app/catalogue/package_item.h"
 
-#include <type_traits>
-
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/record_fields.h"
 #include "app/run/manager_log.h"
@@ -91,30 +89,15 @@ bool HoldsSeparator(const YString& text, bool slash) {
     return UnitsHoldSeparator(text.BorrowedBytes(), text.Length(), slash);
 }
 
-// Units 1 to 0x7F and no separator: what a plain path component may hold (core/path.h).
-template <typename Unit>
-bool UnitsArePlainNamePart(const Unit* units, int32_t length) {
-    for (int32_t i = 0; i < length; ++i) {
-        const uint32_t unit = static_cast<std::make_unsigned_t<Unit>>(units[i]);
-        if (unit - 1 >= 0x7F || unit == u'/' || unit == u'\\') return false;
-    }
-    return true;
-}
-
-bool IsPlainNamePart(const YString& text) {
-    if (const char16_t* units = text.Units()) return UnitsArePlainNamePart(units, text.Length());
-    return UnitsArePlainNamePart(text.BorrowedBytes(), text.Length());
-}
-
 }  // namespace
 
 bool PackageItem::LocalFileNameIsPlain() {
-    // name + "_" + version + ".pkgy" is one component, never empty, "." or "..": plain when its
-    // parts are, unless it begins like a drive ("c:").
-    if (HoldsSeparator(path, false) || !IsPlainNamePart(name) || !IsPlainNamePart(selectedVersion))
-        return AddonItem::LocalFileNameIsPlain();
-    const char16_t first = name.Length() >= 2 ? static_cast<char16_t>(name.CharAt(0) | 0x20) : u'_';
-    return !(first >= u'a' && first <= u'z' && name.CharAt(1) == u':');
+    // name + "_" + version + ".pkgy" is one plain component when name and version are each one
+    // (which keeps a drive such as "c:" from its head); anything else is judged as built.
+    const bool plainParts = !HoldsSeparator(path, false) && !HoldsSeparator(name, true) &&
+                            !HoldsSeparator(selectedVersion, true) && IsPlainRelativePath(name) &&
+                            IsPlainRelativePath(selectedVersion);
+    return plainParts || AddonItem::LocalFileNameIsPlain();
 }
 
 YString PackageItem::LocalFileName() {

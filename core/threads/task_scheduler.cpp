@@ -35,6 +35,16 @@ void YTask::SetState(int32_t state) {
     state_.notify_all();
 }
 
+bool YTask::ChangeState(int32_t from, int32_t to, int32_t* before) {
+    int32_t now = state_.load();
+    while ((now & kStateMask) == from) {
+        if (!state_.compare_exchange_weak(now, to == kIdle ? kIdle : (now & kWaitedFor) | to)) continue;
+        if (before != nullptr) *before = now;
+        return true;
+    }
+    return false;
+}
+
 void YTask::SetNext(YTask* next) {
     YTask* expected = nullptr;
     if (nextTask_.compare_exchange_strong(expected, next) || expected == next) {
@@ -73,7 +83,7 @@ void YTask::Execute(YTaskScheduler& scheduler, YTaskWorker& worker) {
                 // Its own successor: queued straight from running, so nobody waiting for it sees
                 // it idle in between.
                 cancelled_.store(0);
-                SetStateKeepingMark(kQueued);
+                ChangeState(kRunning, kQueued);  // already queued when added again with chain
                 wake = scheduler.QueueLocked(this, level);
                 if (wake) scheduler.signal_.Release();
                 return;
@@ -84,10 +94,9 @@ void YTask::Execute(YTaskScheduler& scheduler, YTaskWorker& worker) {
     if (wake) scheduler.signal_.Release();
     // The owner may free the task once it reads idle: nothing of it is touched after this but
     // the wake-up of its waiters, and that only when one sleeps.
-    int32_t state = state_.load();
-    while ((state & kStateMask) == kRunning) {
-        if (!state_.compare_exchange_weak(state, kIdle)) continue;
-        if ((state & kWaitedFor) != 0) state_.notify_all();
+    int32_t before = 0;
+    if (ChangeState(kRunning, kIdle, &before)) {
+        if ((before & kWaitedFor) != 0) state_.notify_all();
         return;
     }
     // Added again with chain while it ran (it reads queued already): linked now.
@@ -232,10 +241,7 @@ bool YTaskScheduler::MarkRunningForRerun(YTask* task, int32_t level) {
     YTask* next = task->nextTask_.load();
     if (next != nullptr && next != task) throw YException("Next task already set.", YException::kGeneral);
     task->nextPriority_.store(level);
-    int32_t state = task->state_.load();
-    while ((state & YTask::kStateMask) == YTask::kRunning)
-        if (task->state_.compare_exchange_weak(state, (state & YTask::kWaitedFor) | YTask::kQueued)) return true;
-    return false;
+    return task->ChangeState(YTask::kRunning, YTask::kQueued);
 }
 
 void YTaskScheduler::Push(YTask* task, int32_t level) {
@@ -280,7 +286,7 @@ YTask* YTaskScheduler::TakeTask(YTaskWorker& worker) {
             if (!task->IsReady()) continue;
             UnlinkLocked(task, level);
             worker.current_.store(task);
-            task->SetStateKeepingMark(YTask::kRunning);
+            task->ChangeState(YTask::kQueued, YTask::kRunning);
             return task;
         }
     }
@@ -373,7 +379,7 @@ void YTaskScheduler::Serve(YTaskWorker& worker) {
             }
             YTask* task = batch.tasks[i];
             worker.current_.store(task);
-            task->SetStateKeepingMark(YTask::kRunning);
+            task->ChangeState(YTask::kQueued, YTask::kRunning);
             task->Execute(*this, worker);
         }
         batch.count = 0;

@@ -64,12 +64,9 @@ private:
     // queued or running task carries it; it goes when the task becomes idle.
     static constexpr int32_t kWaitedFor = 4;
     static constexpr int32_t kStateMask = 3;
-    // Queued to running, and back for a task that is its own successor, keeping the mark.
-    void SetStateKeepingMark(int32_t state) {
-        int32_t now = state_.load(std::memory_order_relaxed);
-        while (!state_.compare_exchange_weak(now, (now & kWaitedFor) | state, std::memory_order_acq_rel)) {
-        }
-    }
+    // From `from` to `to`, the mark kept unless the task becomes idle; false (nothing changed)
+    // when the state is not `from`. `before` receives the state word it replaced.
+    bool ChangeState(int32_t from, int32_t to, int32_t* before = nullptr);
 
     YTask* prev_ = nullptr;  // links in a level's list, under the scheduler's lock; next_ also
     YTask* next_ = nullptr;  // links the scheduler's stack of newly queued tasks
