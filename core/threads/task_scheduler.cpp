@@ -1,7 +1,6 @@
 #include "core/threads/task_scheduler.h"
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -18,6 +17,13 @@ namespace {
 constexpr auto kReadyPollInterval = std::chrono::microseconds(200);
 
 bool SettingOn() { return true; }
+
+// The placeholder an incoming queue links its newest task to before it hands that task out, so
+// that its tail always names a node; it never runs.
+class IncomingStub final : public YTask {
+public:
+    void Run(YTaskScheduler&, YTaskWorker&) override {}
+};
 std::atomic<bool (*)()> g_usePerformanceCores{&SettingOn};
 
 }  // namespace
@@ -129,7 +135,13 @@ void YTaskScheduler::SetUsePerformanceCoresSetting(bool (*reader)()) {
     g_usePerformanceCores.store(reader ? reader : &SettingOn);
 }
 
-YTaskScheduler::YTaskScheduler() = default;
+YTaskScheduler::YTaskScheduler() {
+    for (int32_t level = 0; level < kLevels; ++level) {
+        stubTasks_[level] = std::make_unique<IncomingStub>();
+        stubs_[level] = incomingHeads_[level] = stubTasks_[level].get();
+        incomingTails_[level].task.store(stubs_[level]);
+    }
+}
 
 YTaskScheduler::~YTaskScheduler() {
     StopWorkers();
@@ -188,39 +200,73 @@ void YTaskScheduler::UpdateWakeWantedLocked() {
     if (wakeWanted_.load(std::memory_order_relaxed) != wanted) wakeWanted_.store(wanted);
 }
 
-void YTaskScheduler::DrainIncomingLocked() {
-    if (incoming_.load(std::memory_order_relaxed) == nullptr) return;
-    incomingLevels_.store(0);
-    YTask* task = incoming_.exchange(nullptr);
-    // The stack holds the newest first.
-    YTask* oldest = nullptr;
-    while (task) {
-        YTask* next = task->next_;
-        task->next_ = oldest;
-        oldest = task;
-        task = next;
+void YTaskScheduler::PushIncoming(YTask* task, int32_t level) {
+    task->incomingNext_.store(nullptr, std::memory_order_relaxed);
+    IncomingTail& tail = incomingTails_[level];
+    tail.pushed.fetch_add(1, std::memory_order_relaxed);
+    // Pairs with a worker that goes to sleep: it says so before it looks at the tails a last time.
+    YTask* before = tail.task.exchange(task);
+    before->incomingNext_.store(task, std::memory_order_release);
+    // The level's bit after the push, a worker that finds the queue empty clears it and looks
+    // again: a task in the queue always has its bit set.
+    const uint32_t bit = 1u << level;
+    if ((incomingLevels_.load() & bit) == 0) incomingLevels_.fetch_or(bit);
+}
+
+YTask* YTaskScheduler::PopIncomingLocked(int32_t level) {
+    YTask* stub = stubs_[level];
+    YTask* head = incomingHeads_[level];
+    YTask* next = head->incomingNext_.load(std::memory_order_acquire);
+    if (head == stub) {
+        if (next == nullptr) return nullptr;
+        incomingHeads_[level] = head = next;
+        next = next->incomingNext_.load(std::memory_order_acquire);
     }
-    while (oldest) {
-        YTask* next = oldest->next_;
-        LinkLocked(oldest, oldest->level_);
-        oldest = next;
+    if (next == nullptr) {
+        // The newest task goes once something follows it: the stub, unless an adder is already
+        // appending another one (then its link is awaited).
+        if (head != incomingTails_[level].task.load()) return nullptr;
+        stub->incomingNext_.store(nullptr, std::memory_order_relaxed);
+        incomingTails_[level].task.exchange(stub)->incomingNext_.store(stub, std::memory_order_release);
+        next = head->incomingNext_.load(std::memory_order_acquire);
+        if (next == nullptr) return nullptr;
+    }
+    incomingHeads_[level] = next;
+    ++incomingTaken_[level];
+    return head;
+}
+
+bool YTaskScheduler::IncomingEmptyLocked(int32_t level) const {
+    YTask* head = incomingHeads_[level];
+    return head == stubs_[level] && head->incomingNext_.load() == nullptr && incomingTails_[level].task.load() == head;
+}
+
+void YTaskScheduler::NoteIncomingLocked(int32_t level) {
+    const uint32_t bit = 1u << level;
+    if ((incomingLevels_.load(std::memory_order_relaxed) & bit) == 0 || !IncomingEmptyLocked(level)) return;
+    incomingLevels_.fetch_and(~bit);
+    // Pairs with PushIncoming: a task appended before the bit went finds it cleared or is seen here.
+    if (!IncomingEmptyLocked(level)) incomingLevels_.fetch_or(bit);
+}
+
+void YTaskScheduler::DrainIncomingLocked() {
+    for (int32_t level = 0; level < kLevels; ++level) {
+        while (YTask* task = PopIncomingLocked(level)) LinkLocked(task, level);
+        NoteIncomingLocked(level);
     }
 }
 
-void YTaskScheduler::DrainForTakeLocked() {
-    if (incoming_.load(std::memory_order_relaxed) == nullptr) return;
-    // Tasks on the stack are newer than the listed ones of their level: they may wait there while
-    // the lists hold a batch for every worker and none of them is above the lowest listed level.
-    // So the adders' stack stays in their caches under a long backlog.
-    const uint32_t listed = queuedLevels_.load(std::memory_order_relaxed);
-    if (listed != 0 && queuedTotal_ >= 2 * workerTotal_ && (incomingLevels_.load() >> (std::countr_zero(listed) + 1)) == 0)
-        return;
-    DrainIncomingLocked();
+int32_t YTaskScheduler::BacklogLocked() const {
+    int32_t backlog = queuedTotal_;
+    for (int32_t level = 0; level < kLevels; ++level) {
+        const uint32_t appended = incomingTails_[level].pushed.load(std::memory_order_relaxed);
+        backlog += static_cast<int32_t>(appended - incomingTaken_[level]);
+    }
+    return backlog;
 }
 
 bool YTaskScheduler::QueueLocked(YTask* task, int32_t level) {
-    DrainIncomingLocked();  // tasks queued before it stay before it
-    LinkLocked(task, level);
+    PushIncoming(task, level);  // behind the tasks queued before it
     return WakeOneLocked();
 }
 
@@ -245,17 +291,8 @@ bool YTaskScheduler::MarkRunningForRerun(YTask* task, int32_t level) {
 }
 
 void YTaskScheduler::Push(YTask* task, int32_t level) {
-    task->cancelled_.store(0);
-    task->level_ = level;
-    task->prev_ = nullptr;
-    YTask* head = incoming_.load(std::memory_order_relaxed);
-    do task->next_ = head;
-    while (!incoming_.compare_exchange_weak(head, task, std::memory_order_seq_cst, std::memory_order_relaxed));
-    // The level's bit after the push, the drain clears the bits before it takes the stack: a task
-    // left on the stack always has its bit set.
-    const uint32_t bit = 1u << level;
-    if ((incomingLevels_.load() & bit) == 0) incomingLevels_.fetch_or(bit);
-    // Pairs with a worker that goes to sleep: it says so before it looks at the stack a last time.
+    task->cancelled_.store(0, std::memory_order_relaxed);  // published by the append
+    PushIncoming(task, level);
     if (!wakeWanted_.load()) return;
     bool wake;
     {
@@ -295,35 +332,58 @@ YTask* YTaskScheduler::TakeTask(YTaskWorker& worker) {
 
 void YTaskScheduler::TakeBatchLocked(Batch& batch) {
     batch.count = 0;
-    if (queuedTotal_ == 0) return;
-    const int32_t want = std::clamp(queuedTotal_ / std::max(1, workerTotal_), 1, Batch::kCapacity);
+    const int32_t backlog = BacklogLocked();
+    if (backlog <= 0) return;
+    const int32_t want = std::clamp(backlog / std::max(1, workerTotal_), 1, Batch::kCapacity);
+    const uint32_t incoming = incomingLevels_.load();
+    auto add = [&batch](YTask* task, int32_t level) {
+        batch.tasks[batch.count] = task;
+        batch.levels[batch.count] = level;
+        ++batch.count;
+    };
+    // A level's list holds tasks older than its incoming queue: handed back, or not ready.
     for (int32_t level = kLevels - 1; level >= 0 && batch.count < want; --level) {
         for (YTask* task = levels_[level].head; task && batch.count < want;) {
             YTask* next = task->next_;
             if (task->IsReady()) {
                 UnlinkLocked(task, level);
-                batch.tasks[batch.count] = task;
-                batch.levels[batch.count] = level;
-                ++batch.count;
+                add(task, level);
             }
             task = next;
+        }
+        if ((incoming & (1u << level)) == 0) continue;
+        while (batch.count < want) {
+            YTask* task = PopIncomingLocked(level);
+            if (task == nullptr) {
+                NoteIncomingLocked(level);
+                break;
+            }
+            if (task->IsReady()) add(task, level);
+            else LinkLocked(task, level);
         }
     }
 }
 
+bool YTaskScheduler::AnyIncomingLocked() const {
+    for (int32_t level = 0; level < kLevels; ++level)
+        if (!IncomingEmptyLocked(level)) return true;
+    return false;
+}
+
 void YTaskScheduler::PutBack(Batch& batch, int32_t from) {
     std::lock_guard lock(lock_);
-    DrainIncomingLocked();
     for (int32_t i = batch.count - 1; i >= from; --i) LinkFrontLocked(batch.tasks[i], batch.levels[i]);
     batch.count = 0;
 }
 
 void YTaskScheduler::Serve(YTaskWorker& worker) {
     Batch batch;
-    bool woken = false;   // the last release was meant for this worker
-    bool polled = false;  // this worker was the one looking for tasks that are not ready
+    bool woken = false;        // the last release was meant for this worker
+    bool polled = false;       // this worker was the one looking for tasks that are not ready
+    int32_t lookedInVain = 0;  // looks in a row that found a task arriving but took none
     while (worker.StopCount() <= 0) {
         bool sleep = false;
+        bool arrived = false;  // a task came in after the look for a batch
         int32_t wakes = 0;
         {
             std::lock_guard lock(lock_);
@@ -331,17 +391,11 @@ void YTaskScheduler::Serve(YTaskWorker& worker) {
             if (polled) polling_ = false;
             woken = polled = false;
             UpdateWakeWantedLocked();
-            DrainForTakeLocked();
             TakeBatchLocked(batch);
-            if (batch.count == 0 && incoming_.load(std::memory_order_relaxed) != nullptr) {
-                // The listed tasks are not ready: the stacked ones may be.
-                DrainIncomingLocked();
-                TakeBatchLocked(batch);
-            }
             if (batch.count > 0) {
                 // More is waiting: the next workers up are woken by this one, not by the adders, as
                 // many as the backlog gives a batch each.
-                const int32_t backlog = std::max(queuedTotal_, incoming_.load(std::memory_order_relaxed) ? 1 : 0);
+                const int32_t backlog = BacklogLocked();
                 wakes = std::min(sleepers_, (backlog + batch.count - 1) / batch.count);
                 sleepers_ -= wakes;
                 waking_ += wakes;
@@ -352,14 +406,22 @@ void YTaskScheduler::Serve(YTaskWorker& worker) {
                 ++sleepers_;
                 UpdateWakeWantedLocked();
                 // Pairs with Push: a task pushed after this look finds the wish to be woken.
-                if (incoming_.load() != nullptr) {
+                if (AnyIncomingLocked()) {
                     --sleepers_;
                     UpdateWakeWantedLocked();
-                    continue;
+                    arrived = true;
+                } else {
+                    sleep = true;
                 }
-                sleep = true;
             }
         }
+        if (arrived) {
+            // Taken at the next look; unless its adder is still between the two steps of the
+            // append, then it is let go on first.
+            if (++lookedInVain > 1) veltrane::platform::YieldThread();
+            continue;
+        }
+        lookedInVain = 0;
         for (; wakes > 0; --wakes) signal_.Release();
         if (sleep) {
             // Every release is meant for one sleeper (or asks every worker to stop).

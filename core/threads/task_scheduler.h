@@ -68,9 +68,9 @@ private:
     // when the state is not `from`. `before` receives the state word it replaced.
     bool ChangeState(int32_t from, int32_t to, int32_t* before = nullptr);
 
-    YTask* prev_ = nullptr;  // links in a level's list, under the scheduler's lock; next_ also
-    YTask* next_ = nullptr;  // links the scheduler's stack of newly queued tasks
-    int32_t level_ = 0;      // the level it was queued at while on that stack
+    YTask* prev_ = nullptr;  // links in a level's list, under the scheduler's lock
+    YTask* next_ = nullptr;
+    std::atomic<YTask*> incomingNext_{nullptr};  // the next newer task in a level's incoming queue
     std::atomic<int32_t> cancelled_{0};
     mutable std::atomic<int32_t> state_{kIdle};  // WaitDone marks it
     std::atomic<YTask*> nextTask_{nullptr};
@@ -147,14 +147,22 @@ private:
     // A running task reads queued from here on and its worker links it when the run ends; false
     // when the run has ended meanwhile.
     static bool MarkRunningForRerun(YTask* task, int32_t level);
-    // Links a task that has just become queued; true when a sleeper is to be released.
+    // Queues a task that has just become queued; true when a sleeper is to be released.
     bool QueueLocked(YTask* task, int32_t level);
-    // Puts a newly queued task on the stack without the lock, and wakes a sleeper when one asks.
+    // Queues a newly queued task without the lock, and wakes a sleeper when one asks.
     void Push(YTask* task, int32_t level);
-    // Moves the stack of newly queued tasks to the tails of their lists, oldest first.
+    // Appends the task to its level's incoming queue; any thread, no lock.
+    void PushIncoming(YTask* task, int32_t level);
+    // Takes the oldest task of a level's incoming queue; null when it is empty or its oldest
+    // task is still being linked by its adder.
+    YTask* PopIncomingLocked(int32_t level);
+    bool IncomingEmptyLocked(int32_t level) const;
+    // Clears the level's bit when its incoming queue is empty.
+    void NoteIncomingLocked(int32_t level);
+    // Moves every incoming task to the tail of its level's list, oldest first.
     void DrainIncomingLocked();
-    // The same before a worker takes a batch, unless the lists hold enough that may go first.
-    void DrainForTakeLocked();
+    // Tasks in the lists and (as counted by their adders) in the incoming queues.
+    int32_t BacklogLocked() const;
     void UpdateWakeWantedLocked();
     void LinkLocked(YTask* task, int32_t level);
     void LinkFrontLocked(YTask* task, int32_t level);
@@ -165,6 +173,7 @@ private:
     // Fills the batch with the oldest ready tasks, highest level first; its size follows the
     // backlog, so that the workers share a short queue and take a long one in few locks.
     void TakeBatchLocked(Batch& batch);
+    bool AnyIncomingLocked() const;
     // Returns the tasks from `from` on to the fronts of their lists, in their order.
     void PutBack(Batch& batch, int32_t from);
     // Whether a task above the level waits, as far as a look without the lock can tell.
@@ -176,19 +185,28 @@ private:
     // The worker loop of one worker.
     void Serve(YTaskWorker& worker);
 
-    // Each group on its own cache lines: the stack changes with every task queued, the lock and
-    // the lists with every batch taken, the flags below rarely (they are read for every task).
-    // Adders push newly queued tasks here without the lock; workers move them to the lists.
-    alignas(64) std::atomic<YTask*> incoming_{nullptr};
+    // Each group on its own cache lines: a level's incoming tail changes with every task queued
+    // at it, the lock and the lists with every batch taken, the flags below rarely (they are read
+    // for every task).
+    // Adders append newly queued tasks to their level's incoming queue without the lock: a swap of
+    // its tail, then a link from the task before. Workers take them from the head in order.
+    struct alignas(64) IncomingTail {
+        std::atomic<YTask*> task{nullptr};  // the newest task, or the level's stub
+        std::atomic<uint32_t> pushed{0};    // tasks appended so far
+    };
+    IncomingTail incomingTails_[kLevels];
 
-    alignas(64) std::atomic<uint32_t> incomingLevels_{0};  // bit n: a task of level n may be on the
-                                                           // stack (set for every task that is)
+    alignas(64) std::atomic<uint32_t> incomingLevels_{0};  // bit n: a task of level n may be in its
+                                                           // incoming queue (set for every task that is)
     std::atomic<uint32_t> queuedLevels_{0};                // bit n: level n's list is not empty; set under lock_
     std::atomic<bool> wakeWanted_{false};                  // a worker sleeps and none is on its way up
 
     // Under lock_:
     alignas(64) veltrane::platform::AdaptiveMutex lock_;  // held briefly by every worker in turn
     Level levels_[kLevels];
+    YTask* incomingHeads_[kLevels];  // the oldest incoming task, or the stub before it
+    uint32_t incomingTaken_[kLevels] = {};
+    YTask* stubs_[kLevels];    // each incoming queue's placeholder (never run)
     int32_t queuedTotal_ = 0;  // tasks in all lists
     int32_t sleepers_ = 0;     // asleep on signal_ (or about to be), no release meant for them
     int32_t waking_ = 0;       // releases sent whose workers have not looked yet
@@ -196,6 +214,7 @@ private:
     int32_t workerTotal_ = 0;  // for the batch size
 
     alignas(64) YCountingSemaphore signal_;  // one release per sleeping worker that is to wake
+    std::unique_ptr<YTask> stubTasks_[kLevels];
     std::vector<std::unique_ptr<YTaskWorker>> workers_;
     int32_t workerPriority_ = 3;
 };

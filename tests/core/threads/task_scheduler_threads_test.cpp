@@ -221,6 +221,35 @@ TEST(TaskSchedulerTest, WorkerCountAndManyTasksFromManyThreads) {
     EXPECT_EQ(last.runs.load(), 1);
 }
 
+TEST(TaskSchedulerTest, EachAddersTasksRunInItsOrderWhileTheQueueEmptiesAndRefills) {
+    // One worker runs the tasks in the order it takes them; three adders queue theirs in bursts,
+    // so the level's queue runs dry between them and again while they append.
+    YTaskScheduler scheduler;
+    scheduler.SetWorkerCount(false, 1);
+    constexpr int kAdders = 3, kPerAdder = 3000;
+    std::vector<int> ran;  // only the worker writes it
+    std::vector<std::unique_ptr<FunctionTask>> tasks(kAdders * kPerAdder);
+    for (int i = 0; i < kAdders * kPerAdder; ++i)
+        tasks[i] = std::make_unique<FunctionTask>([&ran, i] { ran.push_back(i); });
+    std::vector<std::thread> adders;
+    for (int t = 0; t < kAdders; ++t) {
+        adders.emplace_back([&, t] {
+            for (int i = 0; i < kPerAdder; ++i) {
+                scheduler.AddTask(tasks[t * kPerAdder + i].get(), 1);
+                if (i % 50 == 49) std::this_thread::sleep_for(std::chrono::microseconds(100 * (t + 1)));
+            }
+        });
+    }
+    for (std::thread& adder : adders) adder.join();
+    for (auto& task : tasks) task->WaitDone();
+    ASSERT_EQ(ran.size(), tasks.size());
+    std::vector<int> last(kAdders, -1);
+    for (int i : ran) {
+        EXPECT_GT(i % kPerAdder, last[i / kPerAdder]) << "adder " << i / kPerAdder;
+        last[i / kPerAdder] = i % kPerAdder;
+    }
+}
+
 TEST(TaskSchedulerTest, SchedulerWithoutWorkersLeavesItsTasksToTheirOwners) {
     FunctionTask queued;
     {
