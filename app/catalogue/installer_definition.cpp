@@ -39,6 +39,21 @@ const FilesNames& Names() {
     return names;
 }
 
+}  // namespace
+
+void RegisterCatalogueNames() {
+    const FilesNames& files = Names();
+    for (const YHashedName* name :
+         {&files.path, &files.flags, &files.name, &files.archmin, &files.archmax, &files.mac, &files.archenabled})
+        RegisterLiteralName(*name);
+    const RecordStateNames& state = StateNames();
+    for (const YHashedName* name :
+         {&state.download, &state.downloaded, &state.install, &state.installed, &state.uninstall, &state.version})
+        RegisterLiteralName(*name);
+}
+
+namespace {
+
 YString AttributeText(const YXmlNode& node, const YHashedName& name) {
     YString text;
     return node.GetAttributeText(text, name, YString());

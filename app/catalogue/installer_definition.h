@@ -24,6 +24,11 @@ YString PackageNameOf(const YString& packagePath);
 /// "mac" variant is disabled without a log line.
 void SelectKernelArchitecture(YXmlNode& files, int32_t& enabledCount, int level);
 
+/// Registers the names of the catalogue's records and their state (RegisterLiteralName), so that
+/// the settings, the definition and the database read them in the literals' storage. The start
+/// calls it before any of them is read.
+void RegisterCatalogueNames();
+
 /// Logs the problem of an enabled-variant count other than 1 with the instruction-set report.
 void ReportKernelProblem(int32_t enabledCount);
 

@@ -92,11 +92,11 @@ bool HoldsSeparator(const YString& text, bool slash) {
 }  // namespace
 
 bool PackageItem::LocalFileNameIsPlain() {
-    // name + "_" + version + ".pkgy" is one plain component when name and version are each one
-    // (which keeps a drive such as "c:" from its head); anything else is judged as built.
+    // name + "_" + version + ".pkgy" is one plain component when name is one and version is one
+    // or empty (which keeps a drive such as "c:" from its head); anything else is judged as built.
     const bool plainParts = !HoldsSeparator(path, false) && !HoldsSeparator(name, true) &&
                             !HoldsSeparator(selectedVersion, true) && IsPlainRelativePath(name) &&
-                            IsPlainRelativePath(selectedVersion);
+                            (selectedVersion.IsEmpty() || IsPlainRelativePath(selectedVersion));
     return plainParts || AddonItem::LocalFileNameIsPlain();
 }
 

@@ -1,5 +1,6 @@
 #include "app/program/program_services.h"
 
+#include "app/catalogue/installer_definition.h"
 #include "app/run/manager_log.h"
 #include "editors/colour/colour_select_button.h"
 #include "editors/graph/envelope_editor.h"
@@ -18,6 +19,7 @@ void InstallManagerStartupServices() {
     static bool installed = false;
     if (installed) return;
     installed = true;
+    RegisterCatalogueNames();
     // The GUI start has installed the caption, the clipboard and the dialogs' creators already.
     editors::InstallColourEditorCreators();
     veltrane::editors::InstallViewZoomExchange();

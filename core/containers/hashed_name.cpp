@@ -1,5 +1,8 @@
 #include "core/containers/hashed_name.h"
 
+#include <atomic>
+#include <mutex>
+
 #include "core/text/text_compare.h"
 
 namespace veltrane::inline core {
@@ -21,7 +24,47 @@ int32_t CompareNoCase(const char* a8, const char16_t* a16, const char* b8, const
     return b8 ? CompareTextNoCase_WA(a16, b8, kWholeText) : CompareTextNoCase_WW(a16, b16, kWholeText);
 }
 
+// The registered literals, open addressing by hash; a slot once filled keeps its name.
+constexpr uint32_t kLiteralSlots = 256;
+std::atomic<const YHashedName*> g_literals[kLiteralSlots];
+std::mutex g_literalsLock;
+
+bool SpelledAs(const YShortString& literal, const char16_t* units, int32_t count) {
+    if (literal.Length() != count) return false;
+    const char* bytes = literal.BorrowedBytes();
+    for (int32_t i = 0; i < count; ++i)
+        if (static_cast<char16_t>(static_cast<unsigned char>(bytes[i])) != units[i]) return false;
+    return true;
+}
+
 }  // namespace
+
+void RegisterLiteralName(const YHashedName& literal) {
+    const char* bytes = literal.Name().BorrowedBytes();
+    const int32_t count = literal.Name().Length();
+    if (bytes == nullptr || count == 0) return;
+    for (int32_t i = 0; i < count; ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return;
+    std::lock_guard hold(g_literalsLock);
+    for (uint32_t probe = 0; probe < kLiteralSlots; ++probe) {
+        std::atomic<const YHashedName*>& slot = g_literals[(literal.Hash() + probe) % kLiteralSlots];
+        const YHashedName* held = slot.load(std::memory_order_relaxed);
+        if (held == nullptr) {
+            slot.store(new YHashedName(literal), std::memory_order_release);  // kept for the process
+            return;
+        }
+        if (held->Hash() == literal.Hash() && SameUnits(held->Name(), literal.Name())) return;
+    }
+}
+
+const YHashedName* FindLiteralName(const char16_t* units, int32_t count, uint32_t hash) {
+    for (uint32_t probe = 0; probe < kLiteralSlots; ++probe) {
+        const YHashedName* held = g_literals[(hash + probe) % kLiteralSlots].load(std::memory_order_acquire);
+        if (held == nullptr) return nullptr;
+        if (held->Hash() == hash && SpelledAs(held->Name(), units, count)) return held;
+    }
+    return nullptr;
+}
 
 uint32_t HashName(const char16_t* units, int32_t count) {
     uint32_t h = 0;

@@ -64,6 +64,14 @@ private:
 /// hashes the comparison of the names ignoring case and accents.
 int32_t CompareHashedName(const YHashedName& a, const YHashedName& b);
 
+/// Literal names that the document readers give in the literal's own storage: a name read that is
+/// spelled exactly as a registered one (case and accents count) becomes that literal, so that
+/// look-ups against it, the writers and the tree digest read no units of its own. Only ASCII
+/// literals are taken, at most 256; a name registered once stays for the process. Any thread.
+void RegisterLiteralName(const YHashedName& literal);
+/// The registered literal spelled exactly as the units (their hash given), or null.
+const YHashedName* FindLiteralName(const char16_t* units, int32_t count, uint32_t hash);
+
 /// Whether both names are spelled alike, unit for unit (case and accents count), each read in
 /// its own storage.
 bool SameSpelling(const YHashedName& a, const YHashedName& b);

@@ -263,8 +263,13 @@ namespace {
 
 bool HoldsUnits(const YShortString& name, const char16_t* units, int32_t count) {
     if (name.Length() != count) return false;
-    // A name set from units is never borrowed: its units are there to compare.
     const char16_t* own = name.Units();
+    if (own == nullptr) {  // a registered literal
+        const char* bytes = name.BorrowedBytes();
+        for (int32_t i = 0; i < count; ++i)
+            if (static_cast<char16_t>(static_cast<unsigned char>(bytes[i])) != units[i]) return false;
+        return true;
+    }
     int32_t i = 0;
     for (; i + 4 <= count; i += 4) {  // four units a step
         uint64_t a, b;
@@ -296,7 +301,8 @@ const YHashedName& YXmlParser::AttributeName(const char16_t* units, int32_t coun
         found = nextName_;
         nextName_ = nextName_ + 1 < kNameCacheSize ? nextName_ + 1 : 0;
         if (nameCount_ < kNameCacheSize) ++nameCount_;
-        names_[found].Set(units, count);
+        const uint32_t hash = names_[found].Set(units, count);
+        if (const YHashedName* literal = FindLiteralName(units, count, hash)) names_[found] = *literal;
     }
     follows_[lastName_] = static_cast<uint8_t>(found);
     lastName_ = found;

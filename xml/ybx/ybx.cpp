@@ -125,7 +125,8 @@ public:
         if (slot.length != n) {
             YString text = Widen(bytes, n);
             if (std::memchr(bytes, ' ', static_cast<size_t>(n))) RemoveWhitespace(text);
-            slot.name.Set(text);
+            const uint32_t hash = slot.name.Set(text);
+            if (const YHashedName* literal = FindLiteralName(text.Units(), text.Length(), hash)) slot.name = *literal;
             slot.length = n;
         }
         last_ = &slot;

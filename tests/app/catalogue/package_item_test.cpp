@@ -214,6 +214,8 @@ TEST_F(PackageItemTest, TheReadersCheckRefusesWhatThePathRefuses) {
         {u"", u".", u"."},               // "._..pkgy" is a name
         {u"", u"..", u""},               // and so is ".._.pkgy"
         {u"", u"", u""},                 // and "_.pkgy"
+        {u"PKG", u"Name", u""},          // "Name_.pkgy"
+        {u"", u"c:x", u""},              // a drive without a version
         {u"PKG", u"N\u00e4me", u"1.0"},  // beyond ASCII: judged whole
         {u"PKG", u"Na\x01me", u"1.0"},
         {u"PKG", u"Sub/..", u"1.0"},

@@ -131,4 +131,34 @@ TEST(XmlLoad, LoadTextReadsCompressedOrPlain) {
     }
 }
 
+TEST(XmlLoad, NamesSpelledAsARegisteredLiteralAreReadInItsStorage) {
+    static const YHashedName kState = YHashedName::FromLiteral("Downloaded");
+    RegisterLiteralName(kState);
+    RegisterLiteralName(YHashedName::FromLiteral("Gr\xe4n"));  // beyond ASCII: not taken
+    const std::string document =
+        "<r><i Downloaded=\"1\" downloaded=\"2\" Other=\"3\"/>"
+        "<i Downloaded=\"4\"/></r>";
+    YXmlNode text;
+    ASSERT_EQ(Load(text, document), "");
+    YMemoryStream ybx;
+    text.SaveYbx(ybx, false);
+    ybx.Seek(0, 0);
+    YXmlNode binary;
+    binary.Load(ybx);
+    for (YXmlNode* root : {&text, &binary}) {
+        // Exactly that spelling, in every element; another case or another name keeps its units.
+        const YXmlAttribute* first = root->FirstChild()->Attributes().First();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->name.Name().BorrowedBytes(), kState.Name().BorrowedBytes());
+        EXPECT_EQ(first->next->name.Name().BorrowedBytes(), nullptr);
+        EXPECT_EQ(Utf8(first->next->name.Name().ToString()), "downloaded");
+        EXPECT_EQ(first->next->next->name.Name().BorrowedBytes(), nullptr);
+        EXPECT_EQ(root->FirstChild()->NextSibling()->Attributes().First()->name.Name().BorrowedBytes(),
+                  kState.Name().BorrowedBytes());
+        EXPECT_EQ(Attribute(*root->FirstChild(), "Downloaded"), "1");
+        EXPECT_EQ(Attribute(*root->FirstChild(), "downloaded"), "1");  // look-ups ignore case
+    }
+    EXPECT_EQ(FindLiteralName(u"Gr\u00e4n", 4, HashName(u"Gr\u00e4n", 4)), nullptr);
+}
+
 }  // namespace
