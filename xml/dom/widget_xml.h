@@ -55,10 +55,18 @@ inline void FindAttributes(YXmlNode& node, const YHashedName* const* names, int3
         hashes[i] = names[i]->Hash();
         found[i] = nullptr;
     }
+    // Without a hash given twice an attribute is one name's at most: the search for it starts at
+    // the name after the last one found (elements list their names in one order) and ends with
+    // the first match. Otherwise every name is tried, so that a name given twice finds the same
+    // attribute.
+    bool distinct = true;
+    for (int32_t i = 1; i < searched && distinct; ++i)
+        for (int32_t j = 0; j < i; ++j) distinct = distinct && hashes[j] != hashes[i];
     int32_t left = searched;
+    int32_t next = 0;
     for (YXmlAttribute* attribute = node.Attributes().First(); attribute && left > 0; attribute = attribute->next) {
         const uint32_t hash = attribute->name.Hash();
-        for (int32_t i = 0; i < searched; ++i) {
+        for (int32_t k = 0, i = next; k < searched; ++k, i = i + 1 < searched ? i + 1 : 0) {
             if (hashes[i] != hash || found[i] != nullptr) continue;
             // The same literal is the same name; anything else is compared.
             const char* literal = names[i]->Name().BorrowedBytes();
@@ -67,6 +75,10 @@ inline void FindAttributes(YXmlNode& node, const YHashedName* const* names, int3
             if (!sameLiteral && CompareHashedName(attribute->name, *names[i]) != 0) continue;
             found[i] = attribute;
             --left;
+            if (distinct) {
+                next = i + 1 < searched ? i + 1 : 0;
+                break;
+            }
         }
     }
 }

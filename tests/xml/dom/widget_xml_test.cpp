@@ -38,25 +38,30 @@ TEST(WidgetXml, SetAttributesInOneWalkIsSetAttributeInTurn) {
     };
     const YHashedName download = YHashedName::FromLiteral("Download"), install = YHashedName::FromLiteral("Install");
     const YHashedName version = YHashedName::FromLiteral("Version"), uninstall = YHashedName::FromLiteral("Uninstall");
-    const YHashedName* const names[] = {&download, &install, &version, &uninstall, &download};
+    // With a name given twice, and with distinct names in an order other than the elements'.
+    const std::vector<std::vector<const YHashedName*>> nameLists = {{&download, &install, &version, &uninstall, &download},
+                                                                    {&version, &uninstall, &download, &install}};
     YVariant values[5];
     values[0].SetInt8(0);
     values[1].SetInt8(1);
     values[2].SetText(YString("3.1"));
     values[3].SetInt32(7);
     values[4].SetInt8(5);
-    for (const auto& start : starts) {
-        YXmlNode walked(YString("item")), turned(YString("item"));
-        for (const auto& [name, text] : start) {
-            YVariant value;
-            value.SetText(YString(text));
-            // Appended as they come, so that a repeated name stays repeated.
-            walked.Attributes().Append(YXmlAttribute::Create(YString(name), value));
-            turned.Attributes().Append(YXmlAttribute::Create(YString(name), value));
+    for (const auto& names : nameLists) {
+        const int32_t count = static_cast<int32_t>(names.size());
+        for (const auto& start : starts) {
+            YXmlNode walked(YString("item")), turned(YString("item"));
+            for (const auto& [name, text] : start) {
+                YVariant value;
+                value.SetText(YString(text));
+                // Appended as they come, so that a repeated name stays repeated.
+                walked.Attributes().Append(YXmlAttribute::Create(YString(name), value));
+                turned.Attributes().Append(YXmlAttribute::Create(YString(name), value));
+            }
+            widgetxml::SetAttributes(walked, names.data(), values, count);
+            for (int32_t i = 0; i < count; ++i) turned.SetAttribute(*names[i], values[i]);
+            EXPECT_EQ(Text(walked), Text(turned)) << start.size() << " of " << count;
         }
-        widgetxml::SetAttributes(walked, names, values, 5);
-        for (int32_t i = 0; i < 5; ++i) turned.SetAttribute(*names[i], values[i]);
-        EXPECT_EQ(Text(walked), Text(turned)) << start.size();
     }
 }
 
