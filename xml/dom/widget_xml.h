@@ -55,18 +55,10 @@ inline void FindAttributes(YXmlNode& node, const YHashedName* const* names, int3
         hashes[i] = names[i]->Hash();
         found[i] = nullptr;
     }
-    // Without a hash given twice an attribute is one name's at most: the search for it starts at
-    // the name after the last one found (elements list their names in one order) and ends with
-    // the first match. Otherwise every name is tried, so that a name given twice finds the same
-    // attribute.
-    bool distinct = true;
-    for (int32_t i = 1; i < searched && distinct; ++i)
-        for (int32_t j = 0; j < i; ++j) distinct = distinct && hashes[j] != hashes[i];
     int32_t left = searched;
-    int32_t next = 0;
     for (YXmlAttribute* attribute = node.Attributes().First(); attribute && left > 0; attribute = attribute->next) {
         const uint32_t hash = attribute->name.Hash();
-        for (int32_t k = 0, i = next; k < searched; ++k, i = i + 1 < searched ? i + 1 : 0) {
+        for (int32_t i = 0; i < searched; ++i) {
             if (hashes[i] != hash || found[i] != nullptr) continue;
             // The same literal is the same name; anything else is compared.
             const char* literal = names[i]->Name().BorrowedBytes();
@@ -75,10 +67,6 @@ inline void FindAttributes(YXmlNode& node, const YHashedName* const* names, int3
             if (!sameLiteral && CompareHashedName(attribute->name, *names[i]) != 0) continue;
             found[i] = attribute;
             --left;
-            if (distinct) {
-                next = i + 1 < searched ? i + 1 : 0;
-                break;
-            }
         }
     }
 }
@@ -129,9 +117,27 @@ inline void SetAttributes(YXmlNode& node, const YHashedName* const* names, const
     SetFoundAttributes(node, names, values, count, found);
 }
 
-/// True when SetFoundAttributes would change nothing for these names: each of the first
-/// `intCount` holds its integer of `ints` as an 8-bit integer and the one after them holds
-/// `text` as text, each found under the name's own storage when that is a literal.
+/// Whether the text is the integer as the writers write it: its decimal digits, a '-' before a
+/// negative one, nothing else.
+inline bool SpellsInteger(const YShortString& text, int32_t value) {
+    char digits[12];
+    int32_t n = 0;
+    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) digits[n++] = '-';
+    if (text.Length() != n) return false;
+    for (int32_t i = 0; i < n; ++i)
+        if (text.CharAt(i) != static_cast<char16_t>(digits[n - 1 - i])) return false;
+    return true;
+}
+
+/// True when setting these values (SetFoundAttributes) would change nothing that is read or
+/// written of the element: each of the first `intCount` holds its integer of `ints`, as an 8-bit
+/// integer or as a text that spells it exactly (as a file read holds it), and the one after them
+/// holds `text` as text, each found under the name's own storage when that is a literal.
 inline bool HoldInt8sAndText(const YHashedName* const* names, YXmlAttribute* const* found, const int8_t* ints,
                              int32_t intCount, const YString& text) {
     for (int32_t i = 0; i <= intCount; ++i) {
@@ -141,7 +147,10 @@ inline bool HoldInt8sAndText(const YHashedName* const* names, YXmlAttribute* con
     }
     for (int32_t i = 0; i < intCount; ++i) {
         const YVariant& held = found[i]->value;
-        if (held.GetKind() != YVariant::kInt8 || held.ToInt64() != ints[i]) return false;
+        const bool same = held.GetKind() == YVariant::kInt8
+                              ? held.ToInt64() == ints[i]
+                              : held.GetKind() == YVariant::kText && SpellsInteger(held.Text(), ints[i]);
+        if (!same) return false;
     }
     const YVariant& held = found[intCount]->value;
     return held.GetKind() == YVariant::kText && SameUnits(held.Text(), text);

@@ -65,8 +65,9 @@ TEST(WidgetXml, SetAttributesInOneWalkIsSetAttributeInTurn) {
     }
 }
 
-// Only an element that holds every value, as an 8-bit integer or as the text, under the names'
-// own literal storage, is left alone; setting the values once makes it so.
+// Only an element that holds every value, as an 8-bit integer or as a text spelling it exactly,
+// and the text, under the names' own literal storage, is left alone; setting the values once
+// makes it so.
 TEST(WidgetXml, HeldValuesAreToldApartFromOnesToStore) {
     const YHashedName download = YHashedName::FromLiteral("Download"), install = YHashedName::FromLiteral("Install");
     const YHashedName version = YHashedName::FromLiteral("Version");
@@ -74,23 +75,37 @@ TEST(WidgetXml, HeldValuesAreToldApartFromOnesToStore) {
     const int8_t ints[] = {0, 1};
     struct Case {
         const char* what;
+        bool literalNames;  // in the literals' storage, as a file read of registered names holds them
         std::vector<std::pair<const char*, const char*>> attributes;  // held as parsed texts
+        bool heldAtOnce;
     };
     const Case cases[] = {
-        {"none", {}},
-        {"as texts", {{"Download", "0"}, {"Install", "1"}, {"Version", "1.2"}}},
-        {"one missing", {{"Download", "0"}, {"Version", "1.2"}}},
+        {"none", false, {}, false},
+        {"as texts", false, {{"Download", "0"}, {"Install", "1"}, {"Version", "1.2"}}, false},
+        {"one missing", false, {{"Download", "0"}, {"Version", "1.2"}}, false},
+        {"as read", true, {{"Download", "0"}, {"Install", "1"}, {"Version", "1.2"}}, true},
+        {"other digits", true, {{"Download", "00"}, {"Install", "1"}, {"Version", "1.2"}}, false},
+        {"a sign", true, {{"Download", "0"}, {"Install", "+1"}, {"Version", "1.2"}}, false},
+        {"a blank", true, {{"Download", " 0"}, {"Install", "1"}, {"Version", "1.2"}}, false},
+        {"another number", true, {{"Download", "1"}, {"Install", "1"}, {"Version", "1.2"}}, false},
     };
     for (const Case& c : cases) {
         YXmlNode node(YString("item"));
         for (const auto& [name, text] : c.attributes) {
             YVariant value;
             value.SetText(YString(text));
-            node.Attributes().Append(YXmlAttribute::Create(YString(name), value));
+            YXmlAttribute* attribute = nullptr;
+            for (const YHashedName* literal : names)
+                if (c.literalNames && CompareHashedName(*literal, YHashedName::FromLiteral(name)) == 0)
+                    attribute = YXmlAttribute::CreateNamed(*literal);
+            // Otherwise the name's own units, as a file read of other names holds them.
+            if (attribute == nullptr) attribute = YXmlAttribute::Create(YString::FromLatin1(name), value);
+            attribute->value = value;
+            node.Attributes().Append(attribute);
         }
         YXmlAttribute* found[3];
         widgetxml::FindAttributes(node, names, 3, found);
-        EXPECT_FALSE(widgetxml::HoldInt8sAndText(names, found, ints, 2, YString("1.2"))) << c.what;
+        EXPECT_EQ(widgetxml::HoldInt8sAndText(names, found, ints, 2, YString("1.2")), c.heldAtOnce) << c.what;
         YVariant values[3];
         values[0].SetInt8(0);
         values[1].SetInt8(1);
@@ -102,6 +117,12 @@ TEST(WidgetXml, HeldValuesAreToldApartFromOnesToStore) {
         const int8_t other[] = {0, 0};
         EXPECT_FALSE(widgetxml::HoldInt8sAndText(names, found, other, 2, YString("1.2"))) << c.what;
     }
+    for (const auto& [text, value] :
+         std::vector<std::pair<const char*, int32_t>>{{"0", 0}, {"7", 7}, {"-1", -1}, {"127", 127}, {"-128", -128}})
+        EXPECT_TRUE(widgetxml::SpellsInteger(YShortString(text), value)) << text;
+    for (const auto& [text, value] :
+         std::vector<std::pair<const char*, int32_t>>{{"", 0}, {"-0", 0}, {"1", -1}, {"12", 1}, {"x", 0}})
+        EXPECT_FALSE(widgetxml::SpellsInteger(YShortString(text), value)) << text;
 }
 
 }  // namespace
