@@ -8,6 +8,7 @@
 
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
+#include "app/catalogue/record_fields.h"
 #include "app/run/manager_log.h"
 #include "core/base/exception.h"
 #include "core/instruction_set.h"
