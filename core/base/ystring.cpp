@@ -338,6 +338,12 @@ bool SameUnitsOf(const TextA& a, const TextB& b) noexcept {
 bool SameUnits(const YString& a, const YString& b) noexcept { return SameUnitsOf(a, b); }
 bool SameUnits(const YShortString& a, const YString& b) noexcept { return SameUnitsOf(a, b); }
 bool SameUnits(const YShortString& a, const YShortString& b) noexcept { return SameUnitsOf(a, b); }
+bool SameUnits(const YShortString& a, const char16_t* units, int32_t count) noexcept {
+    if (a.Length() != count) return false;
+    if (const char* bytes = a.BorrowedBytes())
+        return UnitsAlike(reinterpret_cast<const unsigned char*>(bytes), units, count);
+    return UnitsAlike(a.Units(), units, count);
+}
 
 int32_t YString::SharedCount() const noexcept {
     return mode_ == kHeap ? HeaderOf(storage_.heap)->count.load(std::memory_order_acquire) : 0;

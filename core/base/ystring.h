@@ -329,6 +329,7 @@ private:
 bool SameUnits(const YString& a, const YString& b) noexcept;
 bool SameUnits(const YShortString& a, const YString& b) noexcept;
 bool SameUnits(const YShortString& a, const YShortString& b) noexcept;
+bool SameUnits(const YShortString& a, const char16_t* units, int32_t count) noexcept;
 
 /// Prints the text for test failure messages (non-ASCII as \uXXXX).
 void PrintTo(const YString& text, std::ostream* os);

@@ -29,14 +29,6 @@ constexpr uint32_t kLiteralSlots = 256;
 std::atomic<const YHashedName*> g_literals[kLiteralSlots];
 std::mutex g_literalsLock;
 
-bool SpelledAs(const YShortString& literal, const char16_t* units, int32_t count) {
-    if (literal.Length() != count) return false;
-    const char* bytes = literal.BorrowedBytes();
-    for (int32_t i = 0; i < count; ++i)
-        if (static_cast<char16_t>(static_cast<unsigned char>(bytes[i])) != units[i]) return false;
-    return true;
-}
-
 }  // namespace
 
 void RegisterLiteralName(const YHashedName& literal) {
@@ -61,7 +53,7 @@ const YHashedName* FindLiteralName(const char16_t* units, int32_t count, uint32_
     for (uint32_t probe = 0; probe < kLiteralSlots; ++probe) {
         const YHashedName* held = g_literals[(hash + probe) % kLiteralSlots].load(std::memory_order_acquire);
         if (held == nullptr) return nullptr;
-        if (held->Hash() == hash && SpelledAs(held->Name(), units, count)) return held;
+        if (held->Hash() == hash && SameUnits(held->Name(), units, count)) return held;
     }
     return nullptr;
 }
@@ -99,6 +91,17 @@ uint32_t YHashedName::Set(const char16_t* units, int32_t count) {
     name_.Assign(units, count);
     hash_ = HashName(name_.Units(), count);
     return hash_;
+}
+
+uint32_t YHashedName::SetPreferringLiteral(const char16_t* units, int32_t count) {
+    const uint32_t hash = HashName(units, count);
+    if (const YHashedName* literal = FindLiteralName(units, count, hash)) {
+        *this = *literal;
+        return hash;
+    }
+    name_.Assign(units, count);
+    hash_ = hash;
+    return hash;
 }
 
 bool SameSpelling(const YHashedName& a, const YHashedName& b) {

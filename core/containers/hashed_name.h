@@ -51,6 +51,9 @@ public:
     uint32_t Set(const YString& text);
     /// The same from UTF-16 units, without an intermediate text.
     uint32_t Set(const char16_t* units, int32_t count);
+    /// Set, or the registered literal spelled exactly so (RegisterLiteralName): what the document
+    /// readers store of a name they read.
+    uint32_t SetPreferringLiteral(const char16_t* units, int32_t count);
 
     uint32_t Hash() const { return hash_; }
     const YShortString& Name() const { return name_; }

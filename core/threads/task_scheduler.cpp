@@ -17,13 +17,6 @@ namespace {
 constexpr auto kReadyPollInterval = std::chrono::microseconds(200);
 
 bool SettingOn() { return true; }
-
-// The placeholder an incoming queue links its newest task to before it hands that task out, so
-// that its tail always names a node; it never runs.
-class IncomingStub final : public YTask {
-public:
-    void Run(YTaskScheduler&, YTaskWorker&) override {}
-};
 std::atomic<bool (*)()> g_usePerformanceCores{&SettingOn};
 
 }  // namespace
@@ -137,9 +130,8 @@ void YTaskScheduler::SetUsePerformanceCoresSetting(bool (*reader)()) {
 
 YTaskScheduler::YTaskScheduler() {
     for (int32_t level = 0; level < kLevels; ++level) {
-        stubTasks_[level] = std::make_unique<IncomingStub>();
-        stubs_[level] = incomingHeads_[level] = stubTasks_[level].get();
-        incomingTails_[level].task.store(stubs_[level]);
+        incomingHeads_[level] = &stubs_[level];
+        incomingTails_[level].task.store(&stubs_[level]);
     }
 }
 
@@ -214,7 +206,7 @@ void YTaskScheduler::PushIncoming(YTask* task, int32_t level) {
 }
 
 YTask* YTaskScheduler::PopIncomingLocked(int32_t level) {
-    YTask* stub = stubs_[level];
+    YTask* stub = &stubs_[level];
     YTask* head = incomingHeads_[level];
     YTask* next = head->incomingNext_.load(std::memory_order_acquire);
     if (head == stub) {
@@ -238,7 +230,7 @@ YTask* YTaskScheduler::PopIncomingLocked(int32_t level) {
 
 bool YTaskScheduler::IncomingEmptyLocked(int32_t level) const {
     YTask* head = incomingHeads_[level];
-    return head == stubs_[level] && head->incomingNext_.load() == nullptr && incomingTails_[level].task.load() == head;
+    return head == &stubs_[level] && head->incomingNext_.load() == nullptr && incomingTails_[level].task.load() == head;
 }
 
 void YTaskScheduler::NoteIncomingLocked(int32_t level) {

@@ -206,7 +206,6 @@ private:
     Level levels_[kLevels];
     YTask* incomingHeads_[kLevels];  // the oldest incoming task, or the stub before it
     uint32_t incomingTaken_[kLevels] = {};
-    YTask* stubs_[kLevels];    // each incoming queue's placeholder (never run)
     int32_t queuedTotal_ = 0;  // tasks in all lists
     int32_t sleepers_ = 0;     // asleep on signal_ (or about to be), no release meant for them
     int32_t waking_ = 0;       // releases sent whose workers have not looked yet
@@ -214,7 +213,12 @@ private:
     int32_t workerTotal_ = 0;  // for the batch size
 
     alignas(64) YCountingSemaphore signal_;  // one release per sleeping worker that is to wake
-    std::unique_ptr<YTask> stubTasks_[kLevels];
+    // The placeholder each incoming queue links its newest task to before it hands that task out,
+    // so that its tail always names a task; it never runs.
+    struct IncomingStub final : YTask {
+        void Run(YTaskScheduler&, YTaskWorker&) override {}
+    };
+    IncomingStub stubs_[kLevels];
     std::vector<std::unique_ptr<YTaskWorker>> workers_;
     int32_t workerPriority_ = 3;
 };

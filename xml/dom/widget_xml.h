@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/base/number_text.h"
 #include "core/containers/hashed_name.h"
 #include "io/text/variant.h"
 #include "xml/dom/xml_attribute.h"
@@ -120,18 +121,10 @@ inline void SetAttributes(YXmlNode& node, const YHashedName* const* names, const
 /// Whether the text is the integer as the writers write it: its decimal digits, a '-' before a
 /// negative one, nothing else.
 inline bool SpellsInteger(const YShortString& text, int32_t value) {
-    char digits[12];
-    int32_t n = 0;
-    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    do {
-        digits[n++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) digits[n++] = '-';
-    if (text.Length() != n) return false;
-    for (int32_t i = 0; i < n; ++i)
-        if (text.CharAt(i) != static_cast<char16_t>(digits[n - 1 - i])) return false;
-    return true;
+    char16_t digits[kMaxNumberDigits + 2];
+    char16_t* end = digits + kMaxNumberDigits + 2;
+    const int32_t n = FormatSignedDigits(end, value, 10, 0, u' ');
+    return SameUnits(text, end - n, n);
 }
 
 /// True when setting these values (SetFoundAttributes) would change nothing that is read or

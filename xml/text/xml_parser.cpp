@@ -259,50 +259,24 @@ void YXmlParser::ReadUntilSequence(const char16_t* delimiter, std::u16string& ou
 
 // ---- attribute names ---------------------------------------------------------------------------
 
-namespace {
-
-bool HoldsUnits(const YShortString& name, const char16_t* units, int32_t count) {
-    if (name.Length() != count) return false;
-    const char16_t* own = name.Units();
-    if (own == nullptr) {  // a registered literal
-        const char* bytes = name.BorrowedBytes();
-        for (int32_t i = 0; i < count; ++i)
-            if (static_cast<char16_t>(static_cast<unsigned char>(bytes[i])) != units[i]) return false;
-        return true;
-    }
-    int32_t i = 0;
-    for (; i + 4 <= count; i += 4) {  // four units a step
-        uint64_t a, b;
-        std::memcpy(&a, own + i, sizeof a);
-        std::memcpy(&b, units + i, sizeof b);
-        if (a != b) return false;
-    }
-    for (; i < count; ++i)
-        if (own[i] != units[i]) return false;
-    return true;
-}
-
-}  // namespace
-
 const YHashedName& YXmlParser::AttributeName(const char16_t* units, int32_t count) {
     // Elements of one kind list their names in one order: the name after the last one is
     // usually the one that followed it before.
     int32_t found = -1;
     if (nameCount_ > 0) {
         const int32_t guess = follows_[lastName_];
-        if (HoldsUnits(names_[guess].Name(), units, count)) {
+        if (SameUnits(names_[guess].Name(), units, count)) {
             found = guess;
         } else {
             for (int32_t i = 0; i < nameCount_ && found < 0; ++i)
-                if (HoldsUnits(names_[i].Name(), units, count)) found = i;
+                if (SameUnits(names_[i].Name(), units, count)) found = i;
         }
     }
     if (found < 0) {
         found = nextName_;
         nextName_ = nextName_ + 1 < kNameCacheSize ? nextName_ + 1 : 0;
         if (nameCount_ < kNameCacheSize) ++nameCount_;
-        const uint32_t hash = names_[found].Set(units, count);
-        if (const YHashedName* literal = FindLiteralName(units, count, hash)) names_[found] = *literal;
+        names_[found].SetPreferringLiteral(units, count);
     }
     follows_[lastName_] = static_cast<uint8_t>(found);
     lastName_ = found;

@@ -125,8 +125,7 @@ public:
         if (slot.length != n) {
             YString text = Widen(bytes, n);
             if (std::memchr(bytes, ' ', static_cast<size_t>(n))) RemoveWhitespace(text);
-            const uint32_t hash = slot.name.Set(text);
-            if (const YHashedName* literal = FindLiteralName(text.Units(), text.Length(), hash)) slot.name = *literal;
+            slot.name.SetPreferringLiteral(text.Units(), text.Length());
             slot.length = n;
         }
         last_ = &slot;
