@@ -94,6 +94,10 @@ uint32_t YHashedName::Set(const char16_t* units, int32_t count) {
 }
 
 uint32_t YHashedName::SetPreferringLiteral(const char16_t* units, int32_t count) {
+    if (count == 0) {  // an empty text may have no units to point at
+        *this = YHashedName();
+        return hash_;
+    }
     const uint32_t hash = HashName(units, count);
     if (const YHashedName* literal = FindLiteralName(units, count, hash)) {
         *this = *literal;

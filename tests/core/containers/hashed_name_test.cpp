@@ -46,6 +46,19 @@ TEST(HashedName, CompareIsZeroExactlyForEqualNames) {
     EXPECT_EQ(CompareHashedName(lower, other), static_cast<int32_t>(0x1e4fe920u - 0x1b60404du));
 }
 
+TEST(HashedName, SetPreferringLiteralTakesARegisteredSpellingOnly) {
+    static const YHashedName kLiteral = YHashedName::FromLiteral("Preferred");
+    RegisterLiteralName(kLiteral);
+    YHashedName name;
+    EXPECT_EQ(name.SetPreferringLiteral(u"Preferred", 9), kLiteral.Hash());
+    EXPECT_EQ(name.Name().BorrowedBytes(), kLiteral.Name().BorrowedBytes());
+    EXPECT_EQ(name.SetPreferringLiteral(u"preferred", 9), HashName(u"preferred", 9));
+    EXPECT_EQ(name.Name().BorrowedBytes(), nullptr);
+    // An empty text read (a name of blanks only, say) has no units at all.
+    EXPECT_EQ(name.SetPreferringLiteral(nullptr, 0), 0u);
+    EXPECT_EQ(name.Name().Length(), 0);
+}
+
 TEST(HashedName, SetKeepsLongTextsShared) {
     YString longName = YString::FromLatin1(std::string(80, 'n'));
     YHashedName name;
