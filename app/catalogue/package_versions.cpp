@@ -18,6 +18,11 @@ namespace {
 
 const char* const kNoVersion = "n.a.";
 
+const YString& NoVersion() {
+    static const YString text(kNoVersion);
+    return text;
+}
+
 YString VersionOf(const YXmlNode& entry) {
     YString text;
     return entry.GetAttributeText(text, YHashedName::FromLiteral("version"), YString());
@@ -86,7 +91,7 @@ void PackageItem::ReadVersionInfo(bool allowBeta) {
     updateVersion = newestStableVersion.IsEmpty() ? newestBetaVersion : newestStableVersion;
     if (allowBeta && betaIsLater) updateVersion = newestBetaVersion;
     hasNewerBeta = betaIsLater ? 1 : 0;
-    WriteToLog(YFormat(" Package {0}, UpdateVersion: {1} ").AddText(name).AddText(updateVersion).text);
+    if (LogIsOpen()) WriteToLog(YFormat(" Package {0}, UpdateVersion: {1} ").AddText(name).AddText(updateVersion).text);
 }
 
 bool PackageItem::IsUpdateAvailable(bool allowBeta) {
@@ -121,7 +126,8 @@ void PackageItem::UpdateKernelVersion() {
     if (productNode == nullptr || IntAttribute(productNode, kMac, 0) != 0) return;
     YString kernel;
     productNode->GetAttributeText(kernel, kName, YString());
-    if (CompareTextNoCase(kernel, YString("Kernel")) == 0 && window) window->state.KernelVersion = selectedVersion;
+    static const YString kKernel("Kernel");
+    if (CompareTextNoCase(kernel, kKernel) == 0 && window) window->state.KernelVersion = selectedVersion;
 }
 
 bool PackageItem::IsArchitectureEnabled() {
@@ -163,7 +169,7 @@ void PackageItem::SelectNewestVersion(bool allowBeta) {
 }
 
 void PackageItem::CheckInstalledVersion(bool takeUpdate, const YString& requested) {
-    if (!SameVersion(updateVersion, YString(kNoVersion))) {
+    if (!SameVersion(updateVersion, NoVersion())) {
         if (takeUpdate) {
             const bool changed = !SameVersion(selectedVersion, updateVersion);
             selectedVersion = updateVersion;
@@ -183,11 +189,13 @@ void PackageItem::CheckInstalledVersion(bool takeUpdate, const YString& requeste
         }
     }
     UpdateKernelVersion();
-    YString line("  Package ");
-    line.Append(name);
-    line.Append(" CurrentPackageVersion set to: ");
-    line.Append(selectedVersion);
-    WriteToLog(line);
+    if (LogIsOpen()) {
+        YString line("  Package ");
+        line.Append(name);
+        line.Append(" CurrentPackageVersion set to: ");
+        line.Append(selectedVersion);
+        WriteToLog(line);
+    }
     StoreState();
 }
 

@@ -166,12 +166,23 @@ bool SameSite(const ServerSite& a, const ServerSite& b) {
            a.overrideFolder == b.overrideFolder && a.caFile == b.caFile;
 }
 
-ConnectionProbe::ConnectionProbe(const ServerSite& site) : site_(site) {
-    auto test = [this] {
+bool SameCatalogueSource(const ServerSite& a, const ServerSite& b) {
+    return a.catalogueServerBase == b.catalogueServerBase && a.overrideFolder == b.overrideFolder && a.caFile == b.caFile;
+}
+
+ConnectionProbe::ConnectionProbe(const ServerSite& site, std::function<void(const ServerSite&)> whenOnline) : site_(site) {
+    auto test = [this, whenOnline = std::move(whenOnline)] {
         try {
             offline_ = ConnectionTest(site_);
         } catch (...) {
             error_ = std::current_exception();
+            return;
+        }
+        if (offline_ || !whenOnline) return;
+        try {
+            whenOnline(site_);
+        } catch (...) {
+            // What runs after the test is an extra: the caller does without it.
         }
     };
     try {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -61,18 +62,24 @@ bool ConnectionTest(const ServerSite& site);
 
 /// The same sites: the bases, the override folder and the CA file alike.
 bool SameSite(const ServerSite& a, const ServerSite& b);
+/// Whether a catalogue fetch (HttpDownloadFile with serverBase false) of either site asks the same
+/// source: the catalogue bases, the override folders and the CA files alike.
+bool SameCatalogueSource(const ServerSite& a, const ServerSite& b);
 
 /// A connection test of a site run on a thread of its own from the start, so that the caller can
-/// read files meanwhile. Waits for the thread when it ends.
+/// read files meanwhile. `whenOnline` (may be empty) runs on that thread after a test that passed,
+/// given the site tested, so that it reuses the test's connection; what it throws is dropped. Waits
+/// for the thread when it ends.
 class ConnectionProbe {
 public:
-    explicit ConnectionProbe(const ServerSite& site);
+    explicit ConnectionProbe(const ServerSite& site, std::function<void(const ServerSite&)> whenOnline = {});
     ~ConnectionProbe();
     ConnectionProbe(const ConnectionProbe&) = delete;
     ConnectionProbe& operator=(const ConnectionProbe&) = delete;
 
     /// ConnectionTest(site): the probe's answer when it tested the same site, otherwise a test
-    /// made now. Passes on an exception of the probe's test that is no YException.
+    /// made now. Passes on an exception of the probe's test that is no YException. Once it has
+    /// returned, what `whenOnline` did is done.
     bool OfflineFor(const ServerSite& site);
 
 private:

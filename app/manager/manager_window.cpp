@@ -117,7 +117,8 @@ void ManagerWindow::Build() {
     const YString overrideFolder = ReadOverrideFolder();
     // The connection test asks the server that SettingsPackage.xml's root may name: it runs on a
     // thread of its own while the settings files are read, and counts when they name the same.
-    ConnectionProbe probe(StartupSite(overrideFolder));
+    // Once the test passes, its thread fetches the catalogue files over the same connection.
+    ConnectionProbe probe(StartupSite(overrideFolder), [this](const ServerSite& tested) { catalogueAhead.Fetch(tested); });
     LoadSettingsFiles();
     site = ServerSite(&model.packageSettings);
     site.overrideFolder = overrideFolder;
@@ -146,6 +147,7 @@ void ManagerWindow::Build() {
     // Only now may the kept catalogue files be written: their part files lie in the data folder.
     catalogueCaches.Start();
     LoadDatabase();
+    catalogueAhead.Forget();
     if (model.database.ChildCount() > 0 || !model.database.Value().ToString().IsEmpty()) model.ReadInstallerDefinition();
 
     // The kept definition and database are on disk before anything else is saved.
@@ -285,8 +287,10 @@ StartupSettings ReadStartupSettings(const YXmlNode& packageSettings, const YStri
 
 bool ManagerWindow::FetchCatalogue(const char* path, const char* failure, YMemoryStream& stream) {
     YString error;
-    HttpDownloadFile(site, error, YString(path), stream, false, nullptr, -1, -1);
-    stream.Seek(0, 0);
+    if (!catalogueAhead.Take(site, path, stream, error)) {
+        HttpDownloadFile(site, error, YString(path), stream, false, nullptr, -1, -1);
+        stream.Seek(0, 0);
+    }
     if (error.IsEmpty()) return true;
     const YString text(failure);
     if (!model.options.SilentMode) dialogs.ShowErrorMessage(Cat(text, error));

@@ -26,6 +26,7 @@
 #include "app/download/self_update.h"
 #include "app/download/server_access.h"
 #include "app/install/run_window.h"
+#include "app/manager/catalogue_ahead.h"
 #include "app/manager/dialog_messages.h"
 #include "app/download/enable_actions.h"
 #include "core/base/array.h"
@@ -250,6 +251,9 @@ public:
     /// Writes the kept definition and database while the window is built; done before the
     /// second half of the build (and before anything else is saved).
     CacheFileWriter catalogueCaches;
+    /// The catalogue files the connection probe fetched while the settings were read; let go of
+    /// once the database is loaded.
+    CatalogueAhead catalogueAhead;
     /// The style's colour-settings window, or null.
     std::unique_ptr<YControl> colorSettingsWindow;
     uint8_t is64BitBuild = 1;
@@ -364,8 +368,9 @@ private:
     void LoadProducts();
     void ReportMode();
     void LoadDatabase();
-    /// Fetches the catalogue file at the server path into the stream (rewound); on a failure
-    /// shows `failure` with the error (not in silent runs), logs `failure` and returns false.
+    /// Fetches the catalogue file at the server path into the stream (rewound), or takes what the
+    /// probe fetched of it; on a failure shows `failure` with the error (not in silent runs), logs
+    /// `failure` and returns false.
     bool FetchCatalogue(const char* path, const char* failure, YMemoryStream& stream);
     /// Binds the download context's and the worker's hooks to this window.
     void BindDownloadHooks();

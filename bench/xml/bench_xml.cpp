@@ -1,4 +1,4 @@
-// XML text parsing and writing of a generated 20 MB catalogue beside pugixml on the same bytes,
+// XML text parsing and writing of a generated 12 MB catalogue beside pugixml on the same bytes,
 // and the memory the loaded tree takes. Prints both times and their ratio.
 
 #include <benchmark/benchmark.h>

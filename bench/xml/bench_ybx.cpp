@@ -1,4 +1,4 @@
-// YBX load and save of the generated 20 MB catalogue beside the XML text parse and write of the
+// YBX load and save of the generated 12 MB catalogue beside the XML text parse and write of the
 // same tree, in the same run. The text, the parsed tree and both YBX forms are built before any
 // timed loop; every benchmark runs five repetitions and the medians are compared. Goal: loading
 // YBX at least 3x faster than parsing the text (ratio YBX / text at most 0.33). The deep copy of

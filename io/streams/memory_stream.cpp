@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <cstring>
 #include <new>
 
@@ -36,6 +37,14 @@ void YMemoryStream::Clear() {
     data_ = nullptr;
     borrowed_ = false;
     capacity_ = size_ = position_ = 0;
+}
+
+void YMemoryStream::Swap(YMemoryStream& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(capacity_, other.capacity_);
+    std::swap(borrowed_, other.borrowed_);
+    std::swap(size_, other.size_);
+    std::swap(position_, other.position_);
 }
 
 void YMemoryStream::EnsureCapacity(int64_t needed) {

@@ -23,6 +23,8 @@ public:
     /// Sets the size, growing the block by the capacity rule (never shrinking it); the position
     /// is held within the new size. Bytes added beyond the old size are zero.
     void SetSize(int64_t n);
+    /// Trades blocks, sizes and positions with the other stream, copying no byte.
+    void Swap(YMemoryStream& other) noexcept;
     /// Tears the stream down in place, as the destructor does; it is empty afterwards.
     void DestroyInPlace() { Clear(); }
 

@@ -1,19 +1,90 @@
 #include "xml/dom/locked_pool.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <new>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace veltrane::inline xml {
+
+struct LockedPool::ThreadCache {
+    LockedPool* pool = nullptr;
+    uint64_t serial = 0;
+    void* freeList = nullptr;  // most recently freed first; each item's first word links the next
+    void* freeTail = nullptr;  // the oldest, last in the list
+    size_t freeCount = 0;
+    char* next = nullptr;   // next item to carve from the thread's block
+    char* limit = nullptr;  // an item may start only below this
+};
 
 namespace {
 
 constexpr size_t kAlign = alignof(std::max_align_t);
+constexpr int kCacheSlots = 8;  // pools with a cache in each thread; more go through the lock
 
 size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
+void*& Link(void* item) { return *static_cast<void**>(item); }
+
+std::atomic<uint64_t> g_nextSerial{1};
+
+// The pools alive, so that an ending thread gives back only to a pool that still exists. Never
+// destroyed: threads end, and give back, during the process's exit too.
+struct LivePools {
+    std::mutex lock;
+    std::vector<std::pair<const LockedPool*, uint64_t>> pools;
+    bool slotTaken[kCacheSlots] = {};
+
+    int TakeSlot() {
+        std::lock_guard<std::mutex> guard(lock);
+        for (int i = 0; i < kCacheSlots; ++i) {
+            if (slotTaken[i]) continue;
+            slotTaken[i] = true;
+            return i;
+        }
+        return -1;
+    }
+
+    bool Holds(const LockedPool* pool, uint64_t serial) const {
+        return std::find(pools.begin(), pools.end(), std::make_pair(pool, serial)) != pools.end();
+    }
+};
+
+LivePools& Live() {
+    static LivePools* live = new LivePools;
+    return *live;
+}
+
+// Trivially destroyed, so that reaching it costs no initialisation check.
+thread_local bool g_threadEnded = false;  // the thread's caches were given back: it takes the lock from now on
+
 }  // namespace
+
+// The thread's caches, and at the thread's end the giving back of what they hold.
+struct ThreadCaches {
+    static thread_local LockedPool::ThreadCache slots[kCacheSlots];
+
+    // Made the first time the thread takes a slot; its destruction ends the thread's caching.
+    struct Ending {
+        ~Ending() {
+            g_threadEnded = true;
+            LivePools& live = Live();
+            std::lock_guard<std::mutex> guard(live.lock);
+            for (LockedPool::ThreadCache& slot : slots) {
+                if (slot.pool != nullptr && live.Holds(slot.pool, slot.serial)) slot.pool->TakeBackThread(slot);
+                slot = LockedPool::ThreadCache();
+            }
+        }
+        void Arm() {}
+    };
+    static thread_local Ending ending;
+};
+
+thread_local LockedPool::ThreadCache ThreadCaches::slots[kCacheSlots];
+thread_local ThreadCaches::Ending ThreadCaches::ending;
 
 void LockedPool::SpinLock::lock() noexcept {
     while (held_.exchange(true, std::memory_order_acquire)) {
@@ -24,9 +95,24 @@ void LockedPool::SpinLock::lock() noexcept {
 LockedPool::LockedPool(size_t itemSize, size_t blockSize, size_t firstOffset)
     : itemSize_(RoundUp(itemSize < sizeof(void*) ? sizeof(void*) : itemSize, alignof(void*))),
       blockSize_(blockSize),
-      firstOffset_(RoundUp(firstOffset < sizeof(void*) ? sizeof(void*) : firstOffset, kAlign)) {}
+      firstOffset_(RoundUp(firstOffset < sizeof(void*) ? sizeof(void*) : firstOffset, kAlign)),
+      serial_(g_nextSerial.fetch_add(1, std::memory_order_relaxed)),
+      slot_(Live().TakeSlot()) {
+    LivePools& live = Live();
+    std::lock_guard<std::mutex> guard(live.lock);
+    live.pools.emplace_back(this, serial_);
+}
 
 LockedPool::~LockedPool() {
+    {
+        LivePools& live = Live();
+        std::lock_guard<std::mutex> guard(live.lock);
+        live.pools.erase(std::find(live.pools.begin(), live.pools.end(),
+                                   std::make_pair(static_cast<const LockedPool*>(this), serial_)));
+        if (slot_ >= 0) live.slotTaken[slot_] = false;
+    }
+    if (!g_threadEnded && slot_ >= 0 && ThreadCaches::slots[slot_].serial == serial_)
+        ThreadCaches::slots[slot_] = ThreadCache();
     while (blocks_) {
         char* previous = *reinterpret_cast<char**>(blocks_);
         std::free(blocks_);
@@ -34,32 +120,130 @@ LockedPool::~LockedPool() {
     }
 }
 
-void* LockedPool::Allocate() {
+LockedPool::ThreadCache* LockedPool::CacheOfThisThread() noexcept {
+    if (slot_ < 0 || g_threadEnded) return nullptr;
+    ThreadCache& cache = ThreadCaches::slots[slot_];
+    if (cache.serial == serial_) return &cache;
+    // The thread's first call of this pool; what the slot held of a pool gone went with its blocks.
+    try {
+        ThreadCaches::ending.Arm();
+    } catch (...) {
+        return nullptr;  // no room for the thread's end: this thread takes the lock
+    }
+    cache = ThreadCache();
+    cache.pool = this;
+    cache.serial = serial_;
+    return &cache;
+}
+
+char* LockedPool::NewBlockLocked() {
+    if (firstOffset_ + itemSize_ > blockSize_) throw std::bad_alloc();
+    auto* block = static_cast<char*>(std::aligned_alloc(kAlign, RoundUp(blockSize_, kAlign)));
+    if (!block) throw std::bad_alloc();
+    *reinterpret_cast<char**>(block) = blocks_;
+    blocks_ = block;
+    return block;
+}
+
+void LockedPool::Refill(ThreadCache& cache) {
     std::lock_guard<SpinLock> guard(lock_);
-    if (freeList_) {
-        void* item = freeList_;
-        freeList_ = *static_cast<void**>(item);
+    if (!batches_.empty()) {
+        const Batch batch = batches_.back();
+        batches_.pop_back();
+        cache.freeList = batch.first;
+        cache.freeTail = batch.last;
+        cache.freeCount = batch.count;
+        return;
+    }
+    char* block = NewBlockLocked();
+    cache.next = block + firstOffset_;
+    cache.limit = block + blockSize_ - itemSize_ + 1;
+}
+
+void* LockedPool::Allocate() {
+    ThreadCache* cache = CacheOfThisThread();
+    if (cache == nullptr) {
+        // A thread without a cache takes from the newest batch, else from a block of its own
+        // whose other items become a batch.
+        std::lock_guard<SpinLock> guard(lock_);
+        if (batches_.empty()) {
+            char* block = NewBlockLocked();
+            char* item = block + firstOffset_;
+            Batch rest;
+            for (char* next = item + itemSize_; next + itemSize_ <= block + blockSize_; next += itemSize_) {
+                Link(next) = rest.first;
+                rest.first = next;
+                if (rest.last == nullptr) rest.last = next;
+                ++rest.count;
+            }
+            if (rest.count > 0) batches_.push_back(rest);
+            return item;
+        }
+        Batch& batch = batches_.back();
+        void* item = batch.first;
+        batch.first = Link(item);
+        if (--batch.count == 0) batches_.pop_back();
         return item;
     }
-    if (next_ >= carveLimit_) {
-        if (firstOffset_ + itemSize_ > blockSize_) throw std::bad_alloc();
-        auto* block = static_cast<char*>(std::aligned_alloc(kAlign, RoundUp(blockSize_, kAlign)));
-        if (!block) throw std::bad_alloc();
-        *reinterpret_cast<char**>(block) = blocks_;
-        blocks_ = block;
-        next_ = block + firstOffset_;
-        carveLimit_ = block + blockSize_ - itemSize_ + 1;
+    if (cache->freeList == nullptr && cache->next >= cache->limit) Refill(*cache);
+    if (void* item = cache->freeList) {
+        cache->freeList = Link(item);
+        if (--cache->freeCount == 0) cache->freeTail = nullptr;
+        return item;
     }
-    void* item = next_;
-    next_ += itemSize_;
+    void* item = cache->next;
+    cache->next += itemSize_;
     return item;
 }
 
 void LockedPool::Free(void* item) noexcept {
     if (!item) return;
+    ThreadCache* cache = CacheOfThisThread();
+    if (cache == nullptr) {
+        std::lock_guard<SpinLock> guard(lock_);
+        try {
+            if (batches_.empty()) batches_.push_back(Batch{});
+        } catch (...) {
+            return;  // no room to note it: the item stays unused until the pool goes
+        }
+        Batch& batch = batches_.back();
+        Link(item) = batch.first;
+        batch.first = item;
+        if (batch.last == nullptr) batch.last = item;
+        ++batch.count;
+        return;
+    }
+    Link(item) = cache->freeList;
+    cache->freeList = item;
+    if (cache->freeTail == nullptr) cache->freeTail = item;
+    if (++cache->freeCount <= kThreadFreeLimit) return;
+    // The thread frees more than it takes: the list goes to the pool, for the threads that take
+    // more than they free.
     std::lock_guard<SpinLock> guard(lock_);
-    *static_cast<void**>(item) = freeList_;
-    freeList_ = item;
+    try {
+        batches_.push_back(Batch{cache->freeList, cache->freeTail, cache->freeCount});
+    } catch (...) {
+        return;  // no room for the batch: the thread keeps the list
+    }
+    cache->freeList = cache->freeTail = nullptr;
+    cache->freeCount = 0;
+}
+
+void LockedPool::TakeBackThread(ThreadCache& cache) noexcept {
+    Batch rest{cache.freeList, cache.freeTail, cache.freeCount};
+    for (; cache.next < cache.limit; cache.next += itemSize_) {
+        Link(cache.next) = rest.first;
+        rest.first = cache.next;
+        if (rest.last == nullptr) rest.last = cache.next;
+        ++rest.count;
+    }
+    if (rest.count == 0) return;
+    std::lock_guard<SpinLock> guard(lock_);
+    try {
+        batches_.push_back(rest);
+    } catch (...) {
+        // No room for the batch: its items stay unused until the pool goes.
+    }
 }
 
 size_t LockedPool::BlockCount() const {

@@ -121,6 +121,12 @@ inline void SetAttributes(YXmlNode& node, const YHashedName* const* names, const
 /// Whether the text is the integer as the writers write it: its decimal digits, a '-' before a
 /// negative one, nothing else.
 inline bool SpellsInteger(const YShortString& text, int32_t value) {
+    if (value >= 0 && value <= 9) {  // one digit, as a flag is
+        if (text.Length() != 1) return false;
+        const char16_t digit = static_cast<char16_t>(u'0' + value);
+        if (const char16_t* units = text.Units()) return units[0] == digit;
+        return static_cast<unsigned char>(text.BorrowedBytes()[0]) == digit;
+    }
     char16_t digits[kMaxNumberDigits + 2];
     char16_t* end = digits + kMaxNumberDigits + 2;
     const int32_t n = FormatSignedDigits(end, value, 10, 0, u' ');

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
+#include "core/base/exception.h"
 #include "io/streams/memory_stream.h"
 #include "tests/app/download/download_fixture.h"
 #include "xml/dom/widget_xml.h"
@@ -120,7 +122,33 @@ TEST_F(ServerAccessTest, AProbeAnswersForTheSiteItTested) {
         ServerSite other = server;
         other.*field = YString("/elsewhere");
         EXPECT_FALSE(SameSite(server, other));
+        // A catalogue fetch asks the same source whatever the server base of packages says.
+        EXPECT_EQ(SameCatalogueSource(server, other), field == &ServerSite::serverBase);
     }
+}
+
+// What the probe is given runs on its thread only after a test that passed, over the site tested,
+// and is done once the probe has answered; what it throws leaves the answer as it was.
+TEST_F(ServerAccessTest, AProbeRunsItsFollowUpOnlyWhenOnline) {
+    const std::thread::id caller = std::this_thread::get_id();
+    for (bool online : {false, true}) {
+        if (online) web.Publish("download/ConnectionTest.pkgy", "ok");
+        bool ran = false;
+        bool elsewhere = false;
+        YString tested;
+        ConnectionProbe probe(server, [&](const ServerSite& site) {
+            ran = true;
+            elsewhere = std::this_thread::get_id() != caller;
+            tested = site.serverBase;
+        });
+        EXPECT_EQ(probe.OfflineFor(server), !online);
+        EXPECT_EQ(ran, online);
+        if (!online) continue;
+        EXPECT_TRUE(elsewhere);
+        EXPECT_EQ(tested, server.serverBase);
+    }
+    ConnectionProbe failing(server, [](const ServerSite&) { throw YException(YString("dropped"), YException::kGeneral); });
+    EXPECT_FALSE(failing.OfflineFor(server));
 }
 
 TEST_F(ServerAccessTest, OnlyPlainHttpsAddressesAreTaken) {

@@ -316,6 +316,28 @@ TEST_F(ManagerWindowTest, DefinitionFallsBackToTheInstallFile) {
     EXPECT_NE(boxes.back().find("Could not load file InstallerDefinition.install."), std::string::npos);
 }
 
+// The probe's thread fetches the three catalogue files once its test passed; the loads take them,
+// so each is asked for once, after the test, and reads as served.
+TEST_F(ManagerWindowTest, TheCatalogueFilesAreFetchedOnceBesideTheSettingsRead) {
+    catalogue.AddPlugin(Y("Synths"), Y("Alpha"));
+    catalogue.AddPackage(Y("pkg/alpha.pkgy"), Y("Alpha"));
+    catalogue.AddDatabaseEntry(Y("Alpha"));
+    PublishCatalogue();
+    WritePackageSettings({{"DownloadPath", dir.File("downloads")}});
+    const size_t before = web.Server().Requests().size();  // the suite's site keeps every request
+    ASSERT_EQ(Build(), "");
+    EXPECT_EQ(window->model.plugins.Count(), 1);
+    EXPECT_EQ(window->model.packages.Count(), 1);
+    const auto requests = web.Server().Requests();
+    std::vector<std::string> paths;
+    for (size_t i = before; i < requests.size(); ++i) paths.push_back(requests[i].path);
+    const std::vector<std::string> expected = {"/download/ConnectionTest.pkgy", "/download/YInstallerDefinition.ybx",
+                                               "/download/PRODUCTSX.xml", "/download/YINSTALLERDATABASE.xml"};
+    ASSERT_GE(paths.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(paths.begin(), paths.begin() + 4), expected);
+    for (const std::string& path : expected) EXPECT_EQ(std::count(paths.begin(), paths.end(), path), 1) << path;
+}
+
 TEST_F(ManagerWindowTest, CorruptDownloadsEndConstruction) {
     const struct {
         const char* file;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "xml/dom/locked_pool.h"
@@ -30,6 +32,26 @@ TEST(LockedPool, CarvesWholeItemsAndReusesFreedOnesFirst) {
     EXPECT_EQ(pool.Allocate(), items[3]);
     EXPECT_EQ(static_cast<char*>(pool.Allocate()), fromNewBlock + 48);
     EXPECT_EQ(pool.BlockCount(), 2u);
+}
+
+// Only so many pools have a cache in each thread; the others take the lock for every call and hand
+// out what was freed, most recent first, just the same.
+TEST(LockedPool, PoolsBeyondTheCachedOnesWorkAlike) {
+    std::vector<std::unique_ptr<LockedPool>> pools;
+    for (int i = 0; i < 12; ++i) pools.push_back(std::make_unique<LockedPool>(48, 4096, 192));
+    for (const std::unique_ptr<LockedPool>& pool : pools) {
+        std::vector<void*> items;
+        for (int i = 0; i < 100; ++i) items.push_back(pool->Allocate());
+        pool->Free(items[5]);
+        pool->Free(items[9]);
+        EXPECT_EQ(pool->Allocate(), items[9]);
+        EXPECT_EQ(pool->Allocate(), items[5]);
+        std::vector<void*> sorted = items;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+        EXPECT_EQ(pool->BlockCount(), 2u);  // 81 items a block
+        for (void* item : items) pool->Free(item);
+    }
 }
 
 }  // namespace
