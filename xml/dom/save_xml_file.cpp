@@ -6,7 +6,6 @@
 #include "core/text/utf8_codec.h"
 #include "core/base/exception.h"
 #include "io/files/whole_file_writer.h"
-#include "io/streams/file_stream.h"
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_node.h"
 
@@ -229,16 +228,10 @@ void LoadXmlFile(YXmlNode& node, const YString& path, YXmlSavedFile& saved) {
     const std::string native = ToNative(path);
     veltrane::platform::FileIdentity before;
     const bool known = veltrane::platform::QueryFileIdentity(native, before);
-    node.LoadFile(path);
-    if (!known) return;
     // Only XML text begins with '<': the other forms would be written anew as text.
     uint8_t first = 0;
-    try {
-        YFileStream file(path, YFileStream::kRead);
-        if (file.Read(&first, 1) != 1 || first != '<') return;
-    } catch (const YException&) {
-        return;
-    }
+    node.LoadFile(path, &first);
+    if (!known || first != '<') return;
     veltrane::platform::FileIdentity after;
     if (!veltrane::platform::QueryFileIdentity(native, after) || !(after == before)) return;
     const YXmlDigest digest = DigestXmlTree(node);

@@ -208,8 +208,9 @@ public:
     /// Load. A stored document larger than it may expand to (kMaxInflatedDocument), or plain
     /// text larger than the text reader takes (kMaxXmlText), is refused before it is read:
     /// it is told to the refused-file reporter and throws "File \"{0}\" is too large."
-    /// (code kInvalidArgument).
-    void LoadFile(const YString& path);
+    /// (code kInvalidArgument). `firstByte`, when given, receives the file's first byte (0 for an
+    /// empty file), read from the same opening.
+    void LoadFile(const YString& path, uint8_t* firstByte = nullptr);
     /// "$" and the base64 text of the compressed document; returns out.
     YString& ToText(YString& out) const;
     /// The tree on the system clipboard as text: the "$" line when compact, else indented XML

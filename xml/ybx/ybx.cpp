@@ -376,9 +376,14 @@ void YXmlNode::Load(YStream& stream) {
     Load(decoded);
 }
 
-void YXmlNode::LoadFile(const YString& path) {
+void YXmlNode::LoadFile(const YString& path, uint8_t* firstByte) {
     YFileStream file;
     file.Open(path, YFileStream::kRead);
+    if (firstByte != nullptr) {
+        *firstByte = 0;
+        if (file.Read(firstByte, 1) != 1) *firstByte = 0;
+        file.Seek(0, 0);
+    }
     const int64_t size = file.GetSize();
     bool tooLarge = size > kMaxInflatedDocument;
     if (!tooLarge && size > kMaxXmlText) {
