@@ -191,6 +191,8 @@ void PluginsPage::BuildCategoryBoxes() {
         // controls came first (a definition loaded later).
         filterRow->MoveToIndex(*box, static_cast<int32_t>(categoryBoxes.size()) + 1);
         box->OnChange.Connect(this, &PluginsPage::OnCategoryBox);
+        // A state the window brings back at its first show filters as a click does.
+        box->StateLoadedEvent.Connect(this, &PluginsPage::OnCategoryBox);
         categoryBoxes.push_back(box);
     });
 }

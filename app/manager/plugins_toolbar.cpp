@@ -64,6 +64,8 @@ void PluginsPage::BuildSearchControls() {
     edit->SetHelp(YString(
         "<name>Search</name> filters the list of available plugins to those containing the keywords in their name."));
     edit->OnChange.Connect(this, &PluginsPage::OnSearchChange);
+    // The text the window state brings back at the first show filters as typed text does.
+    edit->StateLoadedEvent.Connect(this, &PluginsPage::OnSearchChange);
     filterRow->AddControl(*edit);
     links.searchEdit = edit;
 

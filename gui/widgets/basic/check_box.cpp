@@ -187,6 +187,7 @@ void YCheckBox::LoadState(YXmlNode& node) {
 void YCheckBox::OnStateLoaded() {
     ChildrenStateLoaded(*this);
     state.Set(Normalised(static_cast<uint8_t>(defaultState)));
+    RaiseStateLoaded();
 }
 
 }  // namespace veltrane::inline gui

@@ -275,7 +275,7 @@ bool YEdit::SaveState(YXmlNode& node) {
 }
 
 void YEdit::LoadState(YXmlNode& node) {
-    YControl::LoadState(node);
+    LoadBaseState(node);
     if (YVariant* v = widgetxml::Find(node, "text")) {
         text_ = v->ToString();
         // The line table and the cursor must not reach past the new text until the next
@@ -283,9 +283,8 @@ void YEdit::LoadState(YXmlNode& node) {
         cursor_ = std::min(cursor_, text_.Length());
         WrapLines();
     }
-    YControlEventArgs args;
-    args.sender = this;
-    StateLoadedEvent.ExecuteImmediately(args);
+    // Once, with the text in place: a listener reads what the field now holds.
+    RaiseStateLoaded();
 }
 
 int32_t YEdit::HitTestFrame(YPixelPoint) { return kCursorIBeam; }

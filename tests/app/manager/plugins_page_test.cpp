@@ -28,6 +28,7 @@
 #include "io/net/server_address.h"
 #include "io/streams/memory_stream.h"
 #include "tests/app/catalogue/catalogue_fixture.h"
+#include "xml/dom/widget_xml.h"
 #include "tests/gui/control/control_fixture.h"
 #include "tests/gui/widgets/widget_fixture.h"
 #include "tests/support/text_helpers.h"
@@ -489,6 +490,28 @@ TEST_F(PluginsPageTest, SearchNarrowsTheCategoryFilter) {
     EXPECT_EQ(Ascii(search->GetText()), "");
     EXPECT_EQ(ShownTiles().size(), 4u);
     EXPECT_EQ(ShownHeadings(), (std::vector<bool>{true, true, true, false}));
+}
+
+// The window's state brings back the search text and the category boxes at the first show, after
+// the start applied its filters: the tiles shown are those the restored texts and boxes choose.
+TEST_F(PluginsPageTest, RestoredFiltersChooseTheTilesAsTypedOnes) {
+    Build(kDefinition);
+    StartState();
+    YXmlNode text(YString("Search"));
+    widgetxml::SetText(text, "text", "cd");
+    search->LoadState(text);
+    Settle();
+    EXPECT_EQ(ShownTiles(), (std::vector<std::string>{"ABCDE"}));
+
+    YXmlNode empty(YString("Search"));
+    widgetxml::SetText(empty, "text", "");
+    search->LoadState(empty);
+    YXmlNode unchecked(YString("Effects"));
+    widgetxml::SetInt(unchecked, "check", 0);
+    Box("Effects")->LoadState(unchecked);
+    Settle();
+    EXPECT_EQ(Box("Effects")->State(), 0);
+    for (const std::string& name : ShownTiles()) EXPECT_NE(name, "Delay") << "an effect";
 }
 
 TEST_F(PluginsPageTest, SelectAllNoneAndTheHiddenKey) {
