@@ -16,6 +16,11 @@ namespace veltrane::inline app {
 
 class CatalogueAhead {
 public:
+    /// The server paths of the three files, which the window's loads fetch.
+    static constexpr const char* kDefinitionPath = "/download/YInstallerDefinition.ybx";
+    static constexpr const char* kProductsPath = "/download/PRODUCTSX.xml";
+    static constexpr const char* kDatabasePath = "/download/YINSTALLERDATABASE.xml";
+
     /// Fetches the definition, the content-pack list and the versions database in turn from the
     /// site's catalogue base.
     void Fetch(const ServerSite& site);
@@ -33,8 +38,8 @@ private:
         YString error;
     };
     static constexpr int kFiles = 3;
-    bool fetched_ = false;
-    ServerSite source_;
+    static constexpr const char* kPaths[kFiles] = {kDefinitionPath, kProductsPath, kDatabasePath};
+    ServerSite source_;  // what the files were fetched from
     File files_[kFiles];
 };
 

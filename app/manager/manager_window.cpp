@@ -313,7 +313,7 @@ void ManagerWindow::LoadDefinition() {
     }
     try {
         YMemoryStream stream;
-        if (!FetchCatalogue("/download/YInstallerDefinition.ybx",
+        if (!FetchCatalogue(CatalogueAhead::kDefinitionPath,
                             "Could not download file InstallerDefinition.ybx.\nPlease check your internet connection.\n\n",
                             stream))
             return;
@@ -391,7 +391,7 @@ void ManagerWindow::LoadProducts() {
         return;
     }
     YMemoryStream stream;
-    if (!FetchCatalogue("/download/PRODUCTSX.xml",
+    if (!FetchCatalogue(CatalogueAhead::kProductsPath,
                         "Could not download the list of available addons.\nPlease check your internet connection.\n\n",
                         stream))
         return;
@@ -442,7 +442,7 @@ void ManagerWindow::LoadDatabase() {
         return;
     }
     YMemoryStream stream;
-    if (!FetchCatalogue("/download/YINSTALLERDATABASE.xml",
+    if (!FetchCatalogue(CatalogueAhead::kDatabasePath,
                         "Could not download the list of available packages - INSTALLERDATABASE.xml.\nPlease check your "
                         "internet connection.\n\n",
                         stream))

@@ -81,6 +81,10 @@ void PluginsPage::Build(YControl& pageControl) {
     closeButton->layoutBorderX = closeButton->layoutBorderY = 8;
     closeButton->SetHelp(YString(kCloseHelp));
     closeButton->clickEvent.Connect(this, &PluginsPage::OnCloseClick);
+    // The search text and the category boxes the window's state brings back at its first show,
+    // after the start applied its filters, filter the tiles as typing and clicks do: once, when
+    // the whole state is in.
+    window.StateLoadedEvent.Connect(this, &PluginsPage::OnWindowStateLoaded);
     AppendLayout<YSideLayout>(window, YSideLayout::kBottom).AddControl(*closeButton);
 
     bundlesPanel = new YPanel(page, YString("PluginBundlesPanel"), true);
@@ -191,8 +195,6 @@ void PluginsPage::BuildCategoryBoxes() {
         // controls came first (a definition loaded later).
         filterRow->MoveToIndex(*box, static_cast<int32_t>(categoryBoxes.size()) + 1);
         box->OnChange.Connect(this, &PluginsPage::OnCategoryBox);
-        // A state the window brings back at its first show filters as a click does.
-        box->StateLoadedEvent.Connect(this, &PluginsPage::OnCategoryBox);
         categoryBoxes.push_back(box);
     });
 }

@@ -86,6 +86,8 @@ public:
     void UpdateSelectedCount();
     /// Shows or hides the headings of the categories marked "hidden".
     void ShowHiddenCategoryHeadings(bool shown);
+    /// Shows or hides the headings of the box's category as the box says.
+    void ShowCategoryHeadings(const YCheckBox& box);
     void OnCategoryFilterChanged(YControl* sender);
     void OnSearchTextChanged();
     void OnClearSearch();
@@ -115,6 +117,7 @@ public:
     // Event listeners: each finds its sender in the record.
     void OnCategoryBox(YEventArgs24& args);
     void OnSearchChange(YEventArgs24& args);
+    void OnWindowStateLoaded(YEventArgs24& args);
     void OnClearClick(YEventArgs32B& args);
     void OnSelectAllClick(YEventArgs32B& args);
     void OnSelectNoneClick(YEventArgs32B& args);

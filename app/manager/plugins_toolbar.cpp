@@ -64,8 +64,6 @@ void PluginsPage::BuildSearchControls() {
     edit->SetHelp(YString(
         "<name>Search</name> filters the list of available plugins to those containing the keywords in their name."));
     edit->OnChange.Connect(this, &PluginsPage::OnSearchChange);
-    // The text the window state brings back at the first show filters as typed text does.
-    edit->StateLoadedEvent.Connect(this, &PluginsPage::OnSearchChange);
     filterRow->AddControl(*edit);
     links.searchEdit = edit;
 
@@ -185,13 +183,23 @@ void PluginsPage::UpdateSelectedCount() {
     SetCentredCaption(*links.selectedCountLabel, YString::FromInt(selected));
 }
 
+void PluginsPage::ShowCategoryHeadings(const YCheckBox& box) {
+    // Every heading of the box's category: a name used twice has one box for both.
+    const bool on = box.State() != 0;
+    for (size_t i = 0; i < headingNames.size() && i < links.headings.size(); ++i)
+        if (!headingHidden[i] && CompareTextNoCase(headingNames[i], box.Name()) == 0) links.headings[i]->SetVisible(on);
+}
+
 void PluginsPage::OnCategoryFilterChanged(YControl* sender) {
     auto* box = dynamic_cast<YCheckBox*>(sender);
     if (box == nullptr) return;
-    // Every heading of the box's category: a name used twice has one box for both.
-    const bool on = box->State() != 0;
-    for (size_t i = 0; i < headingNames.size() && i < links.headings.size(); ++i)
-        if (!headingHidden[i] && CompareTextNoCase(headingNames[i], box->Name()) == 0) links.headings[i]->SetVisible(on);
+    ShowCategoryHeadings(*box);
+    ApplyCategoryFilter();
+    ApplySearchFilter();
+}
+
+void PluginsPage::OnWindowStateLoaded(YEventArgs24&) {
+    for (YCheckBox* box : categoryBoxes) ShowCategoryHeadings(*box);
     ApplyCategoryFilter();
     ApplySearchFilter();
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <utility>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "core/base/exception.h"
 

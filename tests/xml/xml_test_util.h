@@ -3,6 +3,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
@@ -10,6 +12,8 @@
 #include "io/compression/zlib_stream.h"
 #include "io/streams/memory_stream.h"
 #include "io/text/variant.h"
+#include "xml/dom/xml_attribute.h"
+#include "xml/dom/xml_node.h"
 
 using namespace veltrane;
 
@@ -43,6 +47,11 @@ inline YVariant V(double d) {
     YVariant v;
     v.SetDouble(d);
     return v;
+}
+
+/// Appends the attributes as texts in their order, so that a repeated name stays repeated.
+inline void AppendTexts(YXmlNode& node, const std::vector<std::pair<const char*, const char*>>& attributes) {
+    for (const auto& [name, text] : attributes) node.Attributes().Append(YXmlAttribute::Create(YString(name), V(text)));
 }
 
 /// A memory stream holding the bytes, positioned at 0.

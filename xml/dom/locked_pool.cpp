@@ -1,11 +1,9 @@
 #include "xml/dom/locked_pool.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <new>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace veltrane::inline xml {
@@ -13,9 +11,7 @@ namespace veltrane::inline xml {
 struct LockedPool::ThreadCache {
     LockedPool* pool = nullptr;
     uint64_t serial = 0;
-    void* freeList = nullptr;  // most recently freed first; each item's first word links the next
-    void* freeTail = nullptr;  // the oldest, last in the list
-    size_t freeCount = 0;
+    Batch free;             // what the thread freed, most recent first
     char* next = nullptr;   // next item to carve from the thread's block
     char* limit = nullptr;  // an item may start only below this
 };
@@ -31,25 +27,21 @@ void*& Link(void* item) { return *static_cast<void**>(item); }
 
 std::atomic<uint64_t> g_nextSerial{1};
 
-// The pools alive, so that an ending thread gives back only to a pool that still exists. Never
-// destroyed: threads end, and give back, during the process's exit too.
+// Which pool owns each cache slot, by serial (0: none), so that an ending thread gives back only to
+// a pool that still exists. Never destroyed: threads end, and give back, during the process's exit
+// too.
 struct LivePools {
     std::mutex lock;
-    std::vector<std::pair<const LockedPool*, uint64_t>> pools;
-    bool slotTaken[kCacheSlots] = {};
+    uint64_t slotOwner[kCacheSlots] = {};
 
-    int TakeSlot() {
+    int TakeSlot(uint64_t serial) {
         std::lock_guard<std::mutex> guard(lock);
         for (int i = 0; i < kCacheSlots; ++i) {
-            if (slotTaken[i]) continue;
-            slotTaken[i] = true;
+            if (slotOwner[i] != 0) continue;
+            slotOwner[i] = serial;
             return i;
         }
         return -1;
-    }
-
-    bool Holds(const LockedPool* pool, uint64_t serial) const {
-        return std::find(pools.begin(), pools.end(), std::make_pair(pool, serial)) != pools.end();
     }
 };
 
@@ -73,8 +65,9 @@ struct ThreadCaches {
             g_threadEnded = true;
             LivePools& live = Live();
             std::lock_guard<std::mutex> guard(live.lock);
-            for (LockedPool::ThreadCache& slot : slots) {
-                if (slot.pool != nullptr && live.Holds(slot.pool, slot.serial)) slot.pool->TakeBackThread(slot);
+            for (int i = 0; i < kCacheSlots; ++i) {
+                LockedPool::ThreadCache& slot = slots[i];
+                if (slot.pool != nullptr && live.slotOwner[i] == slot.serial) slot.pool->TakeBackThread(slot);
                 slot = LockedPool::ThreadCache();
             }
         }
@@ -97,19 +90,13 @@ LockedPool::LockedPool(size_t itemSize, size_t blockSize, size_t firstOffset)
       blockSize_(blockSize),
       firstOffset_(RoundUp(firstOffset < sizeof(void*) ? sizeof(void*) : firstOffset, kAlign)),
       serial_(g_nextSerial.fetch_add(1, std::memory_order_relaxed)),
-      slot_(Live().TakeSlot()) {
-    LivePools& live = Live();
-    std::lock_guard<std::mutex> guard(live.lock);
-    live.pools.emplace_back(this, serial_);
-}
+      slot_(Live().TakeSlot(serial_)) {}
 
 LockedPool::~LockedPool() {
-    {
+    if (slot_ >= 0) {
         LivePools& live = Live();
         std::lock_guard<std::mutex> guard(live.lock);
-        live.pools.erase(std::find(live.pools.begin(), live.pools.end(),
-                                   std::make_pair(static_cast<const LockedPool*>(this), serial_)));
-        if (slot_ >= 0) live.slotTaken[slot_] = false;
+        live.slotOwner[slot_] = 0;
     }
     if (!g_threadEnded && slot_ >= 0 && ThreadCaches::slots[slot_].serial == serial_)
         ThreadCaches::slots[slot_] = ThreadCache();
@@ -136,6 +123,20 @@ LockedPool::ThreadCache* LockedPool::CacheOfThisThread() noexcept {
     return &cache;
 }
 
+void LockedPool::Prepend(Batch& batch, void* item) noexcept {
+    Link(item) = batch.first;
+    batch.first = item;
+    if (batch.last == nullptr) batch.last = item;
+    ++batch.count;
+}
+
+void* LockedPool::TakeFront(Batch& batch) noexcept {
+    void* item = batch.first;
+    batch.first = Link(item);
+    if (--batch.count == 0) batch.last = nullptr;
+    return item;
+}
+
 char* LockedPool::NewBlockLocked() {
     if (firstOffset_ + itemSize_ > blockSize_) throw std::bad_alloc();
     auto* block = static_cast<char*>(std::aligned_alloc(kAlign, RoundUp(blockSize_, kAlign)));
@@ -148,11 +149,8 @@ char* LockedPool::NewBlockLocked() {
 void LockedPool::Refill(ThreadCache& cache) {
     std::lock_guard<SpinLock> guard(lock_);
     if (!batches_.empty()) {
-        const Batch batch = batches_.back();
+        cache.free = batches_.back();
         batches_.pop_back();
-        cache.freeList = batch.first;
-        cache.freeTail = batch.last;
-        cache.freeCount = batch.count;
         return;
     }
     char* block = NewBlockLocked();
@@ -163,34 +161,24 @@ void LockedPool::Refill(ThreadCache& cache) {
 void* LockedPool::Allocate() {
     ThreadCache* cache = CacheOfThisThread();
     if (cache == nullptr) {
-        // A thread without a cache takes from the newest batch, else from a block of its own
-        // whose other items become a batch.
+        // A thread without a cache takes from the newest batch, else from a new block whose other
+        // items become a batch.
         std::lock_guard<SpinLock> guard(lock_);
         if (batches_.empty()) {
             char* block = NewBlockLocked();
             char* item = block + firstOffset_;
             Batch rest;
-            for (char* next = item + itemSize_; next + itemSize_ <= block + blockSize_; next += itemSize_) {
-                Link(next) = rest.first;
-                rest.first = next;
-                if (rest.last == nullptr) rest.last = next;
-                ++rest.count;
-            }
+            for (char* next = item + itemSize_; next + itemSize_ <= block + blockSize_; next += itemSize_)
+                Prepend(rest, next);
             if (rest.count > 0) batches_.push_back(rest);
             return item;
         }
-        Batch& batch = batches_.back();
-        void* item = batch.first;
-        batch.first = Link(item);
-        if (--batch.count == 0) batches_.pop_back();
+        void* item = TakeFront(batches_.back());
+        if (batches_.back().count == 0) batches_.pop_back();
         return item;
     }
-    if (cache->freeList == nullptr && cache->next >= cache->limit) Refill(*cache);
-    if (void* item = cache->freeList) {
-        cache->freeList = Link(item);
-        if (--cache->freeCount == 0) cache->freeTail = nullptr;
-        return item;
-    }
+    if (cache->free.count == 0 && cache->next >= cache->limit) Refill(*cache);
+    if (cache->free.count > 0) return TakeFront(cache->free);
     void* item = cache->next;
     cache->next += itemSize_;
     return item;
@@ -206,37 +194,25 @@ void LockedPool::Free(void* item) noexcept {
         } catch (...) {
             return;  // no room to note it: the item stays unused until the pool goes
         }
-        Batch& batch = batches_.back();
-        Link(item) = batch.first;
-        batch.first = item;
-        if (batch.last == nullptr) batch.last = item;
-        ++batch.count;
+        Prepend(batches_.back(), item);
         return;
     }
-    Link(item) = cache->freeList;
-    cache->freeList = item;
-    if (cache->freeTail == nullptr) cache->freeTail = item;
-    if (++cache->freeCount <= kThreadFreeLimit) return;
+    Prepend(cache->free, item);
+    if (cache->free.count <= kThreadFreeLimit) return;
     // The thread frees more than it takes: the list goes to the pool, for the threads that take
     // more than they free.
     std::lock_guard<SpinLock> guard(lock_);
     try {
-        batches_.push_back(Batch{cache->freeList, cache->freeTail, cache->freeCount});
+        batches_.push_back(cache->free);
     } catch (...) {
         return;  // no room for the batch: the thread keeps the list
     }
-    cache->freeList = cache->freeTail = nullptr;
-    cache->freeCount = 0;
+    cache->free = Batch{};
 }
 
 void LockedPool::TakeBackThread(ThreadCache& cache) noexcept {
-    Batch rest{cache.freeList, cache.freeTail, cache.freeCount};
-    for (; cache.next < cache.limit; cache.next += itemSize_) {
-        Link(cache.next) = rest.first;
-        rest.first = cache.next;
-        if (rest.last == nullptr) rest.last = cache.next;
-        ++rest.count;
-    }
+    Batch rest = cache.free;
+    for (; cache.next < cache.limit; cache.next += itemSize_) Prepend(rest, cache.next);
     if (rest.count == 0) return;
     std::lock_guard<SpinLock> guard(lock_);
     try {

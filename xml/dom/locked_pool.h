@@ -45,15 +45,19 @@ public:
     static constexpr size_t kThreadFreeLimit = 4096;
 
 private:
-    struct ThreadCache;
-    friend struct ThreadCaches;
-
     // A list of freed items linked through their first words.
     struct Batch {
         void* first = nullptr;
         void* last = nullptr;
         size_t count = 0;
     };
+    struct ThreadCache;
+    friend struct ThreadCaches;
+
+    // Puts the item at the batch's front.
+    static void Prepend(Batch& batch, void* item) noexcept;
+    // Takes the front item of a batch that is not empty.
+    static void* TakeFront(Batch& batch) noexcept;
 
     ThreadCache* CacheOfThisThread() noexcept;
     /// Gives the thread the pool's newest batch, else a new block.

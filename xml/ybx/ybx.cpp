@@ -379,19 +379,16 @@ void YXmlNode::Load(YStream& stream) {
 void YXmlNode::LoadFile(const YString& path, uint8_t* firstByte) {
     YFileStream file;
     file.Open(path, YFileStream::kRead);
-    if (firstByte != nullptr) {
-        *firstByte = 0;
-        if (file.Read(firstByte, 1) != 1) *firstByte = 0;
-        file.Seek(0, 0);
-    }
     const int64_t size = file.GetSize();
     bool tooLarge = size > kMaxInflatedDocument;
-    if (!tooLarge && size > kMaxXmlText) {
-        // Only YBX and compressed documents may be larger than the text reader takes.
+    const bool judgeForm = !tooLarge && size > kMaxXmlText;
+    if (judgeForm || firstByte != nullptr) {
         uint8_t head[4] = {};
-        const bool whole = file.Read(head, 4) == 4;
-        tooLarge = !whole || (std::memcmp(head, kYbxMagic, 4) != 0 && !IsZlibHeader(head));
+        const int64_t got = file.Read(head, 4);
         file.Seek(0, 0);
+        if (firstByte != nullptr) *firstByte = got > 0 ? head[0] : 0;
+        // Only YBX and compressed documents may be larger than the text reader takes.
+        if (judgeForm) tooLarge = got != 4 || (std::memcmp(head, kYbxMagic, 4) != 0 && !IsZlibHeader(head));
     }
     if (tooLarge) {
         const YString message = YFormat(YString("File \"{0}\" is too large.")).AddText(path).text;

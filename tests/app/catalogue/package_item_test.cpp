@@ -12,6 +12,7 @@
 #include "io/streams/memory_stream.h"
 #include "xml/dom/widget_xml.h"
 #include "tests/app/catalogue/catalogue_fixture.h"
+#include "tests/xml/xml_test_util.h"
 
 using namespace veltrane;
 
@@ -278,13 +279,8 @@ TEST_F(PackageItemTest, StoringTheStateSetsWhatSettingEachAttributeSets) {
     };
     for (const auto& start : starts) {
         YXmlNode stored(YString("item")), set(YString("item"));
-        for (const auto& [name, value] : start) {
-            YVariant v;
-            v.SetText(YString(value));
-            // Appended as they come, so that a repeated name stays repeated.
-            stored.Attributes().Append(YXmlAttribute::Create(YString(name), v));
-            set.Attributes().Append(YXmlAttribute::Create(YString(name), v));
-        }
+        xmltest::AppendTexts(stored, start);
+        xmltest::AppendTexts(set, start);
         PackageItem package = Binaries(&stored);
         package.download = 1;
         package.downloaded = 0;

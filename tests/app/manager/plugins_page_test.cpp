@@ -497,18 +497,24 @@ TEST_F(PluginsPageTest, SearchNarrowsTheCategoryFilter) {
 TEST_F(PluginsPageTest, RestoredFiltersChooseTheTilesAsTypedOnes) {
     Build(kDefinition);
     StartState();
-    YXmlNode text(YString("Search"));
-    widgetxml::SetText(text, "text", "cd");
-    search->LoadState(text);
+    // What a window saves with "cd" in the search field, then with Effects unchecked too, each
+    // loaded over the start's look.
+    search->SetText("cd");
+    YXmlNode searched(YString("Window"));
+    window->SaveState(searched);
+    Box("Effects")->Toggle();
+    search->SetText("");
+    YXmlNode unchecked(YString("Window"));
+    window->SaveState(unchecked);
+    Box("Effects")->Toggle();
+    Type("");
+    ASSERT_EQ(ShownTiles().size(), 4u);
+
+    window->LoadState(searched);
     Settle();
     EXPECT_EQ(ShownTiles(), (std::vector<std::string>{"ABCDE"}));
 
-    YXmlNode empty(YString("Search"));
-    widgetxml::SetText(empty, "text", "");
-    search->LoadState(empty);
-    YXmlNode unchecked(YString("Effects"));
-    widgetxml::SetInt(unchecked, "check", 0);
-    Box("Effects")->LoadState(unchecked);
+    window->LoadState(unchecked);
     Settle();
     EXPECT_EQ(Box("Effects")->State(), 0);
     for (const std::string& name : ShownTiles()) EXPECT_NE(name, "Delay") << "an effect";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "io/streams/memory_stream.h"
+#include "tests/xml/xml_test_util.h"
 #include "xml/dom/xml_node.h"
 
 using namespace veltrane;
@@ -51,13 +52,8 @@ TEST(WidgetXml, SetAttributesInOneWalkIsSetAttributeInTurn) {
         const int32_t count = static_cast<int32_t>(names.size());
         for (const auto& start : starts) {
             YXmlNode walked(YString("item")), turned(YString("item"));
-            for (const auto& [name, text] : start) {
-                YVariant value;
-                value.SetText(YString(text));
-                // Appended as they come, so that a repeated name stays repeated.
-                walked.Attributes().Append(YXmlAttribute::Create(YString(name), value));
-                turned.Attributes().Append(YXmlAttribute::Create(YString(name), value));
-            }
+            xmltest::AppendTexts(walked, start);
+            xmltest::AppendTexts(turned, start);
             widgetxml::SetAttributes(walked, names.data(), values, count);
             for (int32_t i = 0; i < count; ++i) turned.SetAttribute(*names[i], values[i]);
             EXPECT_EQ(Text(walked), Text(turned)) << start.size() << " of " << count;
