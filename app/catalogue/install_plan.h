@@ -34,6 +34,15 @@ struct PackagePlan {
     bool uninstall = false;
 };
 
+/// What one plug-in's request rests on: its record changes only when each of these packages did
+/// its part in the run (OnInstallationFinished).
+struct PluginRequest {
+    PluginItem* plugin = nullptr;
+    /// Installing: every package the run installs for the plug-in. Removing: the packages that
+    /// take its files out (the installed binaries package, or its own packages).
+    std::vector<PackageItem*> packages;
+};
+
 struct InstallPlan {
     /// Every package of the catalogue, in its order.
     std::vector<PackagePlan> packages;
@@ -43,6 +52,8 @@ struct InstallPlan {
     /// Plug-ins to be uninstalled that no package can remove (no installed binaries package and
     /// no package of their own): "Database corrupt".
     std::vector<PluginItem*> unresolved;
+    /// For each plug-in of `install` and `uninstall`, what its request rests on.
+    std::vector<PluginRequest> requests;
     /// VST, VST3, AAX: the formats the run applies.
     uint8_t selectedFormats[3] = {0, 0, 0};
     /// The uninstall plan's count of packages to remove (its progress total).

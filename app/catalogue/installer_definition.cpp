@@ -8,6 +8,7 @@
 
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
+#include "app/catalogue/plugin_item.h"
 #include "app/catalogue/record_fields.h"
 #include "app/run/manager_log.h"
 #include "core/base/exception.h"
@@ -189,6 +190,8 @@ void ReportKernelProblem(int32_t enabledCount) {
 void ManagerModel::ReadInstallerDefinition() { ReadInstallerDefinition(GetInstructionSetIndex()); }
 
 void ManagerModel::ReadInstallerDefinition(int level) {
+    // The plug-ins' requests point at the records about to go.
+    for (PluginItem* plugin : plugins) plugin->runPackages.clear();
     packages.Clear_Objects();
     WriteToLog(YFormat("\nDetected architecture index: {0}").AddInt(level).text);
     WriteToLog(InstructionSetReport());

@@ -95,6 +95,11 @@ public:
     /// Marked by the silent package update of this run: the silent installation that follows it
     /// does not install the package a second time.
     uint8_t updatedThisRun = 0;
+    /// What the current run did with the package: installed it (its files committed), removed
+    /// files of it (the whole package, or some plug-ins' files from the binaries package). Both
+    /// are cleared when a plan is carried out; the run's end reads them for the plug-ins.
+    uint8_t runInstalled = 0;
+    uint8_t runRemoved = 0;
 
 protected:
     /// name + "_" + selected version + ".pkgy" when none of them (nor path) holds a separator,

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "core/base/array.h"
 #include "core/base/ystring.h"
@@ -92,6 +93,10 @@ public:
     /// The page built a tile for the plug-in; request resolution and the run's end pass over a
     /// plug-in without one.
     bool hasTile = false;
+    /// The packages the run's request for the plug-in rests on (PluginRequest, install_plan.h):
+    /// set when a plan is carried out, emptied by the run's end and whenever the package records
+    /// are read anew. Not owned; under the item-list lock like the flags.
+    std::vector<PackageItem*> runPackages;
     /// Whether the tile may be selected; a tile that may not is refused on a click (the page
     /// then shows the incompatibility message). Tiles start selectable. The tile's own flag
     /// (hoverSensitive) follows it.

@@ -153,7 +153,7 @@ InstallPlan PlanInstallRequests(const ManagerModel& catalogue, const RunOptions&
 
     const bool option = catalogue.instrumentOptionBox && *catalogue.instrumentOptionBox;
     bool result = false;
-    std::vector<PluginItem*> leaving;  // deselected installed plug-ins without a binaries package
+    std::vector<size_t> leaving;  // the requests of deselected installed plug-ins without a binaries package
     for (PluginItem* plugin : plugins) {
         if (!plugin->hasTile) continue;
         const bool byTile = !options.SilentMode && TileSelected(*plugin);
@@ -161,6 +161,8 @@ InstallPlan PlanInstallRequests(const ManagerModel& catalogue, const RunOptions&
         if (byTile || byList) {
             if (plugin->installed && !repair && !(options.SilentMode && byList)) continue;
             plan.install.push_back(plugin);
+            PluginRequest& request = plan.requests.emplace_back();
+            request.plugin = plugin;
             for (PackagePlan& step : plan.packages) {
                 PackageItem& package = *step.package;
                 if (IsMacPackage(package)) continue;
@@ -171,30 +173,43 @@ InstallPlan PlanInstallRequests(const ManagerModel& catalogue, const RunOptions&
                 if (!wanted || !package.IsArchitectureEnabled()) continue;
                 if (redownload) step.redownload = true;
                 step.install = true;
+                request.packages.push_back(&package);
                 result = true;
             }
         } else if (!options.SilentMode && plugin->installed && !TileSelected(*plugin)) {
             plan.uninstall.push_back(plugin);
+            PluginRequest& request = plan.requests.emplace_back();
+            request.plugin = plugin;
             // The binaries package is installed again and the plug-in's files are then removed
             // from it (the installation phase); without one its own packages go, after the loop.
-            if (installedBinaries) installedBinaries->install = true;
-            else leaving.push_back(plugin);
+            if (installedBinaries) {
+                installedBinaries->install = true;
+                request.packages.push_back(installedBinaries->package);
+            } else {
+                leaving.push_back(plan.requests.size() - 1);
+            }
             result = true;
         }
     }
 
-    for (PluginItem* plugin : leaving) {
-        bool any = false;
+    for (const size_t index : leaving) {
+        PluginRequest* request = &plan.requests[index];
+        PluginItem* plugin = request->plugin;
         for (PackagePlan& step : plan.packages) {
             PackageItem& package = *step.package;
             if (!package.installed || !OwnPackage(package, *plugin, plugins)) continue;
-            // Removed, not installed again: a repair's mark of it is taken back.
+            // Removed, not installed again: a repair's mark of it is taken back, and no other
+            // plug-in's request rests on it any more.
             step.install = false;
+            for (PluginRequest& other : plan.requests) {
+                if (other.plugin == plugin) continue;
+                std::erase(other.packages, &package);
+            }
             step.names.AppendAll_Strings(plugin->SelectionNames());
             step.uninstall = true;
-            any = true;
+            request->packages.push_back(&package);
         }
-        if (!any) plan.unresolved.push_back(plugin);
+        if (request->packages.empty()) plan.unresolved.push_back(plugin);
     }
 
     if (repair && result) {
@@ -224,13 +239,23 @@ InstallPlan PlanUninstall(const ManagerModel& catalogue, const RunOptions& optio
             for (PluginItem* plugin : plugins) {
                 if (options.UninstallMode && !InSilentList(options, plugin->name)) continue;
                 step.names.AppendAll_Strings(plugin->SelectionNames());
-                if (plan.progressTotal == 0.0f) plan.uninstall.push_back(plugin);
+                if (plan.progressTotal == 0.0f) {
+                    plan.uninstall.push_back(plugin);
+                    plan.requests.push_back({plugin, {}});
+                }
             }
             step.uninstall = true;
             plan.progressTotal += 1.0f;
         }
         plan.packages.push_back(std::move(step));
     }
+    // A plug-in is gone when the packages that hold its files are: the binaries package and its
+    // own packages (a shared package left behind, the kernel say, is named by the run's end but
+    // holds none of its files).
+    for (PluginRequest& request : plan.requests)
+        for (const PackagePlan& step : plan.packages)
+            if (step.uninstall && (step.package->IsBinaryPackage() || OwnPackage(*step.package, *request.plugin, plugins)))
+                request.packages.push_back(step.package);
     plan.result = plan.progressTotal > 0.0f;
     return plan;
 }
@@ -241,9 +266,21 @@ bool ManagerModel::ResolveInstallRequests(bool repair, bool redownload) {
     return plan.result;
 }
 
+namespace {
+
+// A new run starts from nothing done: what each plug-in's request rests on is the plan's.
+void TakeRequests(ManagerModel& model, const InstallPlan& plan) {
+    for (PackageItem* package : model.packages) package->runInstalled = package->runRemoved = 0;
+    for (PluginItem* plugin : model.plugins) plugin->runPackages.clear();
+    for (const PluginRequest& request : plan.requests) request.plugin->runPackages = request.packages;
+}
+
+}  // namespace
+
 void ManagerModel::ApplyInstallPlan(const InstallPlan& plan) {
     for (int i = 0; i < 3; ++i) selectedFormats[i] = plan.selectedFormats[i];
     uninstallProgress = 0.0f;
+    TakeRequests(*this, plan);
     for (PluginItem* plugin : plan.install) {
         plugin->install = 1;
         plugin->StoreState();
@@ -294,6 +331,7 @@ void ManagerModel::ApplyUninstallPlan(const InstallPlan& plan) {
     for (int i = 0; i < 3; ++i) selectedFormats[i] = plan.selectedFormats[i];
     progressTotal = plan.progressTotal;
     uninstallProgress = 0.0f;
+    TakeRequests(*this, plan);
     for (PluginItem* plugin : plan.uninstall) {
         plugin->uninstall = 1;
         plugin->StoreState();

@@ -308,6 +308,8 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
         model.installationRunning = 0;
         WriteToLog(YString("  success"));
 
+        if (uninstall) package.runRemoved = 1;
+        else package.runInstalled = 1;
         if (uninstall && !keepInstalled) {
             package.ClearState();
         } else if (uninstall) {

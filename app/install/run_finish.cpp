@@ -1,6 +1,7 @@
 #include "app/install/run_finish.h"
 
 #include "app/catalogue/manager_model.h"
+#include "app/catalogue/package_item.h"
 #include "app/catalogue/plugin_item.h"
 #include "app/catalogue/record_views.h"
 #include "app/install/run_window.h"
@@ -23,13 +24,34 @@ void SaveSettingsFiles(ManagerModel& model) {
                    [&] { SaveXmlFile(model.pluginSettings, model.pluginSettingsPath, false, model.pluginSettingsSaved); });
 }
 
-void TakeRequest(PluginItem& plugin, bool clearAll) {
+// Whether every package the plug-in's request rests on did its part in this run: installed it
+// (or, for a plug-in installed before, is still installed: a failed update keeps the old files),
+// or, removing the plug-in, took its files out. A request that rests on no package is carried
+// when the run did not fail; after a failure nothing says what became of it.
+bool RequestCarried(const PluginItem& plugin, bool failed) {
+    if (plugin.runPackages.empty()) return !failed;
+    for (const PackageItem* package : plugin.runPackages) {
+        if (plugin.uninstall ? package->runRemoved : package->runInstalled) continue;
+        if (!plugin.uninstall && plugin.installed && package->installed) continue;
+        return false;
+    }
+    return true;
+}
+
+// The record follows what the run did: installed only when its whole request was installed,
+// uninstalled only when its files went; otherwise it stays as it was, as the files are.
+void TakeRequest(PluginItem& plugin, bool clearAll, bool failed) {
+    const bool carried = RequestCarried(plugin, failed);
+    const bool requested = !plugin.runPackages.empty();
+    plugin.runPackages.clear();
     if (plugin.hasTile && plugin.install) {
-        plugin.installed = 1;
+        if (carried) plugin.installed = 1;
+        else if (requested) plugin.installed = 0;  // a package it needs is not there
         plugin.install = 0;
         plugin.StoreState();
     } else if ((plugin.hasTile && plugin.uninstall) || clearAll) {
-        plugin.installed = plugin.install = plugin.uninstall = 0;
+        if (plugin.uninstall && !carried) plugin.uninstall = 0;  // its files stay: so does the record
+        else plugin.installed = plugin.install = plugin.uninstall = 0;
         plugin.StoreState();
     }
 }
@@ -41,7 +63,7 @@ void OnInstallationFinished(ManagerModel& model, RunWindow& window) {
     const bool failed = !model.runError.IsEmpty();
     bool stopWorker = false;
     if (model.options.SilentMode) {
-        for (PluginItem* plugin : model.plugins) TakeRequest(*plugin, false);
+        for (PluginItem* plugin : model.plugins) TakeRequest(*plugin, false, failed);
         SaveSettingsFiles(model);
         if (failed) model.exitCode = 5;
         if (model.runningAction == 4 && !failed) {
@@ -56,13 +78,14 @@ void OnInstallationFinished(ManagerModel& model, RunWindow& window) {
         ScopedLock lock(model.itemListLock);
         const bool uninstallRun = model.runningAction == 2;
         for (PluginItem* plugin : model.plugins) {
-            TakeRequest(*plugin, uninstallRun);
+            TakeRequest(*plugin, uninstallRun, failed);
             if (plugin->hasTile) plugin->tileSelectable = plugin->IsKernelVersionSufficient();
         }
         if (uninstallRun) {
             for (PluginItem* plugin : model.plugins) {
                 const bool enabled = model.views != nullptr && model.views->IsPluginTileEnabled(*plugin);
-                if (!enabled || !plugin->IsKernelVersionSufficient()) continue;
+                // A plug-in whose files stayed keeps the look of an installed one.
+                if (plugin->installed || !enabled || !plugin->IsKernelVersionSufficient()) continue;
                 // The not-selected look goes with the flag.
                 plugin->Select(false);
             }

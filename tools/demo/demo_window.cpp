@@ -152,6 +152,10 @@ public:
             InstallAllPacks();
         } else if (step == "content-uninstall") {
             UninstallDemoKit();
+        } else if (step == "install-again") {
+            InstallTwice();
+        } else if (step == "tiles") {
+            if (WaitUntilEnabled(window_->installChangeButton, "INSTALL / CHANGE")) ReportTiles();
         } else if (step == "open") {
             // The user's turn: the window runs as the program runs it until it is closed.
             System().SetModalRunHook(nullptr);
@@ -539,6 +543,29 @@ private:
         const size_t before = boxes_.size();
         if (!Click(window_->installChangeButton, "INSTALL / CHANGE")) return;
         if (WaitForRunEnd("the installation", before)) Report("installation ended");
+    }
+
+    /// Every tile the page shows, as ReportTile gives it.
+    void ReportTiles() {
+        for (PluginItem* plugin : window_->model.plugins)
+            if (TileOf(*plugin) != nullptr) ReportTile(*plugin);
+    }
+    /// Every shown plug-in installed as InstallEveryPlugin does, the tiles reported at the run's
+    /// end, then INSTALL / CHANGE once more with the selection the run left: after a failure the
+    /// plug-ins are still to be installed, so a second run starts (its boxes are reported).
+    void InstallTwice() {
+        InstallEveryPlugin();
+        Pass(300);
+        ReportTiles();
+        const size_t before = boxes_.size();
+        if (!Click(window_->installChangeButton, "INSTALL / CHANGE")) return;
+        if (!WaitFor([&] { return boxes_.size() > before && window_->model.runningAction == 0; }, 180)) {
+            Report("FAILED: the second INSTALL / CHANGE did not end");
+            return;
+        }
+        Pass(300);
+        Report("second INSTALL / CHANGE ended");
+        ReportTiles();
     }
 
     AddonItem* FindPack(const std::string& name) {

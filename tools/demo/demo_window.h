@@ -11,8 +11,9 @@ struct WindowStepOptions {
     /// (the plug-in deselected, Repair installation), "offline-make", "offline-load" (loaded,
     /// then every shown plug-in installed in the same window), "offline-install",
     /// "content-install" (Demo Kit), "library-install" (Demo Strings), "content-install-all",
-    /// "content-uninstall" (Demo Kit), "self-update" or "open" (the window left to the user until
-    /// they close it).
+    /// "content-uninstall" (Demo Kit), "install-again" (every shown plug-in installed, the tiles
+    /// reported, then INSTALL / CHANGE once more), "tiles" (the tiles as the window opens),
+    /// "self-update" or "open" (the window left to the user until they close it).
     std::string step;
     std::string plugin = "DemoEcho";  // the plug-in the "remove-one" and "repair-deselected" steps deselect
     std::string offlineFolder;        // the folder the offline steps make or load

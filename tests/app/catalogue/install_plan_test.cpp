@@ -306,6 +306,40 @@ TEST_F(InstallPlanTest, UninstallingEverythingOrTheListedPlugins) {
     }
 }
 
+/// The names of the packages a plug-in's request rests on.
+std::vector<std::string> RequestOf(const InstallPlan& plan, const PluginItem& plugin) {
+    std::vector<std::string> out;
+    for (const PluginRequest& request : plan.requests)
+        if (request.plugin == &plugin)
+            for (PackageItem* package : request.packages) out.push_back(Ascii(package->name));
+    return out;
+}
+
+// Each plug-in's request names what it rests on: the packages installed for it, or the packages
+// that remove its files. Carrying the plan out hands the requests to the plug-ins.
+TEST_F(InstallPlanTest, EachRequestNamesThePackagesItRestsOn) {
+    Build({{"Echo", false, true}, {"Delay", true, false}, {"Chorus", true, true}},
+          {{"Echo_data"}, {"Delay_data", "", true}, {"Presets", "gbypluginname"}, {"Chorus_data", "", true}});
+    const InstallPlan plan = PlanInstallRequests(model, options, false, false);
+    PluginItem& echo = *model.plugins[0];
+    PluginItem& delay = *model.plugins[1];
+    EXPECT_EQ(RequestOf(plan, echo), (std::vector<std::string>{"Echo_data", "Presets"}));
+    EXPECT_EQ(RequestOf(plan, delay), std::vector<std::string>{"Delay_data"});  // its own package removes it
+    EXPECT_TRUE(RequestOf(plan, *model.plugins[2]).empty());                    // installed and selected: no request
+
+    model.packages[0]->runInstalled = 1;  // left from an earlier run
+    model.ApplyInstallPlan(plan);
+    EXPECT_EQ(echo.runPackages.size(), 2u);
+    EXPECT_EQ(delay.runPackages, std::vector<PackageItem*>{model.packages[1]});
+    EXPECT_EQ(model.packages[0]->runInstalled, 0);
+
+    // A repair wants every installed package, but not the deselected plug-in's own, which it
+    // removes: no other request rests on them.
+    const InstallPlan repair = PlanInstallRequests(model, options, true, false);
+    EXPECT_EQ(RequestOf(repair, *model.plugins[2]), (std::vector<std::string>{"Presets", "Chorus_data"}));
+    EXPECT_EQ(RequestOf(repair, delay), std::vector<std::string>{"Delay_data"});
+}
+
 // Carrying a plan out marks what it says: the names replace the package's, a plan that removes a
 // package takes back its mark to fetch it.
 TEST_F(InstallPlanTest, ThePlanCarriedOutIsWhatTheRecordsShow) {

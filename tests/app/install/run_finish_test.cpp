@@ -91,7 +91,9 @@ TEST_F(RunFinishTest, AnInstallRunWithTheWindowTellsTheOutcome) {
         model.runError = failed ? YString("Beta: broken") : YString();
         window.captions.clear();
         OnInstallationFinished(model, window);
-        EXPECT_TRUE(plugin.installed && !plugin.install);
+        // After a failure nothing says the plug-in's files came: its record stays as it was.
+        EXPECT_EQ(plugin.installed, failed ? 0 : 1);
+        EXPECT_FALSE(plugin.install);
         EXPECT_EQ(model.appliedFormats[0], 0);
         EXPECT_EQ(model.appliedFormats[1], 1);
         if (failed) {
@@ -103,8 +105,70 @@ TEST_F(RunFinishTest, AnInstallRunWithTheWindowTellsTheOutcome) {
                       std::vector<std::string>{"Install/change of selected plugins finished successfully."});
             EXPECT_EQ(window.statuses.back().text, "Install/change of selected plugins finished successfully. ");
         }
-        EXPECT_TRUE(window.captions.empty());  // a plug-in is installed: the label stays
-        EXPECT_EQ(S(model.installedVersion), "17.05");
+        if (failed) {
+            // Nothing is installed: the label shows the base version.
+            EXPECT_EQ(window.captions, std::vector<std::string>{"Plugin v17"});
+            EXPECT_EQ(S(model.installedVersion), "17");
+        } else {
+            EXPECT_TRUE(window.captions.empty());  // a plug-in is installed: the label stays
+            EXPECT_EQ(S(model.installedVersion), "17.05");
+        }
+    }
+}
+
+// A plug-in's record follows the packages its request rests on: installed only when each of them
+// was installed in the run (or, for a plug-in installed before, still is), uninstalled only when
+// each removed its files; otherwise it stays as it was. With the window and silently alike.
+TEST_F(RunFinishTest, APluginIsRecordedAsThePackagesOfItsRequestEndTheRun) {
+    struct Package {
+        bool runInstalled, runRemoved, installed;
+    };
+    struct Case {
+        const char* what;
+        bool installedBefore;
+        bool uninstall;
+        std::vector<Package> packages;
+        bool failed;
+        bool installedAfter;
+    };
+    const std::vector<Case> cases = {
+        {"installed whole", false, false, {{true, false, true}, {true, false, true}}, false, true},
+        {"a package given up", false, false, {{false, false, false}, {false, false, false}}, true, false},
+        {"one of two installed", false, false, {{true, false, true}, {false, false, false}}, true, false},
+        {"a failed repair keeps the old files", true, false, {{false, false, true}}, true, true},
+        {"a repair whose new package failed", true, false, {{true, false, true}, {false, false, false}}, true, false},
+        {"resting on nothing, failed", false, false, {}, true, false},
+        {"removed whole", true, true, {{false, true, false}, {false, true, false}}, false, false},
+        {"a removal that failed", true, true, {{false, true, false}, {false, false, true}}, true, true},
+        {"removal not reached", true, true, {{false, false, true}}, true, true},
+    };
+    for (const bool silent : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (silent ? ", silent" : ", window"));
+            model.plugins.Clear_Objects();
+            model.packages.Clear_Objects();
+            model.pluginSettings.RemoveAllSubItems();
+            model.options.SilentMode = silent;
+            PluginItem& plugin = AddPlugin("Echo");
+            plugin.installed = c.installedBefore ? 1 : 0;
+            (c.uninstall ? plugin.uninstall : plugin.install) = 1;
+            for (size_t i = 0; i < c.packages.size(); ++i) {
+                PackageItem& package = AddPackage("Echo" + std::to_string(i), {});
+                package.runInstalled = c.packages[i].runInstalled;
+                package.runRemoved = c.packages[i].runRemoved;
+                package.installed = c.packages[i].installed;
+                plugin.runPackages.push_back(&package);
+            }
+            model.runningAction = c.uninstall ? 2 : 1;
+            model.runError = c.failed ? YString("Echo0: broken") : YString();
+            OnInstallationFinished(model, window);
+            EXPECT_EQ(plugin.installed, c.installedAfter ? 1 : 0);
+            EXPECT_FALSE(plugin.install || plugin.uninstall);
+            EXPECT_TRUE(plugin.runPackages.empty());
+            const std::string settings = veltrane::test::ReadFile(data / "SettingsPlugins.xml");
+            EXPECT_NE(settings.find(c.installedAfter ? "Installed=\"1\"" : "Installed=\"0\""), std::string::npos)
+                << settings;
+        }
     }
 }
 
