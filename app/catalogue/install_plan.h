@@ -72,9 +72,13 @@ struct InstallPlan {
 /// packages each wants, installed plug-ins no longer selected to be uninstalled, and the formats.
 InstallPlan PlanInstallRequests(const ManagerModel& catalogue, const RunOptions& options, bool repair, bool redownload);
 
-/// The plan of uninstalling everything: every installed package (under UninstallMode only the
-/// binaries package and the packages of the listed plug-ins alone) with the names of every
-/// plug-in (under UninstallMode the listed ones).
+/// The plan of uninstalling everything: every installed package with the names of every plug-in
+/// (under UninstallMode with a plug-in list: the binaries package and the packages of the listed
+/// plug-ins alone, with the listed plug-ins' names).
 InstallPlan PlanUninstall(const ManagerModel& catalogue, const RunOptions& options);
+
+/// Whether an uninstallation takes everything: the uninstall-all action, and "/uninstall" without
+/// a plug-in list (a run with the window has none; a silent run without names lists every plug-in).
+bool UninstallsEverything(const RunOptions& options);
 
 }  // namespace veltrane::inline app

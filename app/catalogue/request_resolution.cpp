@@ -226,18 +226,23 @@ InstallPlan PlanInstallRequests(const ManagerModel& catalogue, const RunOptions&
     return plan;
 }
 
+bool UninstallsEverything(const RunOptions& options) {
+    return !options.UninstallMode || options.SilentAllPlugins || options.SilentPluginList.Count() == 0;
+}
+
 InstallPlan PlanUninstall(const ManagerModel& catalogue, const RunOptions& options) {
     InstallPlan plan;
     plan.selectedFormats[0] = plan.selectedFormats[1] = 1;
     plan.selectedFormats[2] = 0;  // never applied here
     const YArray<PluginItem*>& plugins = catalogue.plugins;
+    const bool everything = UninstallsEverything(options);
     for (PackageItem* package : catalogue.packages) {
         PackagePlan step;
         step.package = package;
         if (package->installed &&
-            (!options.UninstallMode || package->IsBinaryPackage() || OnlyForListedPlugins(options, *package, plugins))) {
+            (everything || package->IsBinaryPackage() || OnlyForListedPlugins(options, *package, plugins))) {
             for (PluginItem* plugin : plugins) {
-                if (options.UninstallMode && !InSilentList(options, plugin->name)) continue;
+                if (!everything && !InSilentList(options, plugin->name)) continue;
                 step.names.AppendAll_Strings(plugin->SelectionNames());
                 if (plan.progressTotal == 0.0f) {
                     plan.uninstall.push_back(plugin);

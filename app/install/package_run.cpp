@@ -283,6 +283,9 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
         } else {
             LoadManagerDocument(state, statePath);
             UpdateSelectedComponentsAndPaths(model, state, true);
+            // A package that does not stay installed goes whole: every file its record names,
+            // whichever plug-in names the catalogue still lists (no file may outlive its record).
+            if (!keepInstalled) widgetxml::SetInt(state, "allowall", 1);
             component = &state;
         }
         const InstallationResult result = engine.Run(*component, archive, window.FileInfo(), &model.reporter, uninstall,

@@ -1,13 +1,19 @@
 #include "app/install/run_finish.h"
 
+#include <unordered_set>
+
+#include "app/catalogue/install_plan.h"
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
 #include "app/catalogue/plugin_item.h"
+#include "app/catalogue/record_fields.h"
 #include "app/catalogue/record_views.h"
 #include "app/install/run_window.h"
 #include "xml/dom/save_xml_file.h"
 #include "app/run/manager_log.h"
 #include "core/base/exception.h"
+#include "xml/dom/widget_xml.h"
+#include "xml/dom/xml_node.h"
 
 namespace veltrane::inline app {
 
@@ -56,12 +62,29 @@ void TakeRequest(PluginItem& plugin, bool clearAll, bool failed) {
     }
 }
 
+// Everything was uninstalled: a plug-in the definition no longer lists has no record to clear,
+// so its settings item is told directly (its files went with the packages).
+void ClearPluginItemsWithoutRecord(ManagerModel& model) {
+    std::unordered_set<const YXmlNode*> recorded;
+    for (const PluginItem* plugin : model.plugins) recorded.insert(plugin->settingsNode);
+    YXmlChildIterator items;
+    items.InitNamed(model.pluginSettings, YString("item"));
+    while (items.Next()) {
+        YXmlNode* item = items.Current();
+        if (recorded.count(item) == 0 && FlagAttribute(item, "Installed") != 0) widgetxml::SetInt(*item, "Installed", 0);
+    }
+}
+
 }  // namespace
 
 void OnInstallationFinished(ManagerModel& model, RunWindow& window) {
     model.installFinished.exchange(0);
     const bool failed = !model.runError.IsEmpty();
     bool stopWorker = false;
+    if (model.runningAction == 2 && !failed && UninstallsEverything(model.options)) {
+        ScopedLock lock(model.itemListLock);
+        ClearPluginItemsWithoutRecord(model);
+    }
     if (model.options.SilentMode) {
         for (PluginItem* plugin : model.plugins) TakeRequest(*plugin, false, failed);
         SaveSettingsFiles(model);

@@ -12,7 +12,8 @@ class RunWindow;
 /// run. A plug-in is recorded installed only when every package its request rests on
 /// (PluginItem::runPackages) was installed in the run or, for one installed before, still is; it
 /// is recorded uninstalled only when every package that was to remove it did; otherwise its
-/// record stays as its files are. Silently: a failed run sets model.exitCode to 5; a silent update starts the installation,
+/// record stays as its files are. An uninstall of everything that ended well also clears the
+/// settings items of plug-ins the definition no longer lists. Silently: a failed run sets model.exitCode to 5; a silent update starts the installation,
 /// any other silent run stops the worker. With the window: GUI thread; silently: worker thread.
 void OnInstallationFinished(ManagerModel& model, RunWindow& window);
 

@@ -1,5 +1,6 @@
 #include "app/install/uninstall_items.h"
 
+#include "app/catalogue/install_plan.h"
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
 #include "app/install/package_run.h"
@@ -39,9 +40,11 @@ void UninstallItem(ManagerModel& model, RunWindow& window, PackageItem& package)
 
     YString status;
     try {
-        // "/uninstall" takes the listed plug-ins out of the binaries package, which stays installed
-        // for the others; a package of the listed plug-ins alone goes entirely.
-        const bool keepInstalled = model.options.UninstallMode && package.IsBinaryPackage();
+        // "/uninstall" with a list takes the listed plug-ins out of the binaries package, which
+        // stays installed for the others; a package of the listed plug-ins alone goes entirely,
+        // and so does every package when everything is uninstalled.
+        const bool keepInstalled = model.options.UninstallMode && package.IsBinaryPackage() &&
+                                   !UninstallsEverything(model.options);
         InstallPackage(model, window, package, true, keepInstalled, model.uninstallProgress);
         status = YFormat("Unistallation of {0} package finished successfully.").AddText(PackageShownName(package)).text;
     } catch (const YException& error) {
@@ -63,7 +66,8 @@ void UninstallItem(ManagerModel& model, RunWindow& window, PackageItem& package)
                                                  : model.runError;
     window.SetDownloadStatus(end, true, position);
     window.SetDownloadStatus(end, true, 0);
-    if (model.options.UninstallMode) OnInstallationFinished(model, window);
+    // Silently the worker ends the run itself; with the window its timer does.
+    if (model.options.UninstallMode && model.options.SilentMode) OnInstallationFinished(model, window);
     model.installFinished.exchange(1);
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/catalogue/install_plan.h"
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
 #include "app/catalogue/plugin_item.h"
@@ -204,7 +205,7 @@ void PluginActions::UninstallAll() {
 
     // Uninstalling everything takes every package the settings record as installed, also one the
     // definition no longer lists: it goes by its state file.
-    const bool everything = !model_.options.UninstallMode || model_.options.SilentAllPlugins;
+    const bool everything = UninstallsEverything(model_.options);
     bool anyPackageInstalled = everything && !model_.InstalledRecordsNotListed().empty();
     for (PackageItem* package : model_.packages) anyPackageInstalled = anyPackageInstalled || package->installed;
     if (anyPackageInstalled) {

@@ -54,6 +54,7 @@ using veltrane::platform::display::WindowId;
 constexpr const char* kSelfUpdateQuestion = "is available.Would you like to update now";
 constexpr const char* kOfflineFolderQuestion = "Do you really want to prepare the folder with offline installation data";
 constexpr const char* kInstallAllQuestion = "Do you really want to download and install all available addons";
+constexpr const char* kUninstallAllQuestion = "Do you want to uninstall all plugins?";
 constexpr const char* kDemoKit = "Demo Kit";
 constexpr const char* kDemoStrings = "Demo Strings";
 constexpr int32_t kPluginsTab = 0;
@@ -156,6 +157,10 @@ public:
             InstallTwice();
         } else if (step == "tiles") {
             if (WaitUntilEnabled(window_->installChangeButton, "INSTALL / CHANGE")) ReportTiles();
+        } else if (step == "uninstall-start") {
+            UninstallAtStart();
+        } else if (step == "uninstall-all") {
+            UninstallEveryPlugin();
         } else if (step == "open") {
             // The user's turn: the window runs as the program runs it until it is closed.
             System().SetModalRunHook(nullptr);
@@ -227,7 +232,8 @@ private:
         if (text.find(kSelfUpdateQuestion) != std::string::npos)
             chosen = FindButton(*box, options_.step == "self-update" ? "Yes" : "No");
         else if (text.find(kOfflineFolderQuestion) != std::string::npos ||
-                 text.find(kInstallAllQuestion) != std::string::npos)
+                 text.find(kInstallAllQuestion) != std::string::npos ||
+                 text.find(kUninstallAllQuestion) != std::string::npos)
             chosen = FindButton(*box, "Yes");
         const int32_t value = chosen != nullptr ? chosen->modalValue : 2;
         const std::string caption = chosen != nullptr ? CaptionOf(*chosen) : "(closed)";
@@ -550,6 +556,10 @@ private:
         for (PluginItem* plugin : window_->model.plugins)
             if (TileOf(*plugin) != nullptr) ReportTile(*plugin);
     }
+    void ReportStatusLine() {
+        Report("status line: " + (window_->statusText != nullptr ? CaptionOf(*window_->statusText) : std::string()));
+    }
+
     /// Every shown plug-in installed as InstallEveryPlugin does, the tiles reported at the run's
     /// end, then INSTALL / CHANGE once more with the selection the run left: after a failure the
     /// plug-ins are still to be installed, so a second run starts (its boxes are reported).
@@ -565,6 +575,35 @@ private:
         }
         Pass(300);
         Report("second INSTALL / CHANGE ended");
+        ReportTiles();
+    }
+
+    /// The window of "veltrane /uninstall": the uninstallation started while the window was
+    /// built; once it has ended, the status line and the tiles.
+    void UninstallAtStart() {
+        if (!WaitFor([this] { return window_->model.runningAction == 0; }, 120)) {
+            Report("FAILED: the uninstallation did not end");
+            return;
+        }
+        Pass(300);
+        Report("uninstallation ended");
+        ReportStatusLine();
+        ReportTiles();
+    }
+
+    /// "Uninstall all", its question answered Yes: once the run has ended, the status line and
+    /// the tiles.
+    void UninstallEveryPlugin() {
+        if (!WaitUntilEnabled(window_->uninstallAllButton, "Uninstall all")) return;
+        if (!OpenPage(kPluginsTab, "Plugins")) return;
+        if (!Click(window_->uninstallAllButton, "Uninstall all")) return;
+        if (!WaitFor([this] { return window_->model.runningAction == 0; }, 120)) {
+            Report("FAILED: the uninstallation did not end");
+            return;
+        }
+        Pass(300);
+        Report("uninstallation ended");
+        ReportStatusLine();
         ReportTiles();
     }
 
@@ -705,8 +744,10 @@ int RunWindowStep(const WindowStepOptions& options) {
     ManagerWindowDriver hooks;
     hooks.beforeWindow = [&driver](const RunState& state) { driver.InstallHook(state.DataFolder); };
     hooks.run = [&driver](ManagerWindow& window) { driver.Run(window); };
-    const char* const argv[] = {"veltrane", nullptr};
-    const int32_t code = RunVeltrane(1, argv, std::move(hooks));
+    // "uninstall-start" is the window of "veltrane /uninstall".
+    const bool uninstallOption = options.step == "uninstall-start";
+    const char* const argv[] = {"veltrane", uninstallOption ? "/uninstall" : nullptr, nullptr};
+    const int32_t code = RunVeltrane(uninstallOption ? 2 : 1, argv, std::move(hooks));
     // The program refuses to start a window on no display: with one named, that is its failure.
     if (code != 0 && !driver.Shown() && WindowDriver::DisplayMeant())
         driver.Report("FAILED: the display " + WindowDriver::DisplayName() + " could not be opened; no window was shown");

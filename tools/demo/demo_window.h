@@ -13,7 +13,8 @@ struct WindowStepOptions {
     /// "content-install" (Demo Kit), "library-install" (Demo Strings), "content-install-all",
     /// "content-uninstall" (Demo Kit), "install-again" (every shown plug-in installed, the tiles
     /// reported, then INSTALL / CHANGE once more), "tiles" (the tiles as the window opens),
-    /// "self-update" or "open" (the window left to the user until they close it).
+    /// "uninstall-start" (the window of "veltrane /uninstall"), "uninstall-all" (Uninstall all,
+    /// answered Yes), "self-update" or "open" (the window left to the user until they close it).
     std::string step;
     std::string plugin = "DemoEcho";  // the plug-in the "remove-one" and "repair-deselected" steps deselect
     std::string offlineFolder;        // the folder the offline steps make or load

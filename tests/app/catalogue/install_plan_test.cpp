@@ -285,7 +285,12 @@ TEST_F(InstallPlanTest, UninstallingEverythingOrTheListedPlugins) {
          {"uninstall names=Echo", "uninstall names=Echo", "-"},
          {"Echo"},
          2.0f},
-        {"/uninstall with an empty list: the binaries without names", true, {}, {"uninstall", "-", "-"}, {}, 1.0f},
+        {"/uninstall without a list: everything installed, as the uninstall-all action",
+         true,
+         {},
+         {"uninstall names=Echo;Delay", "uninstall names=Echo;Delay", "-"},
+         {"Echo", "Delay"},
+         2.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -285,18 +285,33 @@ TEST_F(RequestResolution, UninstallModeTakesTheListedPluginsFromTheBinariesOnly)
     PluginItem& echo = AddPlugin("Echo");
     PackageItem& binaries = AddPackage("VURAdozavu_binx64", "global", true);
     PackageItem& presets = AddPackage("Presets", "gbypluginname", true);
-    model.RequestUninstall();  // an empty list names no plug-in
-    EXPECT_EQ(binaries.uninstall, 1);
-    EXPECT_EQ(binaries.names.Count(), 0);
-    EXPECT_EQ(presets.uninstall, 0);
-    EXPECT_EQ(delay.uninstall + echo.uninstall, 0);
-    EXPECT_EQ(model.progressTotal, 1.0f);
-
     model.options.SilentPluginList.Append_String("ECHO");
     model.RequestUninstall();
     EXPECT_EQ(Names(binaries), (std::vector<std::string>{"Echo"}));
+    EXPECT_EQ(presets.uninstall, 0);
     EXPECT_EQ(echo.uninstall, 1);
     EXPECT_EQ(delay.uninstall, 0);
+    EXPECT_EQ(model.progressTotal, 1.0f);
+    ManagerDownload.abortRequested = false;
+}
+
+// "/uninstall" without a list (a run with the window has none) uninstalls everything, as the
+// uninstall-all action does.
+TEST_F(RequestResolution, UninstallModeWithoutAListTakesEverything) {
+    model.options.UninstallMode = true;
+    PluginItem& delay = AddPlugin("Delay");
+    PluginItem& echo = AddPlugin("Echo");
+    PackageItem& binaries = AddPackage("VURAdozavu_binx64", "global", true);
+    PackageItem& presets = AddPackage("Presets", "gbypluginname", true);
+    PackageItem& absent = AddPackage("Kernel", "global");
+    model.RequestUninstall();
+    EXPECT_EQ(Names(binaries), (std::vector<std::string>{"Delay", "Echo"}));
+    EXPECT_EQ(presets.uninstall, 1);
+    EXPECT_EQ(absent.uninstall, 0);
+    EXPECT_EQ(delay.uninstall + echo.uninstall, 2);
+    EXPECT_EQ(model.progressTotal, 2.0f);
+    // Each plug-in's record waits for the removal of the package that holds its files.
+    EXPECT_EQ(echo.runPackages, std::vector<PackageItem*>{&binaries});
     ManagerDownload.abortRequested = false;
 }
 
@@ -311,9 +326,6 @@ TEST_F(RequestResolution, UninstallModeTakesThePackagesOfTheListedPluginsAlone) 
     PackageItem& shared = AddPackage("EchoDelayBundle", "", true);  // named after an unlisted one too
     PackageItem& kernel = AddPackage("Kernel", "global", true);
     PackageItem& absent = AddPackage("EchoExtras");
-    model.RequestUninstall();  // an empty list names no plug-in
-    for (PackageItem* package : model.packages) EXPECT_EQ(package->uninstall, 0) << veltrane::test::Ascii(package->name);
-
     model.options.SilentPluginList.Append_String("Echo");
     model.RequestUninstall();
     EXPECT_EQ(echoVst.uninstall + echoVst3.uninstall, 2);

@@ -1,14 +1,19 @@
 // The records a run leaves say what its files are, on both catalogue shapes with the real
 // program: a run over a package it could not fetch or install records none of the plug-ins that
-// needed it, silently and in the window, also after a restart, and INSTALL / CHANGE installs them
-// again.
+// needed it (silently and in the window, also after a restart, and INSTALL / CHANGE installs them
+// again), "veltrane /uninstall" with the window removes what "/silent /uninstall" removes,
+// and uninstalling everything takes a plug-in the definition no longer lists with its packages.
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/text/utf8_codec.h"
+#include "io/streams/file_stream.h"
 #include "tests/app/e2e/demo_fixture.h"
+#include "xml/dom/xml_node.h"
 
 using namespace veltrane;
 
@@ -38,6 +43,37 @@ std::set<std::string> RecordedAsInstalled(const fs::path& file) {
     for (const auto& [name, installed] : InstalledRecords(file))
         if (installed == "1") names.insert(name);
     return names;
+}
+
+/// Loads the definition file, lets `adjust` change it and writes it back in its YBX form.
+void EditDefinition(const fs::path& file, const std::function<void(YXmlNode&)>& adjust) {
+    const YString path = FromNative(file.string());
+    YXmlNode definition;
+    definition.LoadFile(path);
+    adjust(definition);
+    YFileStream out(path, YFileStream::kWrite | YFileStream::kCreate);
+    definition.SaveYbx(out, false);
+    out.Close();
+}
+
+std::string TextOf(YXmlNode& node, const char* name) {
+    YString text;
+    node.GetAttributeText(text, YHashedName::FromLiteral(name), YString());
+    return ToNative(text);
+}
+
+/// Takes the plug-in's item out of the definition's grid; its packages stay listed.
+void RemovePluginItem(YXmlNode& definition, const std::string& name) {
+    for (YXmlNode* category = definition.FirstChild(); category; category = category->NextSibling()) {
+        if (ToNative(category->Name()) != "category") continue;
+        for (YXmlNode* item = category->FirstChild(); item; item = item->NextSibling()) {
+            if (ToNative(item->Name()) == "item" && TextOf(*item, "name") == name) {
+                category->RemoveChild(item, false);
+                return;
+            }
+        }
+    }
+    ADD_FAILURE() << "no item " << name;
 }
 
 class DemoRunRecords : public DemoShapes {
@@ -79,6 +115,8 @@ protected:
         EXPECT_EQ(RecordedAsInstalled(PackageSettings()), std::set<std::string>{});
     }
 };
+
+class DemoRunRecordsPerPlugin : public DemoPerPlugin {};
 
 // The plug-in package DemoKeys is in is missing on the server: the silent run gives it up, exits
 // with 5 and installs nothing of the run; no plug-in is recorded installed. With the package back
@@ -151,6 +189,92 @@ TEST_P(DemoRunRecords, TheWindowOverAMissingPackageKeepsThePluginsToInstall) {
     // The hidden category's plug-in is not offered in the window.
     for (const char* name : {"DemoEcho", "DemoChorus", "DemoKeys"}) EXPECT_TRUE(fs::exists(Vst(name))) << name;
     ExpectRecordsAsTheFiles();
+}
+
+// "veltrane /uninstall" with the window uninstalls what "/silent /uninstall" does: every plug-in
+// and every package, reported when their files are gone.
+TEST_P(DemoRunRecords, UninstallWithTheWindowRemovesWhatTheSilentUninstallRemoves) {
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    ASSERT_NO_FATAL_FAILURE(WindowEndsWell("uninstall-start", root.Path()));
+    EXPECT_TRUE(Has(report, "status line: Uninstallation of all plugins finished successfully.")) << report;
+    const std::vector<std::string> tiles = ReportLines("tile ");
+    ASSERT_EQ(tiles.size(), 4u) << report;
+    for (const std::string& tile : tiles) EXPECT_TRUE(tile.ends_with("(blank); record Installed=0")) << tile;
+    EXPECT_FALSE(Has(Log(), "none of the listed plugins is installed")) << Log();
+    ExpectNothingInstalled();
+    EXPECT_EQ(Leftovers(root.Path()), "");
+
+    // The silent road leaves the same.
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    ASSERT_EQ(Run({"/silent", "/uninstall"}).exitCode, 0) << Log();
+    ExpectNothingInstalled();
+}
+
+// A plug-in that stays while its packages are listed and recorded installed, but whose item the
+// definition no longer lists: uninstalling everything takes its packages from their records
+// whole, on the served definition and (OFFLINE) on the kept one, silently and with the window's
+// "Uninstall all"; its settings item is cleared.
+TEST_P(DemoRunRecords, UninstallingEverythingTakesAPluginTheDefinitionNoLongerLists) {
+    struct Road {
+        const char* what;
+        bool offline;
+        bool window;
+    };
+    for (const Road& road : {Road{"served definition", false, false}, Road{"kept definition", true, false},
+                             Road{"Uninstall all in the window", false, true}}) {
+        SCOPED_TRACE(road.what);
+        Serve("gen1");
+        ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+        ASSERT_TRUE(fs::exists(Vst("DemoKeys")));
+        const auto withoutKeys = [](YXmlNode& definition) { RemovePluginItem(definition, "DemoKeys"); };
+        if (road.offline) {
+            EditDefinition(DataFolder() / "YInstallerDefinition.ybx", withoutKeys);
+            StopServer();
+        } else {
+            EditDefinition(ServeCopy("gen1") / "YInstallerDefinition.ybx", withoutKeys);
+        }
+        if (road.window) {
+            ASSERT_NO_FATAL_FAILURE(WindowEndsWell("uninstall-all", root.Path()));
+            EXPECT_TRUE(Has(report, "status line: Uninstallation of all plugins finished successfully.")) << report;
+            EXPECT_EQ(ReportLines("tile ").size(), 3u) << report;
+        } else {
+            EXPECT_EQ(Run({"/silent", "/uninstall"}).exitCode, 0) << Log();
+        }
+        ExpectNothingInstalled();
+        EXPECT_EQ(InstalledRecords(PluginSettings()).at("DemoKeys"), "0");
+        if (stopped_) RestartServer();
+        stopped_ = false;
+    }
+}
+
+// Without the state file of the plug-in package DemoKeys is in, uninstalling everything cannot
+// know that package's files: the run exits with 5 naming it, and the files and the package's
+// record stay.
+TEST_P(DemoRunRecords, UninstallingEverythingNamesWhatStays) {
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    const std::string package = PluginPackageName("DemoKeys");
+    fs::remove(DataFolder() / ("Uninstall/" + package + ".state"));
+    EXPECT_EQ(Run({"/silent", "/uninstall"}).exitCode, 5) << Log();
+    EXPECT_TRUE(Has(Log(), "  info : " + package + ": ")) << Log();
+    EXPECT_TRUE(fs::exists(Vst("DemoKeys")));
+    EXPECT_TRUE(RecordedAsInstalled(PackageSettings()).count(package));
+    EXPECT_FALSE(Has(Log(), "Uninstallation of all plugins finished successfully.")) << Log();
+}
+
+// A removal is reported only when the files are gone: one plug-in's file that cannot be deleted
+// (a folder holding another file stands in its place) fails "/uninstall" with the window, names
+// the package, and that plug-in alone stays recorded installed.
+TEST_F(DemoRunRecordsPerPlugin, AnUninstallWhoseFilesStayIsNotReportedAsDone) {
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    fs::remove(Vst("DemoEcho"));
+    veltrane::test::WriteFile(Vst("DemoEcho") / "other", "not the package's");
+    ASSERT_NO_FATAL_FAILURE(WindowEndsWell("uninstall-start", root.Path()));
+    EXPECT_TRUE(Has(report, "box: Error DemoEcho: Could not delete " + Vst("DemoEcho").string())) << report;
+    EXPECT_FALSE(Has(report, "finished successfully")) << report;
+    EXPECT_TRUE(Has(report, "tile DemoEcho: Installed, selected; record Installed=1")) << report;
+    EXPECT_EQ(RecordedAsInstalled(DataFolder() / "SettingsPlugins.xml"), std::set<std::string>{"DemoEcho"});
+    EXPECT_TRUE(RecordedAsInstalled(DataFolder() / "SettingsPackage.xml").count("DemoEcho"));
+    EXPECT_FALSE(fs::exists(Vst("DemoChorus")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogues, DemoRunRecords, ::testing::Values(Shape::kBinaries, Shape::kPerPlugin),

@@ -172,6 +172,26 @@ TEST_F(RunFinishTest, APluginIsRecordedAsThePackagesOfItsRequestEndTheRun) {
     }
 }
 
+// Uninstalling everything clears the settings item of a plug-in the definition no longer lists
+// (no record stands for it); a run that failed, or one of listed plug-ins, leaves it.
+TEST_F(RunFinishTest, UninstallingEverythingClearsThePluginsNoLongerListed) {
+    for (const char* list : {"", "Echo"}) {
+        for (const bool failed : {false, true}) {
+            SCOPED_TRACE(std::string(list) + (failed ? ", failed" : ""));
+            model.pluginSettings.RemoveAllSubItems();
+            YXmlNode& gone = CatalogueBuilder::AddSettingsItem(model.pluginSettings, YString("Gone"));
+            widgetxml::SetInt(gone, "Installed", 1);
+            model.options = RunOptions();
+            model.options.SilentMode = model.options.UninstallMode = true;
+            if (*list) model.options.SilentPluginList.Append_String(Y(list));
+            model.runningAction = 2;
+            model.runError = failed ? YString("Kernel: broken") : YString();
+            OnInstallationFinished(model, window);
+            EXPECT_EQ(Attr(gone, "Installed"), !failed && !*list ? "0" : "1");
+        }
+    }
+}
+
 TEST_F(RunFinishTest, AnUpdateRunShowsNoBox) {
     model.runningAction = 3;
     OnInstallationFinished(model, window);

@@ -117,6 +117,7 @@ TEST_F(UninstallItemTest, AFailureIsNamedAndTheRunGoesOn) {
 TEST_F(UninstallItemTest, UnderUninstallModeTheRunEndsAtOnceAndPackagesStayInstalled) {
     InstallAndMark({"VURAdozavu_binx64"});
     model.options.UninstallMode = model.options.SilentMode = true;
+    model.options.SilentPluginList.Append_String(YString("Echo"));
     AddPlugin("Echo").installed = 1;
     model.plugins[0]->uninstall = 1;
     EXPECT_EQ(RunSteps(), 1);
