@@ -38,8 +38,9 @@ struct PackagePlan {
 /// its part in the run (OnInstallationFinished).
 struct PluginRequest {
     PluginItem* plugin = nullptr;
-    /// Installing: every package the run installs for the plug-in. Removing: the packages that
-    /// take its files out (the installed binaries package, or its own packages).
+    /// Installing: every package the run installs for the plug-in, a package the catalogue left
+    /// out (ManagerModel::refusedPackages) too. Removing: the packages that take its files out
+    /// (the installed binaries package, or its own packages).
     std::vector<PackageItem*> packages;
 };
 
@@ -54,6 +55,9 @@ struct InstallPlan {
     std::vector<PluginItem*> unresolved;
     /// For each plug-in of `install` and `uninstall`, what its request rests on.
     std::vector<PluginRequest> requests;
+    /// The packages the catalogue left out (ManagerModel::refusedPackages) that a chosen plug-in
+    /// wants, each once: the run cannot install them.
+    std::vector<PackageItem*> refused;
     /// VST, VST3, AAX: the formats the run applies.
     uint8_t selectedFormats[3] = {0, 0, 0};
     /// The uninstall plan's count of packages to remove (its progress total).

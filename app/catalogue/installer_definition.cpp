@@ -193,6 +193,7 @@ void ManagerModel::ReadInstallerDefinition(int level) {
     // The plug-ins' requests point at the records about to go.
     for (PluginItem* plugin : plugins) plugin->runPackages.clear();
     packages.Clear_Objects();
+    refusedPackages.clear();
     WriteToLog(YFormat("\nDetected architecture index: {0}").AddInt(level).text);
     WriteToLog(InstructionSetReport());
     int32_t enabled = 0;
@@ -223,6 +224,12 @@ void ManagerModel::ReadInstallerDefinition(int level) {
             package->CheckLocalFilePath();
         } catch (const YException& error) {
             WriteToLog(YFormat("Package \"{0}\" left out: {1}").AddText(name).AddText(error.Message()).text);
+            // Kept aside, so that a request that wants it can say it was not installed; it
+            // writes no state.
+            if (package) {
+                package->settingsNode = nullptr;
+                refusedPackages.push_back({std::move(package), error.Message()});
+            }
             continue;
         }
         if (HasArchitecture(*files)) {

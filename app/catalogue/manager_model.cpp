@@ -21,6 +21,7 @@ ManagerModel::~ManagerModel() {
     plugins.Clear_Objects();
     addons.Clear_Objects();
     packages.Clear_Objects();
+    refusedPackages.clear();
 }
 
 void ManagerModel::BuildContentPackRecords() {

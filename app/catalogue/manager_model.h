@@ -193,6 +193,15 @@ public:
     YArray<PluginItem*> plugins;
     YArray<AddonItem*> addons;
     YArray<PackageItem*> packages;
+    /// A package of the definition whose texts lead out of the package store: no run fetches or
+    /// installs it, but a request that wants it knows it cannot be installed (the reason is the
+    /// refusal's message).
+    struct RefusedPackage {
+        std::unique_ptr<PackageItem> record;
+        YString reason;
+    };
+    /// The definition's refused packages, in its order; read anew with the definition.
+    std::vector<RefusedPackage> refusedPackages;
 
     // ---- Documents (roots) and the settings files' paths ----
     YXmlNode definition;          // "YInstallerDefinition.ybx"
@@ -277,6 +286,10 @@ public:
     YArray<YString> offlinePacks;  // the content packs chosen for the offline folder
     /// The failures of the current run, lines joined by a line feed; its end reports them.
     YString runError;
+    /// What the last plan carried out already knows the run cannot do: one "<package>: <reason>"
+    /// line for each refused package a chosen plug-in wants. The install action makes them the
+    /// run's first failures.
+    YString plannedFailures;
     /// The program's exit code once a silent run ends: 5 when the run failed.
     int32_t exitCode = 0;
 

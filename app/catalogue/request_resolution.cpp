@@ -176,6 +176,19 @@ InstallPlan PlanInstallRequests(const ManagerModel& catalogue, const RunOptions&
                 request.packages.push_back(&package);
                 result = true;
             }
+            // A package the catalogue left out that the request wants cannot be installed: the
+            // run names it, and the plug-in is not recorded installed without it.
+            for (const ManagerModel::RefusedPackage& left : catalogue.refusedPackages) {
+                PackageItem& package = *left.record;
+                YArray<YString> unused;
+                if (IsMacPackage(package) || !package.IsArchitectureEnabled() ||
+                    !plugin->WantsPackage(package, wantsAll, option, options.CloudMode, unused))
+                    continue;
+                request.packages.push_back(&package);
+                bool known = false;
+                for (PackageItem* refused : plan.refused) known = known || refused == &package;
+                if (!known) plan.refused.push_back(&package);
+            }
         } else if (!options.SilentMode && plugin->installed && !TileSelected(*plugin)) {
             plan.uninstall.push_back(plugin);
             PluginRequest& request = plan.requests.emplace_back();
@@ -286,6 +299,16 @@ void ManagerModel::ApplyInstallPlan(const InstallPlan& plan) {
     for (int i = 0; i < 3; ++i) selectedFormats[i] = plan.selectedFormats[i];
     uninstallProgress = 0.0f;
     TakeRequests(*this, plan);
+    plannedFailures = YString();
+    for (PackageItem* package : plan.refused) {
+        for (const RefusedPackage& left : refusedPackages) {
+            if (left.record.get() != package) continue;
+            if (!plannedFailures.IsEmpty()) plannedFailures.AppendChar(u'\n');
+            plannedFailures.Append(package->GetName());
+            plannedFailures.Append(": ");
+            plannedFailures.Append(left.reason);
+        }
+    }
     for (PluginItem* plugin : plan.install) {
         plugin->install = 1;
         plugin->StoreState();
@@ -337,6 +360,7 @@ void ManagerModel::ApplyUninstallPlan(const InstallPlan& plan) {
     progressTotal = plan.progressTotal;
     uninstallProgress = 0.0f;
     TakeRequests(*this, plan);
+    plannedFailures = YString();
     for (PluginItem* plugin : plan.uninstall) {
         plugin->uninstall = 1;
         plugin->StoreState();

@@ -144,10 +144,28 @@ void PluginActions::PlanInstallChange(bool repair, bool redownload) {
     }
     if (model_.ResolveInstallRequests(repair, redownload) && !WithdrawEmptyPlan()) {
         InitializePkgsProgress(model_, run_, false);
+        // A package the request needs that the catalogue refused is the run's failure from the
+        // start: the others are installed, and the run's end names it.
+        model_.runError = model_.plannedFailures;
         model_.runningAction = 1;
         AbortTransfer();
         model_.EnableActions(false);
         model_.WakeWorker();
+        return;
+    }
+    if (!model_.plannedFailures.IsEmpty()) {
+        // Nothing the catalogue offers is left to install, but what the request needs is not
+        // there: the run fails, naming it.
+        WithdrawEmptyPlan();
+        model_.runError = model_.plannedFailures;
+        WriteToLog("Install/change: a package the selection needs cannot be installed.");
+        run_.SetDownloadStatus(model_.runError, true, 0);
+        if (model_.options.SilentMode) {
+            OnInstallationFinished(model_, run_);
+        } else {
+            if (model_.messages) model_.messages->ShowErrorMessage(model_.runError);
+            model_.runError = YString();
+        }
         return;
     }
     WriteToLog("Install/change: Nothing new to install / change.");

@@ -1,6 +1,7 @@
 // The install plan as a value: tables of a catalogue and a selection, and the plan request
 // resolution makes of them, with no window. Planning changes no record.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -320,23 +321,37 @@ std::vector<std::string> RequestOf(const InstallPlan& plan, const PluginItem& pl
     return out;
 }
 
-// Each plug-in's request names what it rests on: the packages installed for it, or the packages
-// that remove its files. Carrying the plan out hands the requests to the plug-ins.
+// Each plug-in's request names what it rests on: the packages installed for it (a package the
+// catalogue refused among them, which the plan names as one it cannot install), or the packages
+// that remove its files. Carrying the plan out hands the requests to the plug-ins and makes the
+// refusal the run's known failure.
 TEST_F(InstallPlanTest, EachRequestNamesThePackagesItRestsOn) {
     Build({{"Echo", false, true}, {"Delay", true, false}, {"Chorus", true, true}},
           {{"Echo_data"}, {"Delay_data", "", true}, {"Presets", "gbypluginname"}, {"Chorus_data", "", true}});
+    YXmlNode& files = catalogue.AddPackage(YString("Echo_extra"), YString(), YString());
+    model.refusedPackages.push_back({std::make_unique<PackageItem>(&model, &files, nullptr, nullptr, YString("Echo_extra"),
+                                                                   YString("/abs"), YString()),
+                                     YString("The path leaves the store.")});
     const InstallPlan plan = PlanInstallRequests(model, options, false, false);
     PluginItem& echo = *model.plugins[0];
     PluginItem& delay = *model.plugins[1];
-    EXPECT_EQ(RequestOf(plan, echo), (std::vector<std::string>{"Echo_data", "Presets"}));
+    EXPECT_EQ(RequestOf(plan, echo), (std::vector<std::string>{"Echo_data", "Presets", "Echo_extra"}));
     EXPECT_EQ(RequestOf(plan, delay), std::vector<std::string>{"Delay_data"});  // its own package removes it
-    EXPECT_TRUE(RequestOf(plan, *model.plugins[2]).empty());                    // installed and selected: no request
+    ASSERT_EQ(plan.refused.size(), 1u);
+    EXPECT_EQ(plan.refused[0], model.refusedPackages[0].record.get());
+    EXPECT_TRUE(RequestOf(plan, *model.plugins[2]).empty());  // installed and selected: no request
 
     model.packages[0]->runInstalled = 1;  // left from an earlier run
     model.ApplyInstallPlan(plan);
-    EXPECT_EQ(echo.runPackages.size(), 2u);
+    EXPECT_EQ(echo.runPackages.size(), 3u);
     EXPECT_EQ(delay.runPackages, std::vector<PackageItem*>{model.packages[1]});
     EXPECT_EQ(model.packages[0]->runInstalled, 0);
+    EXPECT_EQ(Ascii(model.plannedFailures), "Echo_extra: The path leaves the store.");
+
+    // A plan without refusals knows of no failure.
+    model.refusedPackages.clear();
+    model.ApplyInstallPlan(PlanInstallRequests(model, options, false, false));
+    EXPECT_TRUE(model.plannedFailures.IsEmpty());
 
     // A repair wants every installed package, but not the deselected plug-in's own, which it
     // removes: no other request rests on them.

@@ -2,7 +2,8 @@
 // program: a run over a package it could not fetch or install records none of the plug-ins that
 // needed it (silently and in the window, also after a restart, and INSTALL / CHANGE installs them
 // again), "veltrane /uninstall" with the window removes what "/silent /uninstall" removes,
-// and uninstalling everything takes a plug-in the definition no longer lists with its packages.
+// uninstalling everything takes a plug-in the definition no longer lists with its packages, and a
+// package the catalogue refuses fails the installation that needs it, naming it.
 #include <functional>
 #include <map>
 #include <regex>
@@ -60,6 +61,13 @@ std::string TextOf(YXmlNode& node, const char* name) {
     YString text;
     node.GetAttributeText(text, YHashedName::FromLiteral(name), YString());
     return ToNative(text);
+}
+
+/// The definition's "files" element whose path is `path`; null when there is none.
+YXmlNode* FilesElement(YXmlNode& definition, const std::string& path) {
+    for (YXmlNode* files = definition.FirstChild(); files; files = files->NextSibling())
+        if (ToNative(files->Name()) == "files" && TextOf(*files, "path") == path) return files;
+    return nullptr;
 }
 
 /// Takes the plug-in's item out of the definition's grid; its packages stay listed.
@@ -259,6 +267,53 @@ TEST_P(DemoRunRecords, UninstallingEverythingNamesWhatStays) {
     EXPECT_TRUE(fs::exists(Vst("DemoKeys")));
     EXPECT_TRUE(RecordedAsInstalled(PackageSettings()).count(package));
     EXPECT_FALSE(Has(Log(), "Uninstallation of all plugins finished successfully.")) << Log();
+}
+
+// A "files" path that leaves the package store (through "..", or absolute) is refused and left
+// out; the installation that needs the package installs the rest, exits with 5 naming it, and
+// records no plug-in whose request needed it. Nothing is written where the path pointed.
+TEST_P(DemoRunRecords, APackageTheCatalogueRefusesFailsTheInstallationNamingIt) {
+    struct Refusal {
+        const char* what;
+        std::string path;     // the element's path in the definition
+        std::string refused;  // what it becomes
+        std::set<std::string> recorded;
+    };
+    const std::set<std::string> none;
+    std::vector<Refusal> refusals = {
+        {"the presets through ..", "PKG/FactoryPresets", "PKG/../../FactoryPresets", none},
+        {"the presets at an absolute path", "PKG/FactoryPresets", (root.Path() / "elsewhere/FactoryPresets").string(),
+         none},
+    };
+    if (shape == Shape::kPerPlugin)
+        refusals.push_back({"a plug-in's package at an absolute path",
+                            "PKG/DemoEcho",
+                            (root.Path() / "elsewhere/DemoEcho").string(),
+                            {"DemoChorus", "DemoKeys", "DemoLab"}});
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        fs::remove_all(DataFolder());
+        fs::remove_all(Home() / ".vst");
+        fs::remove_all(Home() / ".vst3");
+        fs::remove_all(Maker());
+        EditDefinition(ServeCopy("gen1") / "YInstallerDefinition.ybx", [&](YXmlNode& definition) {
+            YXmlNode* files = FilesElement(definition, refusal.path);
+            ASSERT_NE(files, nullptr);
+            YVariant path;
+            path.SetText(FromNative(refusal.refused));
+            files->SetAttribute(YHashedName::FromLiteral("path"), path);
+        });
+        EXPECT_EQ(Run({"/silent"}).exitCode, 5) << Log();
+        std::smatch left;
+        const std::string log = Log();
+        ASSERT_TRUE(std::regex_search(log, left, std::regex(R"re(Package "([^"]+)" left out: )re"))) << log;
+        EXPECT_TRUE(Has(log, "  info : " + left[1].str() + ": ")) << log;
+        EXPECT_FALSE(Has(log, "Install/change of selected plugins finished successfully.")) << log;
+        EXPECT_EQ(RecordedAsInstalled(PluginSettings()), refusal.recorded);
+        EXPECT_FALSE(fs::exists(root.Path() / "elsewhere"));
+        // The rest of the run is installed.
+        EXPECT_TRUE(fs::exists(Vst("DemoChorus")));
+    }
 }
 
 // A removal is reported only when the files are gone: one plug-in's file that cannot be deleted
