@@ -100,6 +100,9 @@ std::vector<std::string> EmptySlots(ManagerWindow& window, const std::string& fo
 
 TEST(ProgramServices, EverySlotOfTheFrameworkIsFilledOnceTheProgramHasStarted) {
     veltrane::test::TempDir root;
+    // The process's own root comes back afterwards: the tests after this one keep to it.
+    const char* processRoot = std::getenv("VELTRANE_ROOT");
+    const std::string previousRoot = processRoot != nullptr ? processRoot : "";
     setenv("VELTRANE_ROOT", root.Path().c_str(), 1);
     setenv("VELTRANE_HEADLESS", "1", 1);
     setenv("VELTRANE_SERVER", "https://127.0.0.1:1", 1);  // nothing listens there
@@ -116,6 +119,8 @@ TEST(ProgramServices, EverySlotOfTheFrameworkIsFilledOnceTheProgramHasStarted) {
     const int32_t code = RunVeltrane(1, argv, std::move(driver));
     unsetenv("VELTRANE_SERVER");
     unsetenv("VELTRANE_HEADLESS");
+    if (previousRoot.empty()) unsetenv("VELTRANE_ROOT");
+    else setenv("VELTRANE_ROOT", previousRoot.c_str(), 1);
     EXPECT_EQ(code, 0);
     ASSERT_TRUE(ran) << "the window did not run";
     std::string list;
