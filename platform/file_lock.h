@@ -10,7 +10,9 @@ namespace veltrane::platform {
 /// state folder ($XDG_STATE_HOME, else ~/.local/state): never a folder other users can write to.
 std::string LockFolder();
 
-/// A held lock; the descriptor is closed on exec, so started programs do not inherit it.
+/// A held lock; the descriptor is closed on exec, so started programs do not inherit it, and in
+/// every child made by fork() alone (a library's helper process), so no child keeps the lock after
+/// this process ended. At most 8 locks are held at once in a process. Any thread.
 class FileLock {
 public:
     FileLock() = default;
@@ -21,8 +23,8 @@ public:
     /// Opens (creating, mode 0600) the file and takes its exclusive lock without waiting.
     /// Returns 0, EWOULDBLOCK when another open file holds the lock, EPERM for a file another
     /// user owns, ELOOP for a link at the path (never followed), EINVAL for anything else that is
-    /// no regular file, or the errno of the failed open or lock. A lock already held by this
-    /// object is released first.
+    /// no regular file, ENOLCK when 8 locks are held already, or the errno of the failed open or
+    /// lock. A lock already held by this object is released first.
     int TryLock(const std::string& path);
     /// Frees the lock (closing the file); nothing when none is held.
     void Release();

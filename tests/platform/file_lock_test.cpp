@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -89,6 +91,50 @@ TEST(FileLockTest, ALockFileAnotherUserOwnsIsRefused) {
     const std::string pipe = (folder / "pipe.lock").string();
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_EQ(linked.TryLock(pipe), EINVAL);
+    fs::remove_all(folder);
+}
+
+// A child made by fork() alone (as a library makes one to draw a message box in) shares the
+// parent's open files; it must not keep the lock once the parent is gone, however it ended.
+TEST(FileLockTest, AForkedChildDoesNotKeepTheLockAfterItsParent) {
+    const fs::path folder = fs::temp_directory_path() / ("file-lock-fork-test-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const std::string path = (folder / ("held-" + std::to_string(signal) + ".lock")).string();
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
+        const pid_t holder = fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            close(report[0]);
+            vp::FileLock lock;
+            if (lock.TryLock(path) != 0) _exit(1);
+            if (fork() == 0) {
+                // Running: whatever the fork does in the child is done. Outlives its parent until the
+                // test ends it.
+                const pid_t helper = getpid();
+                if (write(report[1], &helper, sizeof helper) != sizeof helper) _exit(2);
+                close(report[1]);
+                for (;;) pause();
+            }
+            for (;;) pause();
+        }
+        close(report[1]);
+        pid_t helper = -1;
+        ASSERT_EQ(read(report[0], &helper, sizeof helper), static_cast<ssize_t>(sizeof helper));
+        close(report[0]);
+        vp::FileLock probe;
+        EXPECT_EQ(probe.TryLock(path), EWOULDBLOCK);  // the holder has it
+        kill(holder, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(holder, &status, 0), holder);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+        EXPECT_EQ(kill(helper, 0), 0);  // the helper still runs
+        EXPECT_EQ(probe.TryLock(path), 0);
+        probe.Release();
+        kill(helper, SIGKILL);
+    }
     fs::remove_all(folder);
 }
 

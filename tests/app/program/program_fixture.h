@@ -47,8 +47,10 @@ protected:
         }
     }
 
-    /// Runs the program (or another of the build's programs) with the arguments and `env`.
-    Outcome Run(const std::vector<std::string>& arguments, const std::string& program = VELTRANE_PROGRAM_PATH) {
+    /// Starts the program (or another of the build's programs) with the arguments and `env`, its
+    /// output going to stdout.txt and stderr.txt in the root; 0 when it could not be started.
+    /// The caller waits for it.
+    pid_t Start(const std::vector<std::string>& arguments, const std::string& program = VELTRANE_PROGRAM_PATH) {
         const std::string out = root.File("stdout.txt");
         const std::string err = root.File("stderr.txt");
         std::vector<std::string> argvText{program};
@@ -70,11 +72,18 @@ protected:
         pid_t pid = 0;
         const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
-        Outcome outcome;
         if (started != 0) {
             ADD_FAILURE() << "could not start " << argv[0];
-            return outcome;
+            return 0;
         }
+        return pid;
+    }
+
+    /// Runs the program (or another of the build's programs) with the arguments and `env`.
+    Outcome Run(const std::vector<std::string>& arguments, const std::string& program = VELTRANE_PROGRAM_PATH) {
+        Outcome outcome;
+        const pid_t pid = Start(arguments, program);
+        if (pid == 0) return outcome;
         std::mutex mutex;
         std::condition_variable ended;
         bool done = false;
@@ -96,8 +105,8 @@ protected:
         watchdog.join();
         if (killed) ADD_FAILURE() << "the program did not end within a minute; the watchdog killed it";
         outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        outcome.out = veltrane::test::ReadFile(out);
-        outcome.err = veltrane::test::ReadFile(err);
+        outcome.out = veltrane::test::ReadFile(root.File("stdout.txt"));
+        outcome.err = veltrane::test::ReadFile(root.File("stderr.txt"));
         return outcome;
     }
 

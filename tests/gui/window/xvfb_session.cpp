@@ -129,6 +129,21 @@ bool XvfbSession::CurrentCursor(Cursor& cursor) {
     return true;
 }
 
+int32_t XvfbSession::ShownTopLevelWindows() {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(X(display_), DefaultRootWindow(X(display_)), &root, &parent, &children, &count)) return 0;
+    int32_t shown = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(X(display_), children[i], &attributes) && attributes.map_state == IsViewable) ++shown;
+    }
+    if (children != nullptr) XFree(children);
+    return shown;
+}
+
 DisplayOverride::DisplayOverride(const std::string& name) {
     const char* old = getenv("DISPLAY");
     had_ = old != nullptr;

@@ -42,6 +42,9 @@ public:
         std::vector<uint32_t> pixels;
     };
     bool CurrentCursor(Cursor& cursor);
+    /// How many windows of any client are shown on the screen's root (a box drawn by another
+    /// process counts too, whatever its visual; Grab cannot always see those).
+    int32_t ShownTopLevelWindows();
 
 private:
     int pid_ = 0;
