@@ -78,7 +78,11 @@ int FileLock::TryLock(const std::string& path) {
     }
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        const int error = errno;
+        int error = errno;
+        // Another user's file of mode 0600 (the mode lock files are made with) cannot even be
+        // opened: it is named as theirs, as one that opens is.
+        struct stat info {};
+        if (error == EACCES && ::lstat(path.c_str(), &info) == 0 && info.st_uid != ::geteuid()) error = EPERM;
         UnlockHeld();
         return error;
     }

@@ -22,9 +22,9 @@ public:
 
     /// Opens (creating, mode 0600) the file and takes its exclusive lock without waiting.
     /// Returns 0, EWOULDBLOCK when another open file holds the lock, EPERM for a file another
-    /// user owns, ELOOP for a link at the path (never followed), EINVAL for anything else that is
-    /// no regular file, ENOLCK when 8 locks are held already, or the errno of the failed open or
-    /// lock. A lock already held by this object is released first.
+    /// user owns (whether or not this user may open it), ELOOP for a link at the path (never
+    /// followed), EINVAL for anything else that is no regular file, ENOLCK when 8 locks are held
+    /// already, or the errno of the failed open or lock. A lock already held by this object is released first.
     int TryLock(const std::string& path);
     /// Frees the lock (closing the file); nothing when none is held.
     void Release();

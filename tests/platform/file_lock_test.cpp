@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -7,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -91,6 +93,66 @@ TEST(FileLockTest, ALockFileAnotherUserOwnsIsRefused) {
     const std::string pipe = (folder / "pipe.lock").string();
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_EQ(linked.TryLock(pipe), EINVAL);
+    fs::remove_all(folder);
+}
+
+// Another user's lock file is named as theirs whatever its mode: one of mode 0600 (the mode the
+// lock files are made with) cannot even be opened by anyone else. Run by a child that leaves root
+// for an ordinary user, since root opens every file (only root can make the files of two other
+// users, so an ordinary user's run has nothing to check here).
+TEST(FileLockTest, AnotherUsersLockFileIsTheirsForAnOrdinaryUser) {
+    if (geteuid() != 0) return;
+    constexpr uid_t kUser = 65534;
+    constexpr uid_t kOtherUser = 65533;
+    const fs::path folder = fs::temp_directory_path() / ("file-lock-owner-test-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "own");
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    ASSERT_EQ(chown((folder / "own").c_str(), kUser, kUser), 0);
+    struct Case {
+        const char* name;
+        int mode;  // of a file another user owns; -1: none is made
+        int error;
+    };
+    const Case cases[] = {
+        {"theirs-0600.lock", 0600, EPERM}, {"theirs-0666.lock", 0666, EPERM}, {"theirs-0644.lock", 0644, EPERM},
+        {"missing.lock", -1, EACCES},  // a folder the user cannot write to: no owner to name
+        {"own/mine.lock", -1, 0},
+    };
+    for (const Case& c : cases) {
+        if (c.mode < 0) continue;
+        const std::string path = (folder / c.name).string();
+        vp::FileLock made;
+        ASSERT_EQ(made.TryLock(path), 0);
+        made.Release();
+        ASSERT_EQ(chown(path.c_str(), kOtherUser, kOtherUser), 0);
+        ASSERT_EQ(chmod(path.c_str(), static_cast<mode_t>(c.mode)), 0);
+    }
+    int results[2];
+    ASSERT_EQ(pipe(results), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(kUser) != 0 || setuid(kUser) != 0) _exit(2);
+        for (const Case& c : cases) {
+            vp::FileLock lock;
+            const int error = lock.TryLock((folder / c.name).string());
+            if (write(results[1], &error, sizeof error) != sizeof error) _exit(3);
+        }
+        _exit(0);
+    }
+    close(results[1]);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int error = -1;
+        ASSERT_EQ(read(results[0], &error, sizeof error), static_cast<ssize_t>(sizeof error));
+        EXPECT_EQ(error, c.error) << strerror(error);
+    }
+    close(results[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     fs::remove_all(folder);
 }
 

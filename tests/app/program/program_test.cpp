@@ -1,5 +1,6 @@
 // The real program binary, started under a temp $VELTRANE_ROOT of its own with a chosen
 // environment: exit codes, options, the log, the single-instance lock and the display rule.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -151,6 +152,26 @@ TEST_F(ProgramTest, ALockFileThatIsNotTheUsersIsNamed) {
     }
     fs::remove(LockFile());
     EXPECT_EQ(Run({"/help"}).exitCode, 3);
+}
+
+// Another user's lock file of mode 0600, the mode the program makes it with, which an ordinary
+// user cannot even open: the program, run as such a user, names it as the other user's file.
+TEST_F(ProgramTest, AnotherUsersPrivateLockFileIsNamedAsTheirs) {
+    if (geteuid() != 0) return;  // only root makes another user's file and runs the program as a third
+    fs::create_directories(root.Path() / "tmp");
+    WriteFile(LockFile(), "");
+    ASSERT_EQ(chown(LockFile().c_str(), 65533, 65533), 0);
+    ASSERT_EQ(chmod(LockFile().c_str(), 0600), 0);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root.Path())) {
+        if (entry.path() == LockFile()) continue;
+        ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(chown(root.Path().c_str(), 65534, 65534), 0);
+    const Outcome outcome = Run({"--reuid=65534", "--regid=65534", "--clear-groups", VELTRANE_PROGRAM_PATH, "/silent"},
+                                "/usr/bin/setpriv");
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
+    EXPECT_TRUE(Has(Log(), "The lock file " + LockFile() + " belongs to another user")) << Log();
+    EXPECT_FALSE(Has(Log(), "cannot be used")) << Log();
 }
 
 TEST_F(ProgramTest, AFailureOutsideTheRunReachesTheShellAs255) {
