@@ -433,11 +433,8 @@ void ManagerWindow::LoadDatabase() {
             if (YFile::Exists(JoinPath(model.state.DataFolder, YString("PKG")))) model.state.OfflinePackagesPresent = true;
         } catch (const YException& error) {
             model.database.Clear();
-            if (LogFile.IsOpen()) {
-                WriteLogLine(LogFile, Cat(YString("Cannot load file INSTALLERDATABASE.ybx, offline data probably not "
-                                                  "loaded yet. "),
-                                          error.Message()));
-            }
+            WriteToLog(Cat(YString("Cannot load file INSTALLERDATABASE.ybx, offline data probably not loaded yet. "),
+                           error.Message()));
         }
         return;
     }

@@ -169,7 +169,7 @@ void ManagerWindow::Shutdown() {
         });
         model.versionNames.Clear_Strings();
     }
-    if (LogFile.IsOpen()) ExceptionGuard("Close log", [] { LogFile.Close(); });
+    CloseLog();
     worker.reset();
     colorSettingsWindow.reset();
     Stop();

@@ -110,7 +110,7 @@ int32_t AppModule::Run() {
     SingleInstanceLock& instance = SingleInstanceMutex();
     if (!instance.Acquire()) {
         try {
-            LogFile.Open(JoinPath(state.DataFolder, YString("log.txt")), YFileStream::kWrite | YFileStream::kAppend);
+            OpenLog(JoinPath(state.DataFolder, YString("log.txt")), YFileStream::kWrite | YFileStream::kAppend);
         } catch (const YException& e) {
             ReportSwallowed("Open log of the running instance", e);
         }
@@ -122,8 +122,8 @@ int32_t AppModule::Run() {
         return 1;
     }
 
-    LogFile.Open(JoinPath(state.DataFolder, YString("log.txt")),
-                 YFileStream::kWrite | YFileStream::kCreate | YFileStream::kAppend);
+    OpenLog(JoinPath(state.DataFolder, YString("log.txt")),
+            YFileStream::kWrite | YFileStream::kCreate | YFileStream::kAppend);
     {
         YString line = Numbered("Log start, GPU enabled: ", gpuEnabled);
         line.Append(YString("\n"));

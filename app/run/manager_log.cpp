@@ -1,6 +1,7 @@
 #include "app/run/manager_log.h"
 
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -96,6 +97,25 @@ void WriteLogLine(YStream& log, const YString& message) {
         log.WriteLine(line, false);
         log.Flush();
     }
+}
+
+void OpenLog(const YString& path, int32_t flags) {
+    std::lock_guard<std::mutex> hold(LogLock());
+    LogFile.Open(path, flags);
+}
+
+void CloseLog() {
+    std::optional<YException> failure;
+    {
+        std::lock_guard<std::mutex> hold(LogLock());
+        if (!LogFile.IsOpen()) return;
+        try {
+            LogFile.Close();
+        } catch (const YException& error) {
+            failure = error;
+        }
+    }
+    if (failure) ReportSwallowed("Close log", *failure);
 }
 
 bool LogIsOpen() {

@@ -12,8 +12,17 @@
 namespace veltrane::inline app {
 
 /// The log, closed until the run routine opens it ("log.txt" in DataFolder, created anew).
-/// Open and close it only while no other thread logs.
+/// The program opens and closes it with OpenLog and CloseLog and writes to it only through the
+/// functions below, each under the log's lock; tests may open and close it directly while no other
+/// thread logs.
 extern YFileStream LogFile;
+
+/// Opens LogFile on the path with the file stream's flags, under the log's lock, so a thread
+/// logging meanwhile finds it closed or open, never half opened. Throws what the open throws.
+void OpenLog(const YString& path, int32_t flags);
+/// Closes LogFile under the log's lock; nothing when it is closed. A failure of the close is
+/// reported to the error hook (after the lock is given up, since the hook logs).
+void CloseLog();
 
 /// Writes "YYYY-MM-DD HH:MM:SS", a blank, the message (UTF-8) and CR LF to LogFile and flushes
 /// it. Dropped while LogFile is closed. When the writing throws a YException, the line
@@ -36,7 +45,8 @@ void WriteToLogOrKeep(const YString& message) noexcept;
 /// Writes the kept lines to the open log and forgets them.
 void WriteKeptLogLines();
 
-/// The line writing of WriteToLog on any stream, without the lock or the open check.
+/// The line writing of WriteToLog on a stream of the caller's own, without the lock or the open
+/// check; LogFile is written through WriteToLog only.
 void WriteLogLine(YStream& log, const YString& message);
 
 }  // namespace veltrane::inline app

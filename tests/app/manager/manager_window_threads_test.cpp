@@ -277,4 +277,37 @@ TEST_F(ManagerWindowThreadsTest, TheTickShowsTheCurrentItemWithoutWritingTheSett
     window->CloseWindow();
 }
 
+// The window logs while other threads do (the worker, the catalogue caches' writer): the line an
+// offline window writes when it cannot read the kept database and the close of the log at its
+// end both take the log's lock, so no line of the other thread is written into or cut off.
+TEST_F(ManagerWindowThreadsTest, TheWindowLogsUnderTheLogsLockWhileAnotherThreadLogs) {
+    WriteFile(dir.File("data/YINSTALLERDATABASE.ybx"), "no kept database");  // nothing is published: offline
+    std::atomic<bool> done{false};
+    std::atomic<int> written{0};
+    std::thread other([&] {
+        while (!done.load()) {
+            WriteToLog(Y("  the other thread's line"));
+            written.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    });
+    ASSERT_EQ(Build(), "");
+    EXPECT_TRUE(window->model.state.OfflineMode);
+    window.reset();  // closes the log
+    done.store(true);
+    other.join();
+    const std::string log = Log();
+    EXPECT_NE(log.find("Cannot load file INSTALLERDATABASE.ybx, offline data probably not loaded yet. "), std::string::npos)
+        << log;
+    EXPECT_GT(written.load(), 0);
+    // Each of the other thread's lines is whole: its stamp before it, its end after it.
+    for (size_t at = log.find("  the other thread's line"); at != std::string::npos;
+         at = log.find("  the other thread's line", at + 1)) {
+        ASSERT_GE(at, 20u);
+        EXPECT_EQ(log[at - 1], ' ');
+        EXPECT_EQ(log[at - 16], '-') << log.substr(at - 20, 60);
+        EXPECT_EQ(log.compare(at + 25, 2, "\r\n"), 0) << log.substr(at - 20, 60);
+    }
+}
+
 }  // namespace
