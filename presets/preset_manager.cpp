@@ -175,7 +175,7 @@ void YPresetManager::LoadPresets() {
     YXmlNode fresh(rootName);
     bool loaded = false;
     try {
-        fresh.LoadFile(presetFilePath);
+        fresh.LoadOwnFile(presetFilePath);
         loaded = true;
     } catch (const YException& e) {
         if (YFile::Exists(presetFilePath)) ReportSwallowed("YPresetManager::LoadPresets", e);  // no file yet: quiet
@@ -253,7 +253,7 @@ void YPresetManager::ReloadPresets() {
     YXmlNode fresh(Joined(presetSetName, "presets"));
     bool loaded = false;
     try {
-        fresh.LoadFile(presetFilePath);
+        fresh.LoadOwnFile(presetFilePath);
         loaded = true;
     } catch (const YException& e) {
         if (YFile::Exists(presetFilePath)) ReportSwallowed("YPresetManager::ReloadPresets", e);

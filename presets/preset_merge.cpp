@@ -294,7 +294,7 @@ int32_t MergePresetFile(YControl* parent, const YString& path, YStream& newFile,
     bool loaded = false;
     try {
         if (YFile::Exists(path)) {
-            existing.LoadFile(path);
+            existing.LoadOwnFile(path);
             loaded = true;
         } else if (const YString factory = FactoryPath(path); YFile::Exists(factory)) {
             existing.LoadFile(factory);

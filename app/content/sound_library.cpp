@@ -116,7 +116,7 @@ void InstallTonalithLibrary(ManagerModel& window, YPresetManager* presets, const
     if (YXmlNode* section = archive.FindSubItem(YString("Presets"))) {
         // A fresh system has no presets file yet: the pack's presets start it.
         YXmlNode user(YString("Presets"));
-        if (YFile::Exists(presetsFile)) LoadManagerDocument(user, presetsFile);
+        if (YFile::Exists(presetsFile)) user.LoadOwnFile(presetsFile);  // the user's own presets
         NormalisePresetNames(user);
         NormalisePresetNames(*section);
         MergePresetTrees(user, *section, 0, 0, false, false);

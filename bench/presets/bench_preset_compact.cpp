@@ -29,7 +29,8 @@ std::string TempPath(const char* name) {
 }
 
 // The user's file as it is before its first compaction: presets with a state of plain bytes that
-// compress about as well as real settings do (small values, repeated runs).
+// compress about as well as real settings do (small values, repeated runs). Read as the preset
+// manager reads the user's own file.
 const std::string& SourceFile() {
     static const std::string path = [] {
         const std::string p = TempPath("bench-presets");
@@ -56,7 +57,7 @@ void Ours(benchmark::State& state) {
     const YString target = YString::FromLatin1(TempPath("bench-compacted"));
     for (auto _ : state) {
         YXmlNode root;
-        root.LoadFile(source);
+        root.LoadOwnFile(source);
         if (CompactPresetTree(root) != kPresets) state.SkipWithError("compaction missed presets");
         root.SaveFile(target, false);
     }
@@ -66,7 +67,7 @@ void Ours(benchmark::State& state) {
 void Floor(benchmark::State& state) {
     // Each preset's serialised bytes, as compaction packs them.
     YXmlNode root;
-    root.LoadFile(YString::FromLatin1(SourceFile()));
+    root.LoadOwnFile(YString::FromLatin1(SourceFile()));
     std::vector<std::vector<uint8_t>> presets;
     for (YXmlNode* p = root.FirstChild(); p != nullptr; p = p->NextSibling()) {
         YMemoryStream bytes;

@@ -39,7 +39,7 @@ bool YControl::LoadWindowStateFile() {
     try {
         const YString path = WindowStateFilePath();
         if (!YFile::Exists(path)) return false;
-        state.LoadFile(path);
+        state.LoadOwnFile(path);
     } catch (const YException& e) {
         ReportError(e.Message());
         return false;

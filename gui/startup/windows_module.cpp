@@ -122,7 +122,7 @@ void StartGui(YModule* module) {
         YXmlNode styleSettings("StyleConfiguration");
         bool haveSettings = false;
         const YString path = StyleSettingsPath();
-        if (YFile::Exists(path)) haveSettings = ExceptionGuard("StartGui", [&] { styleSettings.LoadFile(path); });
+        if (YFile::Exists(path)) haveSettings = ExceptionGuard("StartGui", [&] { styleSettings.LoadOwnFile(path); });
         gui.defaultStyle = &gui.windows->ObtainStyle(module, haveSettings ? &styleSettings : nullptr);
     }
     GuiContext().defaultStyle = gui.defaultStyle;

@@ -150,7 +150,7 @@ bool LoadGpuSettings(GpuSettings& settings, const YString& path, bool hasDisplay
     if (!YFile::Exists(path)) return true;
     YXmlNode document("GPU");
     try {
-        document.LoadFile(path);
+        document.LoadOwnFile(path);
     } catch (const YException&) {
         return false;
     }
@@ -162,7 +162,7 @@ void SaveGpuSettings(const GpuSettings& settings, const YString& path) {
     YXmlNode document("GPU");
     if (YFile::Exists(path)) {
         try {
-            document.LoadFile(path);
+            document.LoadOwnFile(path);
         } catch (const YException&) {
             YXmlNode fresh("GPU");
             settings.Write(fresh);

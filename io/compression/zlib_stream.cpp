@@ -171,7 +171,7 @@ bool IsZlibHeader(const uint8_t header[2]) noexcept {
     return (header[0] & 0x0F) == 8 && (header[0] >> 4) <= 7 && ((header[0] << 8) | header[1]) % 31 == 0;
 }
 
-void ReadInflatedOrPlain(YStream& stream, const std::function<void(YStream&)>& read) {
+void ReadInflatedOrPlain(YStream& stream, const std::function<void(YStream&)>& read, int64_t limit) {
     int64_t start = 0;
     try {
         start = stream.GetPosition();
@@ -191,7 +191,7 @@ void ReadInflatedOrPlain(YStream& stream, const std::function<void(YStream&)>& r
         const int64_t size = memory->GetSize() - start;
         constexpr int64_t kLeast = int64_t{1} << 16, kMost = int64_t{1} << 20;
         if (size > 0 && size <= kMost / 16) {
-            const int64_t room = std::min(std::max(size * 16, kLeast), kMaxInflatedDocument);
+            const int64_t room = std::min(std::max(size * 16, kLeast), limit);
             auto block = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(room));
             const int64_t whole = InflateWhole(memory->Data() + start, size, block.get(), room);
             if (whole >= 0) {
@@ -205,7 +205,7 @@ void ReadInflatedOrPlain(YStream& stream, const std::function<void(YStream&)>& r
     }
     YZlibStream inflater;
     inflater.Init(&stream, false, 0);
-    inflater.outputLimit = kMaxInflatedDocument;
+    inflater.outputLimit = limit;
     read(inflater);
     inflater.Terminate();
 }

@@ -76,15 +76,20 @@ private:
 /// few kilobytes of hostile data cannot make a reader hold gigabytes.
 constexpr int64_t kMaxInflatedDocument = int64_t{64} << 20;
 
+/// The most bytes a document the program keeps for the user (the user's presets and settings
+/// files) may hold, stored whole or compressed: 1 GiB. The writers refuse a larger document, so
+/// whatever they write reads back; what arrives from outside keeps kMaxInflatedDocument.
+constexpr int64_t kMaxOwnDocument = int64_t{1} << 30;
+
 /// Whether the two bytes open a zlib stream (method 8, a window of at most 32 KiB and the
 /// header's check value). No form of our plain documents starts so.
 bool IsZlibHeader(const uint8_t header[2]) noexcept;
 
 /// Runs read on the document at the stream's position, which is stored zlib-compressed or as it
-/// is: through an inflater limited to kMaxInflatedDocument when it starts with a zlib header,
-/// else on the stream itself. Compressed data that is damaged or too large ends in the
-/// inflater's error; it is never read again as uncompressed. The stream must seek back to its
-/// start position; read's errors pass through.
-void ReadInflatedOrPlain(YStream& stream, const std::function<void(YStream&)>& read);
+/// is: through an inflater limited to `limit` bytes (kMaxInflatedDocument unless the document is
+/// the user's own) when it starts with a zlib header, else on the stream itself. Compressed data
+/// that is damaged or too large ends in the inflater's error; it is never read again as
+/// uncompressed. The stream must seek back to its start position; read's errors pass through.
+void ReadInflatedOrPlain(YStream& stream, const std::function<void(YStream&)>& read, int64_t limit = kMaxInflatedDocument);
 
 }  // namespace veltrane::inline io

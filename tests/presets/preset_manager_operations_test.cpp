@@ -10,6 +10,7 @@
 
 #include "core/random.h"
 #include "gui/window/gpu_settings.h"
+#include "io/compression/zlib_stream.h"
 #include "io/files/file.h"
 #include "presets/preset_file.h"
 #include "tests/presets/preset_doubles.h"
@@ -367,6 +368,28 @@ TEST_F(PresetOperationsTest, AnUnreadableFileIsKeptAsideBeforeTheFirstWrite) {
     EXPECT_EQ(veltrane::test::ReadFile(UserPath() + ".unreadable"), garbage) << "kept once";
     onDisk.LoadFile(YString(UserPath().c_str()));
     EXPECT_EQ(onDisk.ChildCount(), 2);
+}
+
+// The user's own file, as the program writes it, past the 64 MiB a document from outside may
+// hold (a file of many presets before their first compaction): it is read, compacted and written
+// back, never kept aside as unreadable.
+TEST_F(PresetOperationsTest, TheUsersLargeFileIsReadBack) {
+    YXmlNode tree(YString("x"));
+    const int64_t size = kMaxInflatedDocument / 2 + 1024;
+    const std::vector<uint8_t> state(static_cast<size_t>(size), 7);
+    for (const char* n : {"p0", "p1"})
+        AddPreset(tree, n)->AddChild(YString("state"))->SetValueBuffer(state.data(), size, false);
+    WriteFile(tree);
+    ASSERT_GT(std::filesystem::file_size(UserPath()), static_cast<uintmax_t>(kMaxInflatedDocument));
+    manager.LoadPresets();
+    ASSERT_EQ(manager.presetTree.ChildCount(), 2);
+    EXPECT_EQ(Attr(*manager.presetTree.LastChild(), "name"), "p1");
+    EXPECT_LT(std::filesystem::file_size(UserPath()), static_cast<uintmax_t>(kMaxInflatedDocument));  // compacted
+    EXPECT_EQ(Ascii(manager.CreatePreset(nullptr, YString("mine"))), "mine");
+    EXPECT_FALSE(std::filesystem::exists(UserPath() + ".unreadable"));
+    YXmlNode onDisk;
+    onDisk.LoadOwnFile(YString(UserPath().c_str()));
+    EXPECT_EQ(onDisk.ChildCount(), 3);
 }
 
 TEST_F(PresetOperationsTest, SetupDropsTheTreeOnlyForAnotherSetAndUnboundDoesNothing) {

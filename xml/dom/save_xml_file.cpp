@@ -5,6 +5,7 @@
 #include "core/base/number_text.h"
 #include "core/text/utf8_codec.h"
 #include "core/base/exception.h"
+#include "io/compression/zlib_stream.h"
 #include "io/files/whole_file_writer.h"
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_node.h"
@@ -154,7 +155,20 @@ bool DigestNode(const YXmlNode& node, TreeDigest& digest, int32_t depth) {
 
 void SaveXmlFile(const YXmlNode& node, const YString& path, bool compressed) {
     YMemoryStream text;
-    node.Save(text, compressed, false);
+    int64_t size = 0;
+    if (compressed) {
+        // As Save(text, true, ...) writes it, counting the text before compression.
+        YZlibStream deflater;
+        deflater.Init(&text, true, 100);
+        node.Save(deflater, false, true);
+        size = deflater.GetPosition();
+        deflater.Finish();
+        deflater.Terminate();
+    } else {
+        node.Save(text, false, false);
+        size = text.GetSize();
+    }
+    YXmlNode::CheckStoredDocument(path, size, true);
     WriteWholeFile(path, text.Data(), text.GetSize());
 }
 
@@ -230,7 +244,7 @@ void LoadXmlFile(YXmlNode& node, const YString& path, YXmlSavedFile& saved) {
     const bool known = veltrane::platform::QueryFileIdentity(native, before);
     // Only XML text begins with '<': the other forms would be written anew as text.
     uint8_t first = 0;
-    node.LoadFile(path, &first);
+    node.LoadOwnFile(path, &first);
     if (!known || first != '<') return;
     veltrane::platform::FileIdentity after;
     if (!veltrane::platform::QueryFileIdentity(native, after) || !(after == before)) return;

@@ -12,7 +12,8 @@ class YXmlNode;
 
 /// Writes the node as an XML text file with the UTF-8 declaration (zlib-compressed when asked)
 /// through the whole-file writer: the old file stays whole until the new one is complete.
-/// Throws YException.
+/// Throws YException, also for a text larger than the text reader takes (CheckStoredDocument),
+/// which is refused before anything is written.
 void SaveXmlFile(const YXmlNode& node, const YString& path, bool compressed);
 
 /// A 128-bit digest of what the XML writers write of a tree: each node's name and value and its
@@ -66,11 +67,11 @@ private:
 /// YException (the record is forgotten then).
 void SaveXmlFile(const YXmlNode& node, const YString& path, bool compressed, YXmlSavedFile& saved);
 
-/// YXmlNode::LoadFile that remembers in `saved` what a plain-text file (neither YBX nor
-/// compressed nor a "$" line) reads as, so that a save of a tree that still digests alike, in
-/// plain text with this record, leaves the file as it is: it already reads back as that tree. A
-/// file of another form, or one that changed while it was read, is not remembered (the record
-/// is forgotten). Throws what LoadFile throws, the record forgotten.
+/// YXmlNode::LoadOwnFile (a settings file is the user's own) that remembers in `saved` what a
+/// plain-text file (neither YBX nor compressed nor a "$" line) reads as, so that a save of a tree
+/// that still digests alike, in plain text with this record, leaves the file as it is: it already
+/// reads back as that tree. A file of another form, or one that changed while it was read, is not
+/// remembered (the record is forgotten). Throws what LoadOwnFile throws, the record forgotten.
 void LoadXmlFile(YXmlNode& node, const YString& path, YXmlSavedFile& saved);
 
 }  // namespace veltrane::inline xml

@@ -190,8 +190,13 @@ public:
     /// while the DisableYBX switch is on. Stream and compressor errors pass through.
     void SaveYbx(YStream& stream, bool compressed) const;
     /// Serialises into memory first, then writes a temporary file beside the path that replaces
-    /// the old file only when complete: any failure leaves an existing file as it was.
+    /// the old file only when complete: any failure leaves an existing file as it was. A document
+    /// that would not read back (CheckStoredDocument) is refused before anything is written.
     void SaveFile(const YString& path, bool compressed) const;
+    /// Throws YException ("File \"{0}\" is not saved: a document larger than {1} MiB could not be
+    /// read back.", code kInvalidArgument) when a document of `bytes` before compression is more
+    /// than its reader takes: kMaxXmlText for XML text, kMaxOwnDocument for YBX.
+    static void CheckStoredDocument(const YString& path, int64_t bytes, bool text);
     /// Replaces the content from the YBX records of data (the document after the magic) from
     /// start on. Throws YException for damaged data; this node is then cleared or partly built.
     void ReadYbx(const YByteBuffer& data, int64_t start);
@@ -209,8 +214,13 @@ public:
     /// text larger than the text reader takes (kMaxXmlText), is refused before it is read:
     /// it is told to the refused-file reporter and throws "File \"{0}\" is too large."
     /// (code kInvalidArgument). `firstByte`, when given, receives the file's first byte (0 for an
-    /// empty file), read from the same opening.
+    /// empty file), read from the same opening. For documents from outside (catalogues, offline
+    /// folders, downloads, exchanged files).
     void LoadFile(const YString& path, uint8_t* firstByte = nullptr);
+    /// LoadFile for the user's own presets and settings files, which the program wrote: a YBX
+    /// document, stored whole or compressed, may hold up to kMaxOwnDocument bytes, the most
+    /// SaveFile writes.
+    void LoadOwnFile(const YString& path, uint8_t* firstByte = nullptr);
     /// "$" and the base64 text of the compressed document; returns out.
     YString& ToText(YString& out) const;
     /// The tree on the system clipboard as text: the "$" line when compact, else indented XML

@@ -242,31 +242,55 @@ void YXmlNode::WriteYbx(YByteSink& writer, int32_t depth) const {
     }
 }
 
-void YXmlNode::SaveYbx(YStream& stream, bool compressed) const {
-    if (DisableYBX()) {
-        Save(stream, compressed, false);
-        return;
-    }
+namespace {
+
+// SaveYbx's writing; returns the document's size before compression (what a reader takes in), or
+// -1 for XML text written uncompressed, which is not counted.
+int64_t WriteDocument(const YXmlNode& node, YStream& stream, bool compressed) {
     if (compressed) {
         YZlibStream deflater;
         deflater.Init(&stream, true, 100);
-        SaveYbx(deflater, false);
+        if (DisableYBX()) node.Save(deflater, false, true);  // as Save(stream, true, ...) writes it
+        else WriteDocument(node, deflater, false);
+        const int64_t size = deflater.GetPosition();
         deflater.Finish();
         deflater.Terminate();
-        return;
+        return size;
+    }
+    if (DisableYBX()) {
+        node.Save(stream, false, false);
+        return -1;
     }
     uint8_t buffer[kWriterBuffer];
     std::memcpy(buffer, kYbxMagic, sizeof kYbxMagic);
     YByteSink writer(stream, buffer, kWriterBuffer);
     writer.fill = sizeof kYbxMagic;
-    WriteYbx(writer, 0);
+    node.WriteYbx(writer, 0);
     writer.Flush();
+    return -1;
 }
+
+}  // namespace
+
+void YXmlNode::SaveYbx(YStream& stream, bool compressed) const { WriteDocument(*this, stream, compressed); }
 
 void YXmlNode::SaveFile(const YString& path, bool compressed) const {
     YMemoryStream memory;
-    SaveYbx(memory, compressed);
+    const int64_t counted = WriteDocument(*this, memory, compressed);
+    CheckStoredDocument(path, counted >= 0 ? counted : memory.GetSize(), DisableYBX());
     WriteWholeFile(path, memory.Data(), memory.GetSize());
+}
+
+void YXmlNode::CheckStoredDocument(const YString& path, int64_t bytes, bool text) {
+    // What is written must read back: as text, the text reader's bound; as YBX, the bound of the
+    // user's own files (LoadOwnFile), far above the one of documents from outside.
+    const int64_t most = text ? kMaxXmlText : kMaxOwnDocument;
+    if (bytes <= most) return;
+    throw YException(YFormat(YString("File \"{0}\" is not saved: a document larger than {1} MiB could not be read back."))
+                         .AddText(path)
+                         .AddInt(most >> 20)
+                         .text,
+                     YException::kInvalidArgument);
 }
 
 YString& YXmlNode::ToText(YString& out) const {
@@ -346,11 +370,15 @@ void YXmlNode::LoadYbx(YStream& stream) {
     ReadInflatedOrPlain(stream, [this](YStream& document) { LoadYbxRaw(document); });
 }
 
-void YXmlNode::Load(YStream& stream) {
+namespace {
+
+// Load, with the most bytes a YBX document may inflate to.
+void LoadAnyForm(YXmlNode& node, YStream& stream, int64_t limit) {
     const int64_t start = StartPosition(stream);
     bool ybx = false;
     try {
-        ReadInflatedOrPlain(stream, [&](YStream& document) { LoadYbxDocument(*this, document, ybx); });
+        ReadInflatedOrPlain(
+            stream, [&](YStream& document) { LoadYbxDocument(node, document, ybx); }, limit);
         return;
     } catch (const YException&) {
         // Past the magic the document is YBX, and its own error is the one to report.
@@ -359,7 +387,7 @@ void YXmlNode::Load(YStream& stream) {
     YException textError(YString(), 0);
     try {
         stream.Seek(start, 0);
-        LoadText(stream);
+        node.LoadText(stream);
         return;
     } catch (const YException& error) {
         textError = error;
@@ -373,14 +401,15 @@ void YXmlNode::Load(YStream& stream) {
     YMemoryStream decoded;
     DecodeTextToStream(decoded, line, false);
     decoded.Seek(0, 0);
-    Load(decoded);
+    LoadAnyForm(node, decoded, limit);
 }
 
-void YXmlNode::LoadFile(const YString& path, uint8_t* firstByte) {
+// LoadFile and LoadOwnFile: a stored document is bounded by `limit`.
+void LoadStoredFile(YXmlNode& node, const YString& path, uint8_t* firstByte, int64_t limit) {
     YFileStream file;
     file.Open(path, YFileStream::kRead);
     const int64_t size = file.GetSize();
-    bool tooLarge = size > kMaxInflatedDocument;
+    bool tooLarge = size > limit;
     const bool judgeForm = !tooLarge && size > kMaxXmlText;
     if (judgeForm || firstByte != nullptr) {
         uint8_t head[4] = {};
@@ -395,7 +424,19 @@ void YXmlNode::LoadFile(const YString& path, uint8_t* firstByte) {
         ReportRefusedFile(message);
         throw YException(message, YException::kInvalidArgument);
     }
-    Load(file);
+    LoadAnyForm(node, file, limit);
+}
+
+}  // namespace
+
+void YXmlNode::Load(YStream& stream) { LoadAnyForm(*this, stream, kMaxInflatedDocument); }
+
+void YXmlNode::LoadFile(const YString& path, uint8_t* firstByte) {
+    LoadStoredFile(*this, path, firstByte, kMaxInflatedDocument);
+}
+
+void YXmlNode::LoadOwnFile(const YString& path, uint8_t* firstByte) {
+    LoadStoredFile(*this, path, firstByte, kMaxOwnDocument);
 }
 
 }  // namespace veltrane::inline xml

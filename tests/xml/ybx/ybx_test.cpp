@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,6 +16,7 @@
 #include "core/text/utf8_codec.h"
 #include "tests/support/temp_dir.h"
 #include "tests/xml/xml_test_util.h"
+#include "xml/dom/save_xml_file.h"
 #include "xml/dom/xml_node.h"
 #include "xml/text/xml_parser.h"
 #include "xml/ybx/ybx.h"
@@ -469,6 +471,81 @@ TEST(Ybx, SaveFileReplacesWholeFilesOnly) {
     }
     SetDisableYBX(false);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);  // no temporary left
+}
+
+// What the program writes for the user it reads back. A document past the 64 MiB a document from
+// outside may hold, stored whole or compressed, loads as the user's own file (and stays refused as
+// one from outside); the own files have a bound of their own, and a document that its reader would
+// refuse is not written at all.
+TEST(Ybx, TheUsersOwnFilesReadBackWhatSaveFileWrote) {
+    veltrane::test::TempDir dir;
+    const int64_t size = kMaxInflatedDocument + 1024;
+    {
+        YXmlNode root(YString("presets"));
+        const std::vector<uint8_t> state(static_cast<size_t>(size), 7);
+        root.AddChild(YString("state"))->SetValueBuffer(state.data(), size, false);
+        for (const bool compressed : {false, true}) {
+            SCOPED_TRACE(compressed ? "compressed" : "whole");
+            const YString path = FromNative(dir.File(compressed ? "packed.presets" : "whole.presets"));
+            root.SaveFile(path, compressed);
+            YXmlNode outside;
+            EXPECT_NE(MessageOf([&] { outside.LoadFile(path); }), "");
+            YXmlNode own;
+            EXPECT_EQ(MessageOf([&] { own.LoadOwnFile(path); }), "");
+            ASSERT_EQ(own.ChildCount(), 1);
+            ASSERT_NE(own.FirstChild()->Value().Buffer(), nullptr);
+            EXPECT_EQ(own.FirstChild()->Value().Buffer()->size, size);
+        }
+    }
+    // Past the own files' bound a stored document is refused before it is read (a sparse file).
+    const std::string huge = dir.File("huge.presets");
+    {
+        std::ofstream out(huge, std::ios::binary);
+        out << std::string("\0YBX", 4);
+    }
+    std::filesystem::resize_file(huge, static_cast<uintmax_t>(kMaxOwnDocument + 1));
+    YXmlNode refused;
+    EXPECT_EQ(MessageOf([&] { refused.LoadOwnFile(FromNative(huge)); }), "File \"" + huge + "\" is too large.");
+    std::filesystem::remove(huge);
+
+    // The writers refuse what their reader would: the check at its bounds, then a text document one
+    // byte past the text reader's limit, written as text by SaveXmlFile and by SaveFile while YBX is
+    // off. The old file stays as it was.
+    const YString path = FromNative(dir.File("settings.xml"));
+    auto fileBytes = [&] {
+        std::ifstream in(dir.File("settings.xml"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string notSaved = "File \"" + dir.File("settings.xml") + "\" is not saved: a document larger than ";
+    struct Bound {
+        int64_t bytes;
+        bool text;
+        std::string message;
+    };
+    const Bound bounds[] = {
+        {kMaxOwnDocument, false, ""},
+        {kMaxOwnDocument + 1, false, notSaved + "1024 MiB could not be read back."},
+        {kMaxXmlText, true, ""},
+        {kMaxXmlText + 1, true, notSaved + "16 MiB could not be read back."},
+    };
+    for (const Bound& b : bounds)
+        EXPECT_EQ(MessageOf([&] { YXmlNode::CheckStoredDocument(path, b.bytes, b.text); }), b.message) << b.bytes;
+    YXmlNode small(YString("settings"));
+    SaveXmlFile(small, path, false);
+    const std::string before = fileBytes();
+    YXmlNode large(YString("settings"));
+    YVariant text;
+    const std::string letters(static_cast<size_t>(kMaxXmlText), 'a');
+    text.SetText(YString::FromLatin1(letters));
+    large.SetAttribute(YHashedName::FromLiteral("a"), text);
+    for (const bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "compressed" : "whole");
+        EXPECT_EQ(MessageOf([&] { SaveXmlFile(large, path, compressed); }), notSaved + "16 MiB could not be read back.");
+        SetDisableYBX(true);
+        EXPECT_EQ(MessageOf([&] { large.SaveFile(path, compressed); }), notSaved + "16 MiB could not be read back.");
+        SetDisableYBX(false);
+        EXPECT_EQ(fileBytes(), before);
+    }
 }
 
 TEST(Ybx, DisabledSwitchWritesXmlText) {
