@@ -44,11 +44,14 @@ private:
 // Without a runtime folder (ssh, cron, sudo) the lock goes to a folder of the user's own, never
 // to the temporary folder that every user can write to.
 TEST(FileLockTest, WithoutARuntimeFolderTheLockLiesInTheUsersStateFolder) {
+    // The folder table is resolved once per process: here, before $VELTRANE_ROOT is unset, so the
+    // tests after this one still find their folders below the test root.
+    const std::string home = vp::SystemFolder(vp::kFolderHome);
     const ScopedEnv root("VELTRANE_ROOT", nullptr);
     const ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
     {
         const ScopedEnv state("XDG_STATE_HOME", nullptr);
-        EXPECT_EQ(vp::LockFolder(), vp::SystemFolder(vp::kFolderHome) + "/.local/state/Corvanta");
+        EXPECT_EQ(vp::LockFolder(), home + "/.local/state/Corvanta");
     }
     {
         const ScopedEnv state("XDG_STATE_HOME", "/srv/state/");
@@ -56,7 +59,7 @@ TEST(FileLockTest, WithoutARuntimeFolderTheLockLiesInTheUsersStateFolder) {
     }
     {
         const ScopedEnv state("XDG_STATE_HOME", "relative");
-        EXPECT_EQ(vp::LockFolder(), vp::SystemFolder(vp::kFolderHome) + "/.local/state/Corvanta");
+        EXPECT_EQ(vp::LockFolder(), home + "/.local/state/Corvanta");
     }
     const ScopedEnv set("XDG_RUNTIME_DIR", "/run/user/1000/");
     EXPECT_EQ(vp::LockFolder(), "/run/user/1000");
