@@ -172,6 +172,8 @@ AddonItem::RowState AddonItem::GetRowState() {
     } else if (installFailed) {
         row.status = "Installation failed";
         row.colourIndex = 2;  // red
+        // The pack is no longer requested: the button offers it again.
+        row.buttonCaption = "Download & Install";
     } else {
         row.statusShown = false;
     }

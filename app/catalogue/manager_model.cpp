@@ -61,6 +61,13 @@ void ManagerModel::ShowIncompatiblePluginMessage(const YString& name) {
     if (messages) messages->ShowInformationOk(text);
 }
 
+void ManagerModel::NoteAddonFailure(AddonItem* record, const YString& name, const YString& reason) {
+    addonFailures.push_back(AddonFailure{name, reason});
+    if (record == nullptr) return;
+    record->installFailed = 1;
+    record->StoreState();
+}
+
 void LoadManagerDocument(YXmlNode& document, const YString& path) { document.LoadFile(path); }
 
 std::vector<YXmlNode*> ManagerModel::InstalledRecordsNotListed() {

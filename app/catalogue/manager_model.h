@@ -257,10 +257,18 @@ public:
     /// Content-pack files queued for installation, oldest first; under contentPackRequestLock,
     /// like installLogs and installLogFiles (the uninstall selection).
     YArray<YString> addonInstallQueue;
-    /// The content packs whose installation failed since the worker last had no pack to work
-    /// on, one "<name>: <reason>" line each; worker thread only (InstallAddon adds, the worker
-    /// reports and clears them when the packs' run ends).
-    YArray<YString> addonFailures;
+    /// A content pack whose installation failed, or whose download was given up, with the reason.
+    struct AddonFailure {
+        YString name;
+        YString reason;
+    };
+    /// The content packs that failed since the worker last had no pack to work on, in the order
+    /// they failed; worker thread only (NoteAddonFailure adds, ReportAddonFailures reports and
+    /// clears them when the packs' run ends).
+    std::vector<AddonFailure> addonFailures;
+    /// Keeps the failure for the packs' closing report and marks the record (null: a pack file
+    /// without a record) failed, so that its tile says so. Worker thread.
+    void NoteAddonFailure(AddonItem* record, const YString& name, const YString& reason);
     /// No kernel variant of the definition runs on this processor (ReadInstallerDefinition): the
     /// plug-in tiles say so and a silent installation ends with 5.
     bool processorUnsupported = false;

@@ -148,28 +148,28 @@ void InstallAddon(ManagerModel& window, AddonItem* record, const YString& path) 
         window.installingItem = nullptr;
         window.installationRunning = 0;
         // The run's end names every pack that failed; the tile says so meanwhile.
-        window.addonFailures.Append_String(YFormat("{0}: {1}").AddText(name).AddText(error.Message()).text);
-        if (record) {
-            record->installFailed = 1;
-            record->StoreState();
-        }
+        window.NoteAddonFailure(record, name, error.Message());
         throw;
     }
 }
 
 bool ReportAddonFailures(ManagerModel& window) {
-    const int32_t count = window.addonFailures.Count();
-    if (count == 0) return false;
+    if (window.addonFailures.empty()) return false;
     YString lines;
-    for (const YString& failure : window.addonFailures) {
+    YString names;
+    for (const ManagerModel::AddonFailure& failure : window.addonFailures) {
         if (!lines.IsEmpty()) lines.Append(YString("\n"));
-        lines.Append(failure);
+        lines.Append(YFormat("{0}: {1}").AddText(failure.name).AddText(failure.reason).text);
+        if (!names.IsEmpty()) names.Append(YString(", "));
+        names.Append(failure.name);
     }
-    window.addonFailures.Clear_Strings();
-    const YString status = YFormat(count == 1 ? YString("Installation of {0} addon failed.")
-                                              : YString("Installation of {0} addons failed."))
-                               .AddInt(count)
-                               .text;
+    const size_t count = window.addonFailures.size();
+    window.addonFailures.clear();
+    // The status line names the packs, as the success text of one pack does.
+    const YString status =
+        count == 1
+            ? YFormat("Installation of {0} addon failed.").AddText(names).text
+            : YFormat("Installation of {0} addons failed: {1}.").AddInt(static_cast<int32_t>(count)).AddText(names).text;
     WriteToLog(YFormat("\n{0}\n{1}").AddText(status).AddText(lines).text);
     SetDownloadStatus(status, true, 0);
     if (window.messages)

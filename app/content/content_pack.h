@@ -32,8 +32,10 @@ class ManagerModel;
 void InstallAddon(ManagerModel& window, AddonItem* record, const YString& path);
 
 /// The end of the content packs' run (no pack is requested or queued any more): when packs
-/// failed since the last report, names each in the log, the status line and an error box, and
-/// forgets them; returns whether it reported. A run with a failure never ends on a success text.
+/// failed since the last report (an installation that failed, a download given up), names each
+/// with its reason in the log and an error box, and by name in the status line ("Installation of
+/// <name> addon failed."), and forgets them; returns whether it reported. A run with a failure
+/// never ends on a success text.
 bool ReportAddonFailures(ManagerModel& window);
 
 /// Removes every pack of the window's loaded install logs whose "uninstallflag" is set: the files

@@ -109,6 +109,19 @@ YString OfflineMissingText(AddonItem& item, const YString& name, bool sideFile) 
                "manually/3rd party addons'.");
 }
 
+// Deletes what a download of the pack left in the download folder (never a file of the
+// download-override folder, which is used as it stands).
+void RemovePartialPack(AddonItem& item) {
+    ExceptionGuard("RemovePartialPack", [&] {
+        const YString local = item.LocalFilePath();
+        for (const YString& path : {local, Cat(local, ".md5")}) {
+            if (!YFile::IsFile(path)) continue;
+            YFile::Delete(path);
+            WriteToLog(Cat("  removed ", path));
+        }
+    });
+}
+
 // Counts a failed attempt; the fifth in a row without a new verified block gives the item up.
 void NoteFailure(ItemDownloadContext& context, AddonItem& item, const YString& name, const YString& message,
                  uint64_t verified, bool stalled = false) {
@@ -128,17 +141,23 @@ void NoteFailure(ItemDownloadContext& context, AddonItem& item, const YString& n
                              .text;
     context.retries.erase(&item);
     // What is on disk of it is not the whole file: nothing may take it for downloaded.
-    const bool offlinePack = !item.IsPackage() && item.install == 0;
+    const bool pack = !item.IsPackage();
+    const bool offlinePack = pack && item.install == 0;
     item.download = 0;
     item.downloading = 0;
     item.downloaded = 0;
     // A pack fetched for the offline folder leaves the download (it is fetched while its install
     // mark is off); the folder job goes on and names it as missing at its end.
     if (offlinePack) item.install = 1;
+    // A pack given up leaves nothing in the download folder that looks like a pack: its partial
+    // file and side file go (a new request fetches both again).
+    if (pack) RemovePartialPack(item);
     item.StoreState();
     context.runFailure = text;
     SetDownloadStatus(text, true, 0);
     if (offlinePack) StartPackagesWhenPacksAreIn(context, &item);
+    // A pack to be installed fails as a failed installation does: the packs' run ends naming it.
+    if (pack && !offlinePack && context.model) context.model->NoteAddonFailure(&item, name, text);
     // The run cannot install without this package: it ends now with the give-up as its failure.
     if (item.IsPackage() && item.install && context.endPackageRun) context.endPackageRun(text);
 }

@@ -3,7 +3,9 @@
 // ("<file>.md5": the whole file's MD5, the size, an unused line, then one MD5 per 1 MiB block):
 // resumed after the verified blocks on disk, every block checked as it arrives, then handed to
 // the installation. Failed items wait 1, 2, 4 and 8 s between attempts; five attempts in a row
-// without a new verified block take the item out of the queue.
+// without a new verified block take the item out of the queue. A content pack given up leaves no
+// partial file or side file behind, and one that was to be installed is kept as a failure of the
+// packs' run (ManagerModel::NoteAddonFailure), which the run's end reports.
 //
 // Threads: DownloadItem and AdvanceOfflineAddon run on the worker only. The GUI reads the shared
 // download state under its lock and withdraws items by clearing their request and raising the

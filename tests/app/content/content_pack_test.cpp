@@ -52,6 +52,29 @@ TEST_F(ContentPackTest, AnUnknownTypeIsLoggedAndThrown) {
     EXPECT_EQ(model.installingItem, nullptr);
 }
 
+// The end of the packs' run names every pack that failed, in the box with its reason and by
+// name on the status line, once; a run without a failure reports nothing.
+TEST_F(ContentPackTest, TheRunsEndNamesThePacksThatFailed) {
+    EXPECT_FALSE(ReportAddonFailures(model));
+    EXPECT_TRUE(messages.errors.empty());
+
+    model.NoteAddonFailure(nullptr, Text("Demo Kit"), Text("Download of Demo Kit failed after 5 attempts: gone."));
+    ASSERT_TRUE(ReportAddonFailures(model));
+    EXPECT_EQ(Statuses().back(), "Installation of Demo Kit addon failed.");
+    ASSERT_EQ(messages.errors.size(), 1u);
+    EXPECT_EQ(messages.errors[0],
+              "These addons could not be installed:\n\nDemo Kit: Download of Demo Kit failed after 5 attempts: gone.");
+    EXPECT_FALSE(ReportAddonFailures(model));
+
+    model.NoteAddonFailure(nullptr, Text("Broken Kit"), Text("no path"));
+    model.NoteAddonFailure(nullptr, Text("Demo Kit"), Text("gone"));
+    ASSERT_TRUE(ReportAddonFailures(model));
+    EXPECT_EQ(Statuses().back(), "Installation of 2 addons failed: Broken Kit, Demo Kit.");
+    EXPECT_NE(Log().find("Installation of 2 addons failed: Broken Kit, Demo Kit.\nBroken Kit: no path\nDemo Kit: gone"),
+              std::string::npos);
+    EXPECT_EQ(messages.errors.size(), 2u);
+}
+
 TEST_F(ContentPackTest, APackWithoutRecordInstallsUnderItsFileName) {
     // Capital letters in the extension: still a drum pack. No record: Settings.xml is not written.
     const fs::path pack = MakeDrumPack("Loose.RHYTHMORAPACK", false);

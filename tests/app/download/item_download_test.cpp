@@ -157,12 +157,23 @@ TEST_F(ItemDownloadTest, RetriesBackOffAndGiveUpAfterFiveAttemptsWithoutProgress
         EXPECT_EQ(web.Server().Requests().size(), requests);
         now += 1;
     }
+    ASSERT_TRUE(std::filesystem::exists(LocalFile()));  // the attempts' empty partial file
     DownloadItem(context, &item);
     EXPECT_EQ(item.download, 0);
     EXPECT_EQ(ToNative(context.runFailure),
               "Download of Drums failed after 5 attempts: The server answered 404 for Drums.");
     EXPECT_EQ(Status(), ToNative(context.runFailure));
     EXPECT_TRUE(installed.empty());
+    // Given up, the pack leaves nothing in the download folder and is a failure of the packs'
+    // run, which its end reports; its tile says so meanwhile.
+    EXPECT_FALSE(std::filesystem::exists(LocalFile()));
+    EXPECT_FALSE(std::filesystem::exists(LocalFile() + ".md5"));
+    ASSERT_EQ(model.addonFailures.size(), 1u);
+    EXPECT_EQ(ToNative(model.addonFailures[0].name), "Drums");
+    EXPECT_EQ(ToNative(model.addonFailures[0].reason), ToNative(context.runFailure));
+    EXPECT_EQ(item.installFailed, 1);
+    EXPECT_EQ(ToNative(item.GetRowState().status), "Installation failed");
+    EXPECT_EQ(ToNative(item.GetRowState().buttonCaption), "Download & Install");
 }
 
 // A pack collected for the offline folder (fetched with its install mark off) that is given up
@@ -184,6 +195,10 @@ TEST_F(ItemDownloadTest, AnOfflinePackGivenUpLeavesTheQueueAndThePackagePhaseSta
     EXPECT_FALSE(item.NeedsDownload());
     EXPECT_EQ(item.downloaded, 0);
     EXPECT_EQ(started, 1);
+    // No partial file is left to be taken for the pack; the folder job names it missing, so it
+    // is no failure of a packs' run.
+    EXPECT_FALSE(std::filesystem::exists(LocalFile()));
+    EXPECT_TRUE(model.addonFailures.empty());
 }
 
 // A server that stalls after a few bytes: the transfer times out without a new verified block and

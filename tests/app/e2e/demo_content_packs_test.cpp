@@ -102,13 +102,13 @@ TEST_F(DemoContentPacks, InstallAllWithOneBadPackEndsNamingIt) {
     EXPECT_TRUE(Has(report, "tile Demo Kit: Installed version 1")) << report;
     EXPECT_TRUE(Has(report, "tile Demo Strings: Installed version 1")) << report;
     EXPECT_TRUE(Has(report, "tile Broken Kit: Installation failed")) << report;
-    EXPECT_TRUE(Has(report, "status line: Installation of 1 addon failed.")) << report;
+    EXPECT_TRUE(Has(report, "status line: Installation of Broken Kit addon failed.")) << report;
     // The box and the log name the pack, its file and the entry without a path.
     EXPECT_TRUE(Has(report, "box: Error These addons could not be installed:")) << report;
     const std::string failure =
         "Broken Kit: Error installing pack '" + (Home() / "Downloads/Corvanta/BrokenKit.rhythmorapack").string() +
         "'.\n\nCould not find required attribute (path) of entry 1 (\"dir\" named \"Broken Kit\").";
-    EXPECT_TRUE(Has(Log(), "Installation of 1 addon failed.\n" + failure)) << Log();
+    EXPECT_TRUE(Has(Log(), "Installation of Broken Kit addon failed.\n" + failure)) << Log();
     EXPECT_EQ(Tree(Samples()), (std::set<std::string>{"Hat.wav", "Kick.wav", "Snare.wav"}));
     EXPECT_FALSE(fs::exists(root.Path() / "programs/Rhythmora/Broken Kit"));
     EXPECT_EQ(Tree(Records()), (std::set<std::string>{"DemoKit.rhythmorapack.xml", "DemoStrings.yproduct.xml"}));
