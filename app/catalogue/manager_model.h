@@ -39,6 +39,9 @@ public:
     virtual ~ManagerMessages() = default;
     /// An information box with one "Ok" button and the default title; returns when closed.
     virtual void ShowInformationOk(const YString& markup) = 0;
+    /// The same box with the text parsed as mark-up (the caller escapes the names it puts in);
+    /// unless overridden, the text goes to ShowInformationOk as it is.
+    virtual void ShowMarkupInformationOk(const YString& markup) { ShowInformationOk(markup); }
     /// An information box with one "Close" button and the default title.
     virtual void ShowInformation(const YString& markup) = 0;
     /// The error box ("Error", one "Close" button).
@@ -279,6 +282,9 @@ public:
     std::atomic<uint8_t> offlineDataCancel{0};
     /// Bit 0: the offline folder was built (worker sets, the window's timer takes).
     std::atomic<uint8_t> offlineDataFinished{0};
+    /// The setups the last offline-data job was asked for and could not fetch: written by the
+    /// job (worker) before it sets offlineDataFinished, read by its report (GUI) after.
+    YArray<YString> offlineSetupsMissing;
     uint8_t selectedFormats[3] = {0, 0, 0};  // VST, VST3, AAX
     uint8_t appliedFormats[3] = {0, 0, 0};
     int32_t runningAction = 0;  // 0 idle, 1 install or change, 2 uninstall, 3 update, 4 silent update

@@ -162,6 +162,7 @@ void SelfUpdateCheck(SelfUpdateContext& context, SelfUpdateState& state) {
             stream.Seek(0, 0);
             state.versionsDocument.ParseText(stream);
             state.newestVersion = ParseAvailableVersions(state.versionsDocument, setupName);
+            state.setupName = setupName;
             state.upToDate = !CompareVersionsNewer(state.newestVersion, YString(kOwnVersion));
         } catch (const YException& e) {
             WriteToLog(Cat(kCorruptList, e.Message()));

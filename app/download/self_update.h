@@ -32,6 +32,7 @@ extern const char* const kOwnVersion;
 struct SelfUpdateState {
     YXmlNode versionsDocument;
     YString newestVersion;  // empty when the database was not read
+    YString setupName;      // the newest version's "setupname", the setup for this system
     YString setupPath;      // the prepared, verified setup; empty until one is
     bool upToDate = true;   // false: the setup at setupPath is started instead of the window
 };

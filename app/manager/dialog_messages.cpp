@@ -1,5 +1,10 @@
 #include "app/manager/dialog_messages.h"
 
+#include <memory>
+
+#include "core/base/exception.h"
+#include "gui/markup/stml_document.h"
+
 #include "gui/dialogs/directory_selection_window.h"
 #include "gui/dialogs/info_viewer.h"
 #include "gui/dialogs/message_box.h"
@@ -9,6 +14,18 @@ namespace veltrane::inline app {
 
 void DialogMessages::ShowInformationOk(const YString& markup) {
     if (!closing.load()) gui::ShowInformationOk(parent_, markup);
+}
+void DialogMessages::ShowMarkupInformationOk(const YString& markup) {
+    if (closing.load()) return;
+    auto document = std::make_shared<StmlDocument>();
+    try {
+        document->Parse(markup);
+    } catch (const YException& e) {
+        ReportSwallowed("DialogMessages::ShowMarkupInformationOk", e);
+        gui::ShowInformationOk(parent_, markup);
+        return;
+    }
+    gui::ShowInformationOk(parent_, YCaptionRef::FromDocument(std::move(document)));
 }
 void DialogMessages::ShowInformation(const YString& markup) {
     if (!closing.load()) gui::ShowInformation(parent_, markup);

@@ -18,6 +18,8 @@ public:
     explicit DialogMessages(YControl* parent = nullptr) : parent_(parent) {}
 
     void ShowInformationOk(const YString& markup) override;
+    /// A text that is no valid mark-up is shown as plain text (and reported).
+    void ShowMarkupInformationOk(const YString& markup) override;
     void ShowInformation(const YString& markup) override;
     void ShowErrorMessage(const YString& markup) override;
     bool AskQuestion(const YString& markup, bool yesIsDefault) override;

@@ -14,8 +14,11 @@
 #include "core/path.h"
 #include "core/base/format.h"
 #include "core/text/text_compare.h"
+#include "core/text/utf8_codec.h"
 #include "io/files/file.h"
+#include "platform/file_system.h"
 #include "xml/dom/xml_node.h"
+#include "xml/text/xml_entity_table.h"
 
 namespace veltrane::inline app {
 
@@ -131,6 +134,24 @@ YArray<YString> ListPackFiles(ManagerModel& model, const YString& downloads, con
     return files;
 }
 
+bool SameFile(const YString& a, const YString& b) { return veltrane::platform::SameFile(ToNative(a), ToNative(b)); }
+
+/// Whether the two folders are one: the same folder on disk, or (one of them not made yet) the
+/// same normalised path.
+bool SameFolder(const YString& a, const YString& b) {
+    if (a.IsEmpty() || b.IsEmpty()) return false;
+    return SameFile(a, b) || YFile::NormalizePath(a) == YFile::NormalizePath(b);
+}
+
+/// Whether `inner` is `outer` or lies inside it (normalised, ignoring case).
+bool FolderWithin(const YString& inner, const YString& outer) {
+    if (inner.IsEmpty() || outer.IsEmpty()) return false;
+    const YString in = YFile::NormalizePath(inner);
+    const YString out = YFile::NormalizePath(outer);
+    if (in.Length() < out.Length() || CompareTextNoCase(out, in.Substring(0, out.Length())) != 0) return false;
+    return in.Length() == out.Length() || out == YString("/") || in[out.Length()] == u'/';
+}
+
 /// Copies the chosen packs' files and side files; false when the job is to end.
 bool CopyPackFiles(ManagerModel& model, const YString& folder, const YString& downloads, const YArray<YString>& missing) {
     int64_t total = 0;
@@ -149,6 +170,12 @@ bool CopyPackFiles(ManagerModel& model, const YString& folder, const YString& do
             source = JoinPathConfined(downloads, name, true);
             const YString target = JoinPathConfined(folder, name, true);
             const int64_t size = std::max<int64_t>(0, YFile::GetFileSize(source));
+            // The same file by another spelling (a link to the download folder, say) stays as it is.
+            if (SameFile(source, target) && SameFile(Cat(source, ".md5"), Cat(target, ".md5"))) {
+                sum += size;
+                WriteToLog(Cat("File: ", source, " is already in ", folder));
+                continue;
+            }
             WriteToLog(Cat("Copying file: ", source, " to ", folder));
             YFile::Copy(source, target);
             sum += size;
@@ -214,13 +241,21 @@ void CopyPackages(ManagerModel& model, const YString& folder, bool& cancelled) {
     }
 }
 
+/// The version a setup name carries, its first '_' read as '.' ("02_10" and "02.10" are 02.10).
+YString SetupVersion(YString text) {
+    const int32_t underscore = text.Find(YString("_"), 0);
+    if (underscore >= 0) text.ReplaceRange(underscore, 1, YString("."));
+    return text;
+}
+
 /// Deletes the setups of other versions directly in the folder; failures are passed over.
 void DeleteOldSetups(const YString& folder, const YString& versionText) {
     YArray<YString> files;
     YFile::AddToFileList(false, true, folder, folder, false, files, nullptr);
     for (const YString& name : files) {
         YString version;
-        if (ParseSetupName(name, version) == SetupKind::kNone || version == versionText) continue;
+        if (ParseSetupName(name, version) == SetupKind::kNone || SetupVersion(version) == SetupVersion(versionText))
+            continue;
         try {
             YFile::RemoveTree(JoinPathConfined(folder, name, true));
             const YString signature = JoinPathConfined(folder, Cat(name, ".sig"), true);
@@ -231,7 +266,8 @@ void DeleteOldSetups(const YString& folder, const YString& versionText) {
     }
 }
 
-/// Fetches one setup and its signature; the status tells whether it arrived.
+/// Fetches one setup and its signature; the status tells whether it arrived, and one that did
+/// not is kept for the report.
 void FetchSetup(OfflineJobContext& context, const YString& folder, const YString& name, double step) {
     if (context.fetchSetup) {
         context.fetchSetup(folder, name);
@@ -243,11 +279,13 @@ void FetchSetup(OfflineJobContext& context, const YString& folder, const YString
         SetDownloadStatus(Cat("Setup: ", name, " downloaded succesfully."), true, progress);
     } else {
         SetDownloadStatus(Cat("Setup: ", name, " could not be downloaded."), true, progress);
+        context.model->offlineSetupsMissing.Append_String(name);
     }
 }
 
 bool CreateOfflineDataSteps(OfflineJobContext& context) {
     ManagerModel& model = *context.model;
+    model.offlineSetupsMissing.Clear_Strings();
     const YString folder = model.offlineFolderPath;
     const YString downloads = model.state.AddonDownloadFolder;
 
@@ -261,7 +299,13 @@ bool CreateOfflineDataSteps(OfflineJobContext& context) {
     // ---- content packs ----
     YFile::CreatePathRecursive(folder);
     const YArray<YString> missing = MissingItems(model, downloads);
-    if (model.offlinePacks.Count() > 0 && !CopyPackFiles(model, folder, downloads, missing)) return false;
+    // The download folder itself (the folder the page offers first) holds the packs already:
+    // they stay as they are and the packages are put beside them.
+    if (SameFolder(folder, downloads)) {
+        if (model.offlinePacks.Count() > 0) WriteToLog(Cat("The content packs are already in ", folder));
+    } else if (model.offlinePacks.Count() > 0 && !CopyPackFiles(model, folder, downloads, missing)) {
+        return false;
+    }
 
     // ---- packages ----
     const YString pkg = JoinPath(folder, "PKG");
@@ -313,7 +357,9 @@ bool CreateOfflineDataSteps(OfflineJobContext& context) {
     const bool mac = context.macInstaller && context.macInstaller();
     const double step = pc && mac ? 0.025 : 0.05;
     if (pc) {
-        const YString name = YFormat("YVeltrane_{0}_setup.exe").AddText(versionText).text;
+        // The setup this system runs, by the name the versions database gives it.
+        const YString name = !context.pcSetupName.IsEmpty() ? context.pcSetupName
+                                                            : YFormat("YVeltrane_{0}_setup.exe").AddText(versionText).text;
         SetDownloadStatus(Cat("Downloading setup: ", name, " ..."), true, 0.9);
         FetchSetup(context, folder, name, step);
     }
@@ -337,7 +383,7 @@ SetupKind ParseSetupName(const YString& name, YString& version) {
         SetupKind kind;
     };
     for (const Ending& ending : {Ending{"_setup.exe", SetupKind::kWindows}, Ending{"_setupmac.zip", SetupKind::kMacZip},
-                                 Ending{"_setupmac.pkg", SetupKind::kMacPkg}}) {
+                                 Ending{"_setupmac.pkg", SetupKind::kMacPkg}, Ending{"_setup.sh", SetupKind::kLinux}}) {
         const YString tail(ending.text);
         const int32_t middle = name.Length() - prefix.Length() - tail.Length();
         if (middle <= 0 || !(name.Substring(name.Length() - tail.Length(), tail.Length()) == tail)) continue;
@@ -354,21 +400,24 @@ SetupKind ParseSetupName(const YString& name, YString& version) {
     return SetupKind::kNone;
 }
 
-bool FoldersOverlap(const YString& a, const YString& b) {
-    if (a.IsEmpty() || b.IsEmpty()) return false;
-    YString first = YFile::NormalizePath(a);
-    YString second = YFile::NormalizePath(b);
-    if (first.Length() > second.Length()) std::swap(first, second);
-    if (CompareTextNoCase(first, second.Substring(0, first.Length())) != 0) return false;
-    return second.Length() == first.Length() || first == YString("/") || second[first.Length()] == u'/';
-}
-
 YString OfflineFolderConflict(const RunState& state, const YString& folder) {
+    if (FolderWithin(folder, state.DataFolder))
+        return YFormat(
+                   "The folder {0} is or lies inside the folder {1}, which the manager keeps its own files in. "
+                   "Please set the folder for offline installation data to a different location.")
+            .AddText(folder)
+            .AddText(state.DataFolder)
+            .text;
+    // Every job deletes and rebuilds the folder's "PKG": it must not be, or hold, a folder the
+    // manager keeps files in.
+    const YString pkg = JoinPath(folder, YString("PKG"));
     for (const YString* own : {&state.DataFolder, &state.AddonDownloadFolder}) {
-        if (FoldersOverlap(folder, *own))
+        if (FolderWithin(*own, pkg))
             return YFormat(
-                       "The folder {0} is, holds or lies inside the folder {1}, which the manager keeps its own "
-                       "files in. Please set the folder for offline installation data to a different location.")
+                       "The folder {0} cannot take offline installation data: its sub-folder PKG, which every "
+                       "download of offline installation data replaces, is or holds the folder {1}, which the "
+                       "manager keeps its own files in. Please set the folder for offline installation data to a "
+                       "different location.")
                 .AddText(folder)
                 .AddText(*own)
                 .text;
@@ -418,13 +467,21 @@ void OnOfflineDataCreated(ManagerModel& model) {
     SetDownloadStatus(
         YFormat("Folder '{0}' containing offline installation data is successfully created!").AddText(folder).text, true,
         0);
-    if (model.messages)
-        model.messages->ShowInformationOk(
-            YFormat("Offline installation data successfully created at: <p><p singleline=1><b>{0}</b><p><p>Copy this "
-                    "folder i.e. to an external drive, and on the target computer, click the <cgreen>Load offline "
-                    "installatin data</cgreen> button ")
-                .AddText(folder)
-                .text);
+    if (model.messages) {
+        // Mark-up: the folder and the setup names are shown as text.
+        YString text = YFormat(
+                           "Offline installation data successfully created at: <p><p singleline=1><b>{0}</b><p><p>Copy "
+                           "this folder i.e. to an external drive, and on the target computer, click the <cgreen>Load "
+                           "offline installatin data</cgreen> button ")
+                           .AddText(EscapeXmlText(folder))
+                           .text;
+        for (const YString& setup : model.offlineSetupsMissing)
+            text.Append(YFormat("<p><cred>The setup {0} could not be downloaded: the folder does not hold it. The "
+                                "log has the reason.</cred>")
+                            .AddText(EscapeXmlText(setup))
+                            .text);
+        model.messages->ShowMarkupInformationOk(text);
+    }
     WriteToLog(YString("Offline folder successfully created!"));
     WriteToLog(SeparatorLine());
 }

@@ -23,18 +23,19 @@ class ManagerMessages;
 class ManagerModel;
 
 /// Which setup a file name is.
-enum class SetupKind { kNone, kWindows, kMacZip, kMacPkg };
+enum class SetupKind { kNone, kWindows, kMacZip, kMacPkg, kLinux };
 
 /// The kind of a setup name and its version text: the whole name must be "YVeltrane_" +
-/// version + "_setup.exe", "_setupmac.zip" or "_setupmac.pkg" (exact case) with a non-empty
-/// version of digits, '.' and '_'. kNone for any other name.
+/// version + "_setup.exe", "_setupmac.zip", "_setupmac.pkg" or "_setup.sh" (this system's, as the
+/// versions database names it; exact case) with a non-empty version of digits, '.' and '_'.
+/// kNone for any other name.
 SetupKind ParseSetupName(const YString& name, YString& version);
 
-/// Whether the two folders are the same or one lies inside the other (normalised, ignoring case).
-bool FoldersOverlap(const YString& a, const YString& b);
-
-/// The offline folder refused because it is, holds or lies inside the run state's DataFolder or
-/// its content-pack download folder (AddonDownloadFolder): the reason shown to the user, else empty.
+/// The offline folder refused: the reason shown to the user, else empty. Refused are the run
+/// state's DataFolder and what lies in it, and a folder whose "PKG" (which every job deletes and
+/// rebuilds) is or holds DataFolder or the content-pack download folder (AddonDownloadFolder);
+/// folders are compared normalised, ignoring case. The download folder itself is the page's
+/// default and is welcome: its packs stay in place.
 YString OfflineFolderConflict(const RunState& state, const YString& folder);
 
 /// What the creation job needs besides the model.
@@ -42,6 +43,9 @@ struct OfflineJobContext {
     ManagerModel* model = nullptr;  // required; its messages show the job's boxes
     /// The newest version of the program ("02.09"); empty: no setup is fetched or deleted.
     YString newestVersion;
+    /// The file the versions database names as the newest version's setup for this system (its
+    /// "setupname"), which "PC installer" fetches; empty: "YVeltrane_<v>_setup.exe".
+    YString pcSetupName;
     /// The "PC installer" and "macOS installer" boxes, read when the setup step is reached.
     std::function<bool()> pcInstaller;
     std::function<bool()> macInstaller;
@@ -52,6 +56,8 @@ struct OfflineJobContext {
 
 /// Assembles the offline folder (model.offlineFolderPath) from the downloads; true when it is
 /// complete. A cancel (bit 0 of model.offlineDataCancel) ends it with false at its check points.
+/// A ticked setup that cannot be fetched leaves the folder complete; its name goes to
+/// model.offlineSetupsMissing for the report.
 bool CreateOfflineData(OfflineJobContext& context);
 
 /// Makes sure the offline folder is set, usable and exists (normalised when it had to be
@@ -59,7 +65,8 @@ bool CreateOfflineData(OfflineJobContext& context);
 bool PrepareOfflineFolder(ManagerModel& model);
 
 /// The report of a finished job (the window's timer calls it when offlineDataFinished is set):
-/// clears the flag, sets the status, shows the success box and logs the end.
+/// clears the flag, sets the status, shows the success box (mark-up; it names the setups that
+/// could not be fetched) and logs the end.
 void OnOfflineDataCreated(ManagerModel& model);
 
 }  // namespace veltrane::inline app

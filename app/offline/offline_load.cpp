@@ -68,7 +68,10 @@ bool FindNewerSetup(ManagerModel& model, const YString& folder, YString& setupNa
     const YString updateKey = ReadUpdateKey(&model.packageSettings);
     for (const YString& name : files) {
         YString text;
-        if (ParseSetupName(name, text) != SetupKind::kWindows) continue;
+        // The setups this system runs: as the versions database names them ("_setup.sh"), and
+        // in the Windows form the folder layout names.
+        const SetupKind kind = ParseSetupName(name, text);
+        if (kind != SetupKind::kLinux && kind != SetupKind::kWindows) continue;
         const int32_t underscore = text.Find(YString("_"), 0);
         if (underscore >= 0) text.ReplaceRange(underscore, 1, YString("."));
         if (!CompareVersionsNewer(text, YString(kOwnVersion))) continue;

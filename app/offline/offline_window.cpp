@@ -23,6 +23,7 @@ bool ManagerWindow::CreateOfflineData() {
     OfflineJobContext context;
     context.model = &model;
     context.newestVersion = selfUpdate.newestVersion;
+    context.pcSetupName = selfUpdate.setupName;
     context.pcInstaller = [this] { return Ticked(offlineInstallerPCCheck, defaultOfflineInstallerPC); };
     context.macInstaller = [this] { return Ticked(offlineInstallerMacCheck, defaultOfflineInstallerMac); };
     context.fetchSetup = [this](const YString& folder, const YString& name) {

@@ -52,6 +52,8 @@ using veltrane::platform::display::ServerEvent;
 using veltrane::platform::display::WindowId;
 
 constexpr const char* kSelfUpdateQuestion = "is available.Would you like to update now";
+// The same offer when a loaded offline folder holds a newer setup.
+constexpr const char* kOfflineSetupQuestion = "of Veltrane is available. Would you like to update now";
 constexpr const char* kOfflineFolderQuestion = "Do you really want to prepare the folder with offline installation data";
 constexpr const char* kInstallAllQuestion = "Do you really want to download and install all available addons";
 constexpr const char* kUninstallAllQuestion = "Do you want to uninstall all plugins?";
@@ -225,11 +227,11 @@ private:
         std::string text = Text(box->GetCaption()) + "\n";
         CollectCaptions(*box, text);
         boxes_.push_back(text);
-        // The self-update question: yes in the self-update step, no elsewhere (the other steps
-        // keep the installed version); the offline folder's question: yes. Any other box gets
-        // its default button.
+        // The self-update questions (at the start, or for a loaded folder's setup): yes in the
+        // self-update step, no elsewhere (the other steps keep the installed version); the
+        // offline folder's question: yes. Any other box gets its default button.
         YControl* chosen = box->defaultButton;
-        if (text.find(kSelfUpdateQuestion) != std::string::npos)
+        if (text.find(kSelfUpdateQuestion) != std::string::npos || text.find(kOfflineSetupQuestion) != std::string::npos)
             chosen = FindButton(*box, options_.step == "self-update" ? "Yes" : "No");
         else if (text.find(kOfflineFolderQuestion) != std::string::npos ||
                  text.find(kInstallAllQuestion) != std::string::npos ||

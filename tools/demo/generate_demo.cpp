@@ -486,23 +486,24 @@ private:
             WriteFile(download / "content" / "DemoStrings.png", PicturePng(0x406080));
         }
 
-        // The program's versions; generation 2 offers 02.10 with its signed setup stub.
+        // The program's versions, each with its signed setup stub on the server; generation 2
+        // offers 02.10.
         YXmlNode versions{YString("yveltrane_database")};
         YXmlNode& list = *versions.AddChild(YString("yveltrane_installers"));
         SetText(list, "name", "AVAILABLE_VERSIONS_PC");
-        YXmlNode& own = *list.AddChild(YString("yveltrane"));
-        SetText(own, "version", "02.09");
-        SetText(own, "setupname", "YVeltrane_02.09_setup.sh");
-        if (generation == 2) {
-            YXmlNode& next = *list.AddChild(YString("yveltrane"));
-            SetText(next, "version", "02.10");
-            SetText(next, "setupname", "YVeltrane_02.10_setup.sh");
+        const std::vector<std::string> released = generation == 1 ? std::vector<std::string>{"02.09"}
+                                                                  : std::vector<std::string>{"02.09", "02.10"};
+        for (const std::string& version : released) {
+            const std::string name = "YVeltrane_" + version + "_setup.sh";
+            YXmlNode& entry = *list.AddChild(YString("yveltrane"));
+            SetText(entry, "version", version);
+            SetText(entry, "setupname", name);
             const std::string stub =
                 "#!/bin/sh\n# Demo setup stub: records how it was started and ends.\n"
                 "echo \"$@\" > \"${VELTRANE_ROOT:-/tmp}/demo-setup-started.txt\"\nexit 0\n";
-            const fs::path setup = download / "yveltrane" / "YVeltrane_02.10_setup.sh";
+            const fs::path setup = download / "yveltrane" / name;
             WriteFile(setup, stub);
-            WriteFile(setup.string() + ".sig", key_.Sign(SetupStatement("YVeltrane_02.10_setup.sh", "02.10", stub)));
+            WriteFile(setup.string() + ".sig", key_.Sign(SetupStatement(name, version, stub)));
         }
 
         WriteFile(download / "ConnectionTest.pkgy", "ok");

@@ -226,34 +226,52 @@ TEST_F(OfflineJobTest, PackageFoldersStayBelowPkg) {
     EXPECT_FALSE(fs::exists(Offline("escape.pkgy")));
 }
 
+// Only the data folder and what lies in it are refused, and a folder whose "PKG" (which every
+// job rebuilds) would be or hold a folder of the manager's; the download folder, the page's
+// default, is welcome, and so is a folder that holds the data folder.
 TEST_F(OfflineJobTest, PrepareRefusesOwnFoldersAndCreatesNewOnes) {
     struct Case {
         std::string folder;
         bool ok;
-        std::string error;
+        std::string error;  // ok: the folder as it is kept
     };
     const std::string data = dir.File("data");
+    model.state.AddonDownloadFolder = Text(dir.File("packs"));
     for (const Case& c : std::vector<Case>{
              {"", false, "No target folder for offline installation data is set. Please set correct folder first!"},
-             {data, false, "The folder " + data + " is, holds or lies inside the folder " + data},
-             {data + "/Offline", false, "The folder " + data + "/Offline is"},
-             {dir.File("PACKS"), false, "The folder " + dir.File("PACKS") + " is"},
-             {dir.Path().string(), false, "holds or lies inside"},
-             {dir.File("a/b/"), true, ""},
+             {data, false, "The folder " + data + " is or lies inside the folder " + data + ", which the manager"},
+             {data + "/Offline", false, "The folder " + data + "/Offline is or lies inside the folder " + data},
+             {dir.File("DATA/x"), false, "is or lies inside"},  // compared ignoring case
+             {dir.File("packs"), true, dir.File("packs")},
+             {dir.Path().string(), true, dir.Path().string()},
+             {dir.File("a/b/"), true, dir.File("a/b")},
          }) {
         messages.errors.clear();
         model.offlineFolderPath = Text(c.folder);
         EXPECT_EQ(PrepareOfflineFolder(model), c.ok) << c.folder;
         if (c.ok) {
-            EXPECT_TRUE(messages.errors.empty());
-            EXPECT_EQ(Ascii(model.offlineFolderPath), dir.File("a/b"));
-            EXPECT_TRUE(fs::is_directory(dir.File("a/b")));
+            EXPECT_TRUE(messages.errors.empty()) << c.folder << ": " << messages.errors[0];
+            EXPECT_EQ(Ascii(model.offlineFolderPath), c.error);
+            EXPECT_TRUE(fs::is_directory(c.error));
         } else {
             ASSERT_EQ(messages.errors.size(), 1u) << c.folder;
             EXPECT_NE(messages.errors[0].find(c.error), std::string::npos) << messages.errors[0];
         }
     }
     EXPECT_FALSE(fs::exists(dir.File("data/Offline")));
+
+    // A download folder named "PKG": the folder above it would lose it to the job's rebuild.
+    model.state.AddonDownloadFolder = Text(dir.File("above/PKG"));
+    messages.errors.clear();
+    model.offlineFolderPath = Text(dir.File("above"));
+    EXPECT_FALSE(PrepareOfflineFolder(model));
+    ASSERT_EQ(messages.errors.size(), 1u);
+    EXPECT_NE(messages.errors[0].find("its sub-folder PKG, which every download of offline installation data "
+                                      "replaces, is or holds the folder " +
+                                      dir.File("above/PKG")),
+              std::string::npos)
+        << messages.errors[0];
+    model.state.AddonDownloadFolder = Text(dir.File("packs"));
 
     // A folder below a file cannot be made.
     WriteFile(dir.File("file"), "x");
@@ -265,6 +283,79 @@ TEST_F(OfflineJobTest, PrepareRefusesOwnFoldersAndCreatesNewOnes) {
                                            " Please set folder with offline installation data in different location.\n ",
                                        0),
               0u);
+}
+
+// The folder the page offers first is the download folder itself: the chosen packs already lie
+// there and stay as they are (never copied onto themselves), the packages are put beside them.
+TEST_F(OfflineJobTest, TheDownloadFolderItselfTakesThePackagesBesideItsPacks) {
+    AddPack("Drums", 1);
+    AddPackage("Kernel");
+    model.offlinePacks.Append_String(Text("Drums"));
+    model.state.AddonDownloadFolder = Text(dir.File("packs"));
+    model.offlineFolderPath = Text(dir.File("packs"));
+    const auto before = fs::last_write_time(dir.File("packs/Drums.yproduct"));
+    pc = mac = false;
+    ASSERT_TRUE(PrepareOfflineFolder(model)) << messages.errors[0];
+    ASSERT_TRUE(CreateOfflineData(context)) << (messages.errors.empty() ? "" : messages.errors[0]);
+    EXPECT_TRUE(messages.errors.empty());
+    EXPECT_EQ(ReadFile(dir.File("packs/Drums.yproduct")), std::string(1000, 'a'));
+    EXPECT_EQ(fs::last_write_time(dir.File("packs/Drums.yproduct")), before);
+    EXPECT_EQ(ReadFile(dir.File("packs/PKG/Effects/Kernel_1.0.pkgy")), "package Kernel");
+    EXPECT_TRUE(fs::exists(dir.File("packs/YINSTALLERDATABASE.ybx")));
+    EXPECT_EQ(Log().find("Copying file: "), std::string::npos);
+    EXPECT_NE(Log().find("The content packs are already in " + dir.File("packs")), std::string::npos);
+
+    // Reached by another spelling (a link to it), it is the same folder.
+    fs::create_directory_symlink(dir.File("packs"), dir.File("link"));
+    model.offlineFolderPath = Text(dir.File("link"));
+    ASSERT_TRUE(CreateOfflineData(context)) << (messages.errors.empty() ? "" : messages.errors[0]);
+    EXPECT_EQ(ReadFile(dir.File("packs/Drums_2.yproduct")), std::string(500, 'b'));
+    EXPECT_NE(Log().find("The content packs are already in " + dir.File("link")), std::string::npos);
+
+    // A pack file the folder holds as a hard link of the download is the same file: it stays.
+    fs::create_directories(dir.File("other"));
+    fs::create_hard_link(dir.File("packs/Drums.yproduct"), dir.File("other/Drums.yproduct"));
+    fs::create_hard_link(dir.File("packs/Drums.yproduct.md5"), dir.File("other/Drums.yproduct.md5"));
+    model.offlineFolderPath = Text(dir.File("other"));
+    ASSERT_TRUE(CreateOfflineData(context)) << (messages.errors.empty() ? "" : messages.errors[0]);
+    EXPECT_NE(Log().find("File: " + dir.File("packs/Drums.yproduct") + " is already in " + dir.File("other")),
+              std::string::npos);
+    EXPECT_EQ(ReadFile(dir.File("other/Drums_2.yproduct")), std::string(500, 'b'));  // copied
+}
+
+// "PC installer" fetches the setup the versions database names for this system; a ticked setup
+// that cannot be fetched leaves the folder made and is named in the success box, which is
+// mark-up (the folder shown as text).
+TEST_F(OfflineJobTest, TheSetupTheDatabaseNamesIsFetchedAndAMissingOneIsReported) {
+    AddPackage("Kernel");
+    context.newestVersion = Text("02.10");
+    context.pcSetupName = Text("YVeltrane_02.10_setup.sh");
+    WriteFile(Offline("YVeltrane_02.09_setup.sh"), "old");
+    WriteFile(Offline("YVeltrane_02_10_setup.exe"), "same version");
+    mac = false;
+    ASSERT_TRUE(CreateOfflineData(context));
+    EXPECT_EQ(fetched, (std::vector<std::string>{"YVeltrane_02.10_setup.sh", "YVeltrane_02.10_setup.sh.sig"}));
+    EXPECT_EQ(ReadFile(Offline("YVeltrane_02.10_setup.sh")), "setup YVeltrane_02.10_setup.sh");
+    EXPECT_FALSE(fs::exists(Offline("YVeltrane_02.09_setup.sh")));  // another version's
+    EXPECT_TRUE(fs::exists(Offline("YVeltrane_02_10_setup.exe")));
+    EXPECT_TRUE(model.offlineSetupsMissing.Count() == 0);
+
+    fs::remove(Offline("YVeltrane_02.10_setup.sh"));
+    serverHasSetups = false;
+    mac = true;
+    ASSERT_TRUE(CreateOfflineData(context));
+    EXPECT_EQ(Status(), "Setup: YVeltrane_02_10_setupmac.zip could not be downloaded.");
+    EXPECT_TRUE(fs::exists(Offline("PKG/Effects/Kernel_1.0.pkgy")));
+    model.offlineFolderPath = Text(Offline("") + "a&b");
+    OnOfflineDataCreated(model);
+    ASSERT_EQ(messages.infos.size(), 1u);
+    const std::string& box = messages.infos[0];
+    EXPECT_NE(box.find("<b>" + Offline("") + "a&amp;b</b>"), std::string::npos) << box;
+    EXPECT_NE(box.find("<p><cred>The setup YVeltrane_02.10_setup.sh could not be downloaded: the folder does not hold "
+                       "it. The log has the reason.</cred><p><cred>The setup YVeltrane_02_10_setupmac.zip could not be "
+                       "downloaded"),
+              std::string::npos)
+        << box;
 }
 
 TEST_F(OfflineJobTest, TheFinishedJobIsReportedOnce) {
@@ -292,7 +383,9 @@ TEST(SetupNames, WholeNamesOnly) {
          {Case{"YVeltrane_02_10_setup.exe", SetupKind::kWindows, "02_10"},
           Case{"YVeltrane_02_10.1_setupmac.zip", SetupKind::kMacZip, "02_10.1"},
           Case{"YVeltrane_01_05_setupmac.pkg", SetupKind::kMacPkg, "01_05"},
-          Case{"YVeltrane__setup.exe", SetupKind::kNone, ""}, Case{"YVeltrane_02_10_setup.exe.sig", SetupKind::kNone, ""},
+          Case{"YVeltrane_02.10_setup.sh", SetupKind::kLinux, "02.10"},
+          Case{"YVeltrane_02.10_setup.sh.sig", SetupKind::kNone, ""}, Case{"YVeltrane__setup.exe", SetupKind::kNone, ""},
+          Case{"YVeltrane_02_10_setup.exe.sig", SetupKind::kNone, ""},
           Case{"xYVeltrane_02_10_setup.exe", SetupKind::kNone, ""}, Case{"YVeltrane_../x_setup.exe", SetupKind::kNone, ""},
           Case{"yveltrane_02_10_setup.exe", SetupKind::kNone, ""},
           Case{"YVeltrane_02_10_SETUP.exe", SetupKind::kNone, ""}}) {

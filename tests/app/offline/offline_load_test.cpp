@@ -48,9 +48,9 @@ protected:
     void WriteSetup(const std::string& name, bool signedWell) {
         const std::string bytes = "setup " + name;
         WriteFile(Offline(name), bytes);
-        // "YVeltrane_02_10_setup.exe" is version 02.10.
+        // "YVeltrane_02_10_setup.exe" and "YVeltrane_02.10_setup.sh" are version 02.10.
         std::string version = name.substr(10, name.find("_setup") - 10);
-        version[version.find('_')] = '.';
+        if (const size_t underscore = version.find('_'); underscore != std::string::npos) version[underscore] = '.';
         const KeyPair& signer = signedWell ? keys : otherKeys;
         WriteFile(Offline(name + ".sig"), signer.SignSetup(name, version, bytes));
     }
@@ -134,6 +134,18 @@ TEST_F(OfflineLoadTest, ANewerSignedSetupIsOfferedAndStartedFromTheDataFolder) {
     Load();
     EXPECT_EQ(messages.infos, std::vector<std::string>{"A new version 02.10 of Veltrane is available. Updating now."});
     EXPECT_EQ(closes, 2);
+}
+
+// The setup the versions database names for this system, as the offline folder's job fetches it.
+TEST_F(OfflineLoadTest, ANewerSetupOfThisSystemIsOfferedToo) {
+    MakeFolder();
+    WriteSetup("YVeltrane_02.09_setup.sh", true);  // the own version: no question
+    WriteSetup("YVeltrane_02.10_setup.sh", true);
+    Load();
+    ASSERT_EQ(messages.questions.size(), 1u);
+    EXPECT_EQ(messages.questions[0], "A new version 02.10 of Veltrane is available. Would you like to update now?");
+    EXPECT_EQ(launched, dir.File("data/YVeltrane_02.10_setup.sh"));
+    EXPECT_EQ(closes, 1);
 }
 
 TEST_F(OfflineLoadTest, ASetupWithoutAValidSignatureIsNeverStarted) {
