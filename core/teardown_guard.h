@@ -9,16 +9,17 @@
 
 namespace veltrane::inline core {
 
-/// Runs one teardown step and swallows whatever it throws: a YException's message, or
-/// "SYSTEM EXCEPTION! <context>" for any other fault, goes to the error-report hook. Returns true
-/// when the step finished normally.
+/// Runs one teardown step and swallows whatever it throws: a YException as ReportSwallowed
+/// reports it (the context, its message and the guard's place), or "SYSTEM EXCEPTION! <context>"
+/// for any other fault, goes to the error-report hook. Returns true when the step finished
+/// normally.
 template <typename Step>
-bool TeardownGuard(const char* context, Step&& step) noexcept {
+bool TeardownGuard(const char* context, Step&& step, YSourcePlace place = YSourcePlace()) noexcept {
     try {
         std::forward<Step>(step)();
         return true;
     } catch (const YException& e) {
-        ReportError(e.Message());
+        ReportSwallowed(context, e, place);
     } catch (...) {
         ReportSystemFault(context);
     }

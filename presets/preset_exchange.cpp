@@ -86,7 +86,7 @@ YCaptionRef MarkupCaption(const YString& text) {
     try {
         document->Parse(text);
     } catch (const YException& e) {
-        ReportError(e.Message());  // the box shows what was parsed before the fault
+        ReportSwallowed("MarkupCaption", e);  // the box shows what was parsed before the fault
     }
     return YCaptionRef::FromDocument(std::move(document));
 }

@@ -122,7 +122,7 @@ YCaptionRef CorruptFileQuestion(const YString& path, const YString& error) {
     try {
         document->Parse(format.text);
     } catch (const YException& e) {
-        ReportError(e.Message());  // the box shows what was parsed before the fault
+        ReportSwallowed("CorruptFileQuestion", e);  // the box shows what was parsed before the fault
     }
     return YCaptionRef::FromDocument(std::move(document));
 }

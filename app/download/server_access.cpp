@@ -150,15 +150,17 @@ YString& HttpDownloadFile(const ServerSite& site, YString& error, YString path, 
     return error;
 }
 
-bool ConnectionTest(const ServerSite& site) {
+bool ConnectionTest(const ServerSite& site, YString* reason) {
+    YString why;
     try {
         YMemoryStream stream;
-        YString error;
-        HttpDownloadFile(site, error, YString("/download/ConnectionTest.pkgy"), stream, true, nullptr, -1, -1);
-        return !error.IsEmpty() || stream.GetSize() == 0;
-    } catch (const YException&) {
-        return true;
+        HttpDownloadFile(site, why, YString("/download/ConnectionTest.pkgy"), stream, true, nullptr, -1, -1);
+        if (why.IsEmpty() && stream.GetSize() == 0) why = YString("The connection test file is empty.");
+    } catch (const YException& e) {
+        why = e.Message().IsEmpty() ? YString("The connection test failed.") : e.Message();
     }
+    if (reason) *reason = why;
+    return !why.IsEmpty();
 }
 
 bool SameSite(const ServerSite& a, const ServerSite& b) {
@@ -173,7 +175,7 @@ bool SameCatalogueSource(const ServerSite& a, const ServerSite& b) {
 ConnectionProbe::ConnectionProbe(const ServerSite& site, std::function<void(const ServerSite&)> whenOnline) : site_(site) {
     auto test = [this, whenOnline = std::move(whenOnline)] {
         try {
-            offline_ = ConnectionTest(site_);
+            offline_ = ConnectionTest(site_, &reason_);
         } catch (...) {
             error_ = std::current_exception();
             return;
@@ -196,10 +198,12 @@ ConnectionProbe::~ConnectionProbe() {
     if (thread_.joinable()) thread_.join();
 }
 
-bool ConnectionProbe::OfflineFor(const ServerSite& site) {
+bool ConnectionProbe::OfflineFor(const ServerSite& site, YString* reason) {
     if (thread_.joinable()) thread_.join();
     if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
-    return SameSite(site, site_) ? offline_ : ConnectionTest(site);
+    if (!SameSite(site, site_)) return ConnectionTest(site, reason);
+    if (reason) *reason = reason_;
+    return offline_;
 }
 
 }  // namespace veltrane::inline app

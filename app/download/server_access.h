@@ -57,8 +57,10 @@ YString& HttpDownloadFile(const ServerSite& site, YString& error, YString path, 
                           const ProgressReporter* progress, int64_t first, int64_t last);
 
 /// Fetches "/download/ConnectionTest.pkgy" from the server base; true (OFFLINE mode, which the
-/// caller keeps as the run state's OfflineMode) when that fails or yields no bytes.
-bool ConnectionTest(const ServerSite& site);
+/// caller keeps as the run state's OfflineMode) when that fails or yields no bytes. `reason` (may
+/// be null) then gets why (the transfer's error, a server whose certificate could not be
+/// verified, say); empty when the test passed.
+bool ConnectionTest(const ServerSite& site, YString* reason = nullptr);
 
 /// The same sites: the bases, the override folder and the CA file alike.
 bool SameSite(const ServerSite& a, const ServerSite& b);
@@ -77,14 +79,15 @@ public:
     ConnectionProbe(const ConnectionProbe&) = delete;
     ConnectionProbe& operator=(const ConnectionProbe&) = delete;
 
-    /// ConnectionTest(site): the probe's answer when it tested the same site, otherwise a test
-    /// made now. Passes on an exception of the probe's test that is no YException. Once it has
+    /// ConnectionTest(site, reason): the probe's answer when it tested the same site, otherwise a
+    /// test made now. Passes on an exception of the probe's test that is no YException. Once it has
     /// returned, what `whenOnline` did is done.
-    bool OfflineFor(const ServerSite& site);
+    bool OfflineFor(const ServerSite& site, YString* reason = nullptr);
 
 private:
     const ServerSite site_;
     bool offline_ = true;
+    YString reason_;
     std::exception_ptr error_;
     std::thread thread_;
 };

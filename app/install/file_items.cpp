@@ -47,7 +47,7 @@ int32_t AskLockedFile(YControl* parent, const YString& target, const YString& er
     try {  // the names are shown as text, not as mark-up
         document->Parse(YFormat(LockedFileMessage).AddText(EscapeXmlText(target)).AddText(EscapeXmlText(error)).text);
     } catch (const YException& e) {
-        ReportError(e.Message());
+        ReportSwallowed("AskLockedFile", e);
     }
     return AskThreeWayQuestion(parent, YCaptionRef::FromDocument(std::move(document)), YCaptionRef("Try again", 24),
                                YCaptionRef("Ignore", 24), YCaptionRef("Cancel", 24), 0, YString());
@@ -141,12 +141,16 @@ int32_t Answer(InstallationEngine& engine, const YString& target, const YString&
 // Opens the part file of the target, asking what to do when it cannot. Null: ignored.
 std::unique_ptr<PartFile> OpenPartFile(InstallationEngine& engine, const YString& target, bool overwritable) {
     int32_t silentTries = 0;
+    YString logged;  // the reason last logged: a retry that meets the same one adds no line
     for (;;) {
         try {
             auto part = std::make_unique<PartFile>(target);
             WriteToLog("    File successfully created");
             return part;
         } catch (const YException& e) {
+            // The system's reason comes first, before the answer's line.
+            if (!(e.Message() == logged)) LogCat("ERROR: ", e.Message());
+            logged = e.Message();
             if (overwritable && SameNoCase(GetFileExtension(target), "ttf")) {
                 // An installed font the system keeps open: ignored without a question.
                 WriteToLog("    File could NOT been created. Ignoring.");

@@ -114,11 +114,7 @@ void CheckFreeSpace(const std::vector<Destination>& destinations, int64_t needed
     }
     for (const Volume& volume : volumes) {
         if (volume.available >= static_cast<uint64_t>(volume.needed)) continue;
-        throw YException(YFormat("Not enough free space in {0}: {1} needed, {2} available.")
-                             .AddText(volume.folders)
-                             .AddText(FormatByteSize(volume.needed))
-                             .AddText(FormatByteSize(static_cast<int64_t>(volume.available)))
-                             .text,
+        throw YException(NotEnoughSpaceText(volume.folders, volume.needed, static_cast<int64_t>(volume.available)),
                          YException::kIo);
     }
 }
@@ -423,6 +419,21 @@ void InstallationEngine::RunProgram(YXmlNode& execute, const YString& path) {
         model->messages->ShowErrorMessage(
             YString("Problem with C++ 2013 Redistributabes installation, please contact Corvanta support."));
     }
+}
+
+YString NotEnoughSpaceText(const YString& folders, int64_t needed, int64_t available) {
+    YString neededText = FormatByteSize(needed);
+    YString availableText = FormatByteSize(available);
+    // Rounded to the same unit both can read alike ("187 MB"): the bytes tell them apart.
+    if (neededText == availableText) {
+        neededText = YFormat("{0} bytes").AddInt(needed).text;
+        availableText = YFormat("{0} bytes").AddInt(available).text;
+    }
+    return YFormat("Not enough free space in {0}: {1} needed, {2} available.")
+        .AddText(folders)
+        .AddText(neededText)
+        .AddText(availableText)
+        .text;
 }
 
 YArray<YString> ManagerOwnPaths(const YString& dataFolder) {

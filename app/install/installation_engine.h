@@ -148,6 +148,10 @@ YString ReadUpdateKey(const YXmlNode* settingsPackage, const YString& builtIn = 
 /// the log) and the manager's files in the user data folder (the installed-components file,
 /// GPU.xml, DefaultPaths.xml, "!DownloaderOverride.xml"). Empty entries left out.
 YArray<YString> ManagerOwnPaths(const YString& dataFolder);
+/// The refusal of a run whose destinations lack room: "Not enough free space in {0}: {1} needed,
+/// {2} available." with both sizes as FormatByteSize gives them, or in bytes when those two texts
+/// would read alike.
+YString NotEnoughSpaceText(const YString& folders, int64_t needed, int64_t available);
 /// Throws unless "<package>.sig" (128 hex digits) is a valid Ed25519 signature of the package
 /// file under the key: "No update key is configured; {0} was not started." without a key,
 /// "Package {0} runs programs but has no valid signature; nothing was installed." otherwise.

@@ -122,7 +122,7 @@ void ManagerWindow::Build() {
     LoadSettingsFiles();
     site = ServerSite(&model.packageSettings);
     site.overrideFolder = overrideFolder;
-    model.state.OfflineMode = probe.OfflineFor(site);
+    model.state.OfflineMode = probe.OfflineFor(site, &connectionFailure);
     ReadSettingKeys();
     model.state.AddonDownloadFolder = model.state.DownloadPath;
 
@@ -374,7 +374,9 @@ void ManagerWindow::LoadProducts() {
         if (!YFile::Exists(path)) {
             // A machine that was never online has no content-pack list yet: open without packs,
             // so that an offline folder can still be loaded.
-            WriteToLog(YString("\nOFFLINE mode: List of available addons is corrupt"));
+            WriteToLog(
+                YString("\nOFFLINE mode: no list of available addons (PRODUCTSX.xml) is kept yet; loading "
+                        "offline installation data brings it."));
             return;
         }
         try {
@@ -410,6 +412,12 @@ void ManagerWindow::ReportMode() {
         return;
     }
     WriteToLog(YString("Veltrane is in OFFLINE mode!"));
+    // What the connection test met (a server whose certificate could not be verified is no
+    // missing connection): said in the log and in the box.
+    const YString failure = connectionFailure.IsEmpty()
+                                ? YString()
+                                : Cat(YString("\n\nThe connection test failed: "), connectionFailure);
+    if (!connectionFailure.IsEmpty()) WriteToLog(Cat(YString("The connection test failed: "), connectionFailure));
     if (model.options.SilentMode) {
         WriteToLog(YString(
             "Error: Could not fully connect to company servers. You either have no internet connection or are behind a "
@@ -418,11 +426,12 @@ void ManagerWindow::ReportMode() {
         return;
     }
     dialogs.ShowInformationOk(
-        YFormat(YString("Could not fully connect to Corvanta servers. You may have no internet connection or be "
-                        "behind a firewall. YVeltrane is running in OFFLINE mode!\n\nPlease visit {0}"
-                        "/downloads/offline, where you can download the offline installation data."))
-            .AddText(site.serverBase)
-            .text);
+        Cat(YFormat(YString("Could not fully connect to Corvanta servers. You may have no internet connection or be "
+                            "behind a firewall. YVeltrane is running in OFFLINE mode!\n\nPlease visit {0}"
+                            "/downloads/offline, where you can download the offline installation data."))
+                .AddText(site.serverBase)
+                .text,
+            failure));
 }
 
 void ManagerWindow::LoadDatabase() {

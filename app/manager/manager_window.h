@@ -245,6 +245,8 @@ public:
     ManagerWindowModel model{*this};
     /// The server bases (ServerBase, CatalogueServerBase) and the download-override folder.
     ServerSite site;
+    /// Why the start-up connection test failed (OFFLINE mode); empty online.
+    YString connectionFailure;
     /// The versions database, the newest version, the prepared setup and UpToDate.
     SelfUpdateState selfUpdate;
     YString uninstallFolder;  // data folder + "Uninstall"

@@ -46,12 +46,18 @@ void ReportSystemFault(const char* context) noexcept {
 }
 
 void ReportSwallowed(const char* context, const YException& e, YSourcePlace place) noexcept {
+    ReportFault(context, e.Message(), place);
+}
+
+void ReportFault(const char* context, const YString& message, YSourcePlace place) noexcept {
     try {
-        const char* file = place.file;  // the build's relative path starts with "../"
+        // The build names a source relative to the tree (its absolute prefix is mapped away), or
+        // relative to the build folder, starting with "../".
+        const char* file = place.file;
         while (std::strncmp(file, "../", 3) == 0 || std::strncmp(file, "./", 2) == 0) file += (file[1] == '/') ? 2 : 3;
         YString text = YString::FromLatin1(context);
         text.Append(": ");
-        text.Append(e.Message());
+        text.Append(message);
         text.Append(" (");
         text.Append(YString::FromLatin1(file));
         text.Append(":");

@@ -74,6 +74,10 @@ struct YSourcePlace {
 /// drops the report. Called in a catch block, it names that block's place.
 void ReportSwallowed(const char* context, const YException& e, YSourcePlace place = YSourcePlace()) noexcept;
 
+/// Hands "<context>: <message> (<file>:<line>)" to the error-report hook: a fault a step passes
+/// over without an exception of its own (the same form as ReportSwallowed). Never throws.
+void ReportFault(const char* context, const YString& message, YSourcePlace place = YSourcePlace()) noexcept;
+
 /// Hands "SYSTEM EXCEPTION! <context>" to the error-report hook, for a fault that is not a
 /// `YException`. Never throws.
 void ReportSystemFault(const char* context) noexcept;

@@ -160,7 +160,7 @@ void YCaption::SetMarkup(const YString& markup) {
     try {
         document->Parse(markup);
     } catch (const YException& e) {
-        ReportError(e.Message());  // the caption shows what was parsed before the fault
+        ReportSwallowed("YCaption::SetMarkup", e);  // the caption shows what was parsed before the fault
     }
     SetDocument(std::move(document));
 }

@@ -121,7 +121,7 @@ void ShowHelpWindow(YControl* window, YControl& control) {
         try {
             document->Parse(text);
         } catch (const YException& e) {
-            ReportError(e.Message());  // the window shows what was parsed before the fault
+            ReportSwallowed("ShowHelpWindow", e);  // the window shows what was parsed before the fault
         }
         const YCaptionRef caption = YCaptionRef::FromDocument(document);
         bool web = false;
@@ -135,7 +135,7 @@ void ShowHelpWindow(YControl* window, YControl& control) {
         try {
             DocumentationGenerator::OpenPage(DocumentationGenerator::WritePage(top != nullptr ? *top : control));
         } catch (const YException& e) {
-            ReportError(e.Message());  // a cancelled or failed page opens nothing
+            ReportSwallowed("ShowHelpWindow", e);  // a cancelled or failed page opens nothing
         }
     });
 }

@@ -86,7 +86,7 @@ namespace {
 bool DeferredWhilePainting(YControl* window, bool& pending) {
     if (window == nullptr || !window->WindowPainting()) return false;
     if (!pending)
-        ReportError(YString("YControl::RequestRelayout: a layout asked for while painting waits for the paint's end"));
+        ReportFault("YControl::RequestRelayout", YString("a layout asked for while painting waits for the paint's end"));
     pending = true;
     return true;
 }
@@ -178,14 +178,14 @@ void YControl::ComputeMinimalSizeIn(uint64_t pass) {
         ComputeOwnMinimalSize(pass);
         if (known && (before.width != minWidth_ || before.height != minHeight_)) {
             ++g_checkFaults;
-            ReportError(YFormat(YString("YControl::ComputeMinimalSize: the minimal size of \"{0}\" was {1}x{2}, "
-                                        "computed again {3}x{4}"))
-                            .AddText(name_)
-                            .AddInt(before.width)
-                            .AddInt(before.height)
-                            .AddInt(minWidth_)
-                            .AddInt(minHeight_)
-                            .text);
+            const YString text = YFormat(YString("the minimal size of \"{0}\" was {1}x{2}, computed again {3}x{4}"))
+                                     .AddText(name_)
+                                     .AddInt(before.width)
+                                     .AddInt(before.height)
+                                     .AddInt(minWidth_)
+                                     .AddInt(minHeight_)
+                                     .text;
+            ReportFault("YControl::ComputeMinimalSize", text);
         }
         return;
     }

@@ -153,7 +153,7 @@ void DocumentationWriter::Markup(const YString& markup) {
         YXmlParser parser(markup);
         parser.Parse(converter);
     } catch (const YException& e) {
-        ReportError(e.Message());  // what came before the fault stays
+        ReportSwallowed("DocumentationWriter::Markup", e);  // what came before the fault stays
     }
     body_ += "</div>\n";
 }

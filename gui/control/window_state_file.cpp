@@ -29,7 +29,7 @@ bool YControl::SaveWindowStateFile() {
         state.SaveFile(WindowStateFilePath(), false);
         return true;
     } catch (const YException& e) {
-        ReportError(e.Message());
+        ReportSwallowed("YControl::SaveWindowStateFile", e);
         return false;
     }
 }
@@ -41,7 +41,7 @@ bool YControl::LoadWindowStateFile() {
         if (!YFile::Exists(path)) return false;
         state.LoadOwnFile(path);
     } catch (const YException& e) {
-        ReportError(e.Message());
+        ReportSwallowed("YControl::LoadWindowStateFile", e);
         return false;
     }
     LoadState(state);

@@ -57,7 +57,7 @@ void YControl::OnDeveloperKey(YEventArgs&) {
                 SaveScreenshots(*window, *this);
             }
         } catch (const YException& e) {
-            ReportError(e.Message());
+            ReportSwallowed("YControl::OnDeveloperKey", e);
         }
     });
     YControlEventArgs args;

@@ -294,7 +294,7 @@ int32_t CaptionBar::Update(YTexturedStyle& style, YControl& control) {
             const int32_t free = FreeCommandSlot(*c);
             if (free < 0) {
                 refused.push_back(c);
-                ReportError("The attachment table of the command is full.");
+                ReportFault("CaptionBar::Update", YString("The attachment table of the command is full."));
                 continue;
             }
             auto made = std::make_shared<CommandButtonHolder>();

@@ -143,7 +143,7 @@ void YTexturedStyle::UpdateCaptionPanel(YControl& control) {
         if (control.Attachments().Count() >= YAttachmentTable::kSlots) {
             // Reported once; the control stays without a bar until it is released.
             captionRefusals.push_back(&control);
-            ReportError("The attachment table of the control is full.");
+            ReportFault("YTexturedStyle::UpdateCaptionPanel", YString("The attachment table of the control is full."));
             return;
         }
         auto made = std::make_unique<CaptionBar>();

@@ -262,6 +262,20 @@ private:
     std::mutex shareLock_;
 };
 
+// The message of a failed transfer: the library's text, and for a server whose certificate could
+// not be verified a sentence that says so, with the library's detail (which check failed).
+YString TransferFailureText(CURLcode result, const char* detail) {
+    switch (result) {
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+            return FromNative(std::string("The server's certificate could not be verified (") +
+                              curl_easy_strerror(result) + (detail[0] != '\0' ? std::string("): ") + detail : ")") + ".");
+        default: return YString(curl_easy_strerror(result));
+    }
+}
+
 }  // namespace
 
 struct YHttpClient::Impl {
@@ -296,8 +310,9 @@ struct YHttpClient::Impl {
     std::string caFile;
     long connectTimeout = 30;
     long transferTimeout = 600;
-    bool timedOut = false;      // the last attempt ended with a time-out
-    uint64_t expectedSize = 0;  // 0: not given by the caller
+    bool timedOut = false;                   // the last attempt ended with a time-out
+    uint64_t expectedSize = 0;               // 0: not given by the caller
+    char errorDetail[CURL_ERROR_SIZE] = {};  // the library's own words on the last failure
 
     // Set by a callback that failed; rethrown by Perform once the library has returned.
     std::exception_ptr callbackError;
@@ -357,6 +372,7 @@ struct YHttpClient::Impl {
     CURLcode RunOnce() {
         callbackError = nullptr;
         answerChecked = false;
+        errorDetail[0] = '\0';
         CURLcode result = curl_easy_perform(handle);
         SettleAfterTransfer();
         long code = 0;
@@ -653,6 +669,7 @@ YHttpClient::YHttpClient() : impl_(std::make_unique<Impl>()) {
     http3Support = (info->features & CURL_VERSION_HTTP3) != 0;
     tlsAvailable = sslSupport;
 
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, impl_->errorDetail);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
@@ -851,7 +868,7 @@ bool YHttpClient::Perform(int32_t maxRedirects) {
             }
             throw YException(silent ? YString() : YString("Current donwload has been aborted."), YException::kTransfer);
         }
-        if (result != CURLE_OK) throw YException(YString(curl_easy_strerror(result)), YException::kTransfer);
+        if (result != CURLE_OK) throw YException(TransferFailureText(result, d.errorDetail), YException::kTransfer);
         if (d.target == Impl::Target::kFile) {
             d.FinishFileData();
             d.CheckComplete();

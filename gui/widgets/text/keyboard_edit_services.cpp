@@ -47,7 +47,7 @@ public:
         if (const EditErrorBox show = g_errorBox.load()) {
             show(&owner, message);
         } else {
-            ReportError(message);
+            ReportFault("YVirtualKeyboard::ShowErrorMessage", message);
         }
     }
 };

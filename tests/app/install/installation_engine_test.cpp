@@ -402,6 +402,22 @@ TEST(InstallationEngineTest, DestinationsOnOneVolumeAddUpTheirNeeds) {
     }
 }
 
+// The refusal shows sizes a person reads; where the two would read alike ("187 MB needed, 187 MB
+// available") the bytes tell them apart.
+TEST(InstallationEngineTest, TheFreeSpaceRefusalTellsTheSizesApart) {
+    struct Case {
+        int64_t needed, available;
+        const char* text;
+    };
+    for (const Case& c : {Case{196483712, 196183712, "196483712 bytes needed, 196183712 bytes available."},
+                          Case{200000000, 100000000, "190 MB needed, 95 MB available."},
+                          Case{3000, 2500, "3000 bytes needed, 2500 bytes available."},
+                          Case{int64_t(1) << 50, int64_t(1) << 40, "1048576 GB needed, 1024 GB available."}}) {
+        EXPECT_EQ(ToNative(NotEnoughSpaceText(YString("/d"), c.needed, c.available)),
+                  std::string("Not enough free space in /d: ") + c.text);
+    }
+}
+
 TEST(InstallationEngineTest, ASignedOfflinePackageRunsItsProgram) {
     const KeyPair keys;
     InstallSite site;

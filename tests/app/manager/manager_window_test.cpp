@@ -386,8 +386,11 @@ TEST_F(ManagerWindowTest, SilentOfflineRunEndsWithCodeTwoAndStartsNoWorker) {
     EXPECT_NE(log.find("Error: Could not fully connect to company servers."), std::string::npos);
     EXPECT_NE(log.find("All Veltrane controls were created successfully."), std::string::npos);
     EXPECT_NE(log.find("Closing Veltrane, error code: 2"), std::string::npos);
-    // A machine never online: no content-pack list yet, and the window opens without packs.
-    EXPECT_NE(log.find("OFFLINE mode: List of available addons is corrupt"), std::string::npos);
+    // A machine never online: no content-pack list yet (nothing corrupt), and the window opens
+    // without packs; the log says why the test failed.
+    EXPECT_NE(log.find("OFFLINE mode: no list of available addons (PRODUCTSX.xml) is kept yet"), std::string::npos);
+    EXPECT_EQ(log.find("List of available addons is corrupt"), std::string::npos);
+    EXPECT_NE(log.find("The connection test failed: Cannot download the file."), std::string::npos);
     window.reset();
 
     // An uninstall on a machine never online cannot know the packages: it fails (5) and says why.

@@ -82,7 +82,8 @@ TEST(ManagerLog, GuardReportsAreLoggedOncePerPlaceAndMessage) {
     };
     EXPECT_EQ(count("Error report: "), 3u) << text;
     EXPECT_EQ(count("Error report: Loop::Step: disk full ("), 1u) << text;
-    EXPECT_EQ(count("manager_log_test.cpp:"), 2u) << text;  // each report names its place
+    // Each report names its place, relative to the tree wherever the tree was built.
+    EXPECT_EQ(count("(tests/app/run/manager_log_test.cpp:"), 2u) << text;
     EXPECT_EQ(count("Loop::Step: gone"), 1u) << text;
     EXPECT_EQ(count("Error report: SYSTEM EXCEPTION! Loop::Other"), 1u) << text;
     EXPECT_EQ(count("after the hook"), 0u) << text;

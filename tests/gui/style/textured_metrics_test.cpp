@@ -575,7 +575,13 @@ TEST_F(CaptionBarTest, FullAttachmentTablesAreReportedOnce) {
     style.UpdateCaptionPanel(*window);
     EXPECT_EQ(Bar(*window), nullptr);
     EXPECT_EQ(window->Children().size(), children);
-    EXPECT_EQ(g_reports, std::vector<std::string>{"The attachment table of the control is full."});
+    // The report names the step and its source place, relative to the tree.
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(g_reports[0].rfind("YTexturedStyle::UpdateCaptionPanel: The attachment table of the control is full. "
+                                 "(gui/style/textured_metrics.cpp:",
+                                 0),
+              0u)
+        << g_reports[0];
 
     g_reports.clear();
     CaptionWindow* other = Window();
@@ -584,7 +590,11 @@ TEST_F(CaptionBarTest, FullAttachmentTablesAreReportedOnce) {
     style.UpdateCaptionPanel(*other);
     style.UpdateCaptionPanel(*other);
     EXPECT_EQ(style.GetCommandButton(&c), nullptr);
-    EXPECT_EQ(g_reports, std::vector<std::string>{"The attachment table of the command is full."});
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(g_reports[0].rfind(
+                  "CaptionBar::Update: The attachment table of the command is full. (gui/style/caption_bar.cpp:", 0),
+              0u)
+        << g_reports[0];
     SetErrorReportHook(nullptr);
 }
 

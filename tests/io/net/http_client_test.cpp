@@ -76,8 +76,11 @@ TEST(HttpClient, StatusAnswers) {
 TEST(HttpClient, RefusesServersItCannotVerify) {
     TestSite wrongHost(true, TestSite::Certificate::kOtherHost);
     wrongHost.Publish("file.txt", "content");
-    EXPECT_EQ(ThrownBy([&] { Get(wrongHost, "file.txt", wrongHost.CaFile()); }),
-              "513: SSL peer certificate or SSH remote key was not OK");
+    // The message says that the certificate failed, and which check.
+    const std::string refused = "513: The server's certificate could not be verified (";
+    const std::string otherHost = ThrownBy([&] { Get(wrongHost, "file.txt", wrongHost.CaFile()); });
+    EXPECT_EQ(otherHost.rfind(refused, 0), 0u) << otherHost;
+    EXPECT_NE(otherHost.find("host name"), std::string::npos) << otherHost;
 
     TestSite site;
     site.Publish("file.txt", "content");
@@ -88,8 +91,9 @@ TEST(HttpClient, RefusesServersItCannotVerify) {
     for (int round = 0; round < 2; ++round) {
         for (const std::string& ca : {untrusted, std::string()}) {  // empty: the system's CA store
             SCOPED_TRACE(ca);
-            EXPECT_EQ(ThrownBy([&] { Get(site, "file.txt", ca); }),
-                      "513: SSL peer certificate or SSH remote key was not OK");
+            const std::string untrustedAnswer = ThrownBy([&] { Get(site, "file.txt", ca); });
+            EXPECT_EQ(untrustedAnswer.rfind(refused, 0), 0u) << untrustedAnswer;
+            EXPECT_NE(untrustedAnswer.find("issuer"), std::string::npos) << untrustedAnswer;
         }
         EXPECT_EQ(Narrow(Get(site, "file.txt", site.CaFile())), "content");
     }
