@@ -27,6 +27,8 @@
 #include "gui/dialogs/directory_selection_window.h"
 #include "gui/dialogs/directory_tree.h"
 #include "gui/dialogs/path_edit.h"
+#include "gui/markup/stml_document.h"
+#include "gui/markup/stml_paragraph.h"
 #include "gui/style/caption_bar.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/static.h"
@@ -65,13 +67,32 @@ constexpr int32_t kSettingsTab = 2;
 
 std::string Text(const YString& text) { return ToNative(text); }
 
-/// The control's caption; static texts and buttons keep theirs in a handle of their own.
+/// The words of a mark-up document as it shows them: its paragraphs' runs, one paragraph a line.
+void CollectShownText(const StmlBlock& block, std::string& out) {
+    if (const auto* paragraph = dynamic_cast<const StmlParagraph*>(&block)) {
+        std::string line;
+        for (const auto& run : paragraph->runs) line += Text(run->text);
+        if (!line.empty()) out += (out.empty() ? "" : "\n") + line;
+    } else if (const auto* container = dynamic_cast<const StmlContainer*>(&block)) {
+        for (const auto& child : container->children) CollectShownText(*child, out);
+    }
+}
+
+/// The control's caption; static texts and buttons keep theirs in a handle of their own, a
+/// mark-up caption the words its document shows.
 std::string CaptionOf(YControl& control) {
     YString text = control.GetCaption();
     if (text.IsEmpty()) {
-        if (auto* shown = dynamic_cast<YStatic*>(&control)) text = ItemText::Get(shown->GetCaption(nullptr, 0, 0).Get());
-        else if (auto* button = dynamic_cast<YButton*>(&control))
-            text = ItemText::Get(button->GetCaption(nullptr, 0, 0).Get());
+        YCaptionRef caption;
+        if (auto* shown = dynamic_cast<YStatic*>(&control)) caption = shown->GetCaption(nullptr, 0, 0);
+        else if (auto* button = dynamic_cast<YButton*>(&control)) caption = button->GetCaption(nullptr, 0, 0);
+        const auto* block = dynamic_cast<const YCaption*>(caption.Get());
+        if (block != nullptr && block->Document() != nullptr) {
+            std::string shown;
+            CollectShownText(*block->Document(), shown);
+            return shown;
+        }
+        text = ItemText::Get(caption.Get());
     }
     return Text(text);
 }
@@ -140,8 +161,8 @@ public:
             RemoveOnePlugin();
         } else if (step == "repair-deselected") {
             RepairWithOneDeselected();
-        } else if (step == "offline-make") {
-            MakeOfflineFolder();
+        } else if (step == "offline-make" || step == "offline-default") {
+            MakeOfflineFolder(step == "offline-make");
         } else if (step == "offline-load") {
             // The loaded plug-ins are there at once: they are installed in the same window.
             if (LoadOfflineFolder()) InstallEveryPlugin();
@@ -263,7 +284,8 @@ private:
         for (int32_t i = 0; i < list.ItemCount(); ++i) {
             YString text;
             list.itemSource->GetItem(i)->GetText(text);
-            if (options_.step == "offline-make" || (options_.step == "content-uninstall" && Text(text) == kDemoKit)) {
+            if (options_.step == "offline-make" || options_.step == "offline-default" ||
+                (options_.step == "content-uninstall" && Text(text) == kDemoKit)) {
                 list.ScrollToIndex(i);
                 Settle();
                 clickIn(list, list.CheckBoxRect(list.GetItemRect(i)));
@@ -493,25 +515,40 @@ private:
             if (TileOf(*plugin) != nullptr) ReportTile(*plugin);
     }
 
-    void MakeOfflineFolder() {
+    /// The offline folder: typed into the panel's field (`typed`), or the one the field offers.
+    void MakeOfflineFolder(bool typed) {
         if (!WaitUntilEnabled(window_->downloadOfflineDataButton, "Download offline installation data")) return;
         if (!OpenSettingsPage()) return;
         if (!OpenPanelOf(window_->downloadOfflineDataButton)) return;
-        // The folder, typed into the panel's path field: its change stores it at once.
         YPathEdit* field = window_->offlineFolderEdit;
         if (field == nullptr || !field->IsVisibleRecursive() || field->Width() <= 0 || field->Height() <= 0) {
             Report("FAILED: the offline folder field is not shown");
             return;
         }
-        field->Field()->SetText(FromNative(options_.offlineFolder));
-        field->ExecuteOnChange();
-        Settle();
-        Report("offline folder typed: " + Text(window_->model.offlineFolderPath));
+        if (typed) {
+            // Its change stores it at once.
+            field->Field()->SetText(FromNative(options_.offlineFolder));
+            field->ExecuteOnChange();
+            Settle();
+            Report("offline folder typed: " + Text(window_->model.offlineFolderPath));
+        } else {
+            Report("offline folder shown: " + Text(field->Field()->GetText()));
+        }
         // The content packs go along: every one is ticked in the "Addons" window (AnswerList).
         if (!Click(window_->offlineAddonsButton, "Addons")) return;
+        const size_t before = boxes_.size();
         if (!Click(window_->downloadOfflineDataButton, "Download offline installation data")) return;
-        ExpectBox("Offline installation data successfully created", 300, "offline folder made",
-                  "the offline folder was not made");
+        const std::string made = "Offline installation data successfully created";
+        ExpectBox(made, 300, "offline folder made", "the offline folder was not made");
+        // The whole text of the box, as it reads.
+        for (size_t i = before; i < boxes_.size(); ++i) {
+            if (boxes_[i].find(made) == std::string::npos) continue;
+            std::string text = boxes_[i];
+            while (!text.empty() && text.back() == '\n') text.pop_back();
+            for (char& c : text)
+                if (c == '\n') c = '|';
+            Report("success box: " + text);
+        }
     }
 
     bool LoadOfflineFolder() {
@@ -643,9 +680,14 @@ private:
         if (!OpenPage(kContentPackTab, "content-pack")) return;
         AddonItem* pack = FindPack(kDemoKit);
         if (pack == nullptr) return;
+        const size_t before = boxes_.size();
         if (!Click(ActionButtonOf(*pack), "Download & Install of Demo Kit")) return;
         WaitForPacks({pack}, 120);
         if (pack->installed == 0) {
+            // A pack that failed is reported by the run's end: its box, then its status line.
+            WaitFor([&] { return Boxed("could not be installed", before); }, 5);
+            WaitForStatusLine();
+            Report("status line: " + StatusLine());
             Report("FAILED: Demo Kit was not installed (tile: " + TileStatus(*pack) + ")");
             return;
         }
@@ -683,6 +725,15 @@ private:
         // The run's closing box comes from the worker's next step; the window's timer then shows
         // the last status on the status line.
         WaitFor([&] { return Boxed("could not be installed", before); }, 5);
+        WaitForStatusLine();
+        for (AddonItem* pack : window_->model.addons) Report("tile " + Text(pack->GetName()) + ": " + TileStatus(*pack));
+        Report("status line: " + StatusLine());
+        Report("packs' run ended");
+    }
+
+    std::string StatusLine() { return window_->statusText != nullptr ? CaptionOf(*window_->statusText) : std::string(); }
+    /// Until the status line shows the status last published.
+    void WaitForStatusLine() {
         WaitFor(
             [&] {
                 std::string status;
@@ -690,12 +741,9 @@ private:
                     ScopedLock hold(ManagerDownload.lock);
                     status = Text(ManagerDownload.statusText);
                 }
-                return window_->statusText != nullptr && CaptionOf(*window_->statusText) == status;
+                return window_->statusText != nullptr && StatusLine() == status;
             },
             5);
-        for (AddonItem* pack : window_->model.addons) Report("tile " + Text(pack->GetName()) + ": " + TileStatus(*pack));
-        Report("status line: " + (window_->statusText != nullptr ? CaptionOf(*window_->statusText) : std::string()));
-        Report("packs' run ended");
     }
 
     /// "Uninstall addons": Demo Kit ticked in its window (AnswerList); the worker removes its

@@ -8,7 +8,8 @@
 
 struct WindowStepOptions {
     /// "repair", "remove-one" (the plug-in deselected, INSTALL / CHANGE), "repair-deselected"
-    /// (the plug-in deselected, Repair installation), "offline-make", "offline-load" (loaded,
+    /// (the plug-in deselected, Repair installation), "offline-make", "offline-default" (made in
+    /// the folder the page offers, not typed), "offline-load" (loaded,
     /// then every shown plug-in installed in the same window), "offline-install",
     /// "content-install" (Demo Kit), "library-install" (Demo Strings), "content-install-all",
     /// "content-uninstall" (Demo Kit), "install-again" (every shown plug-in installed, the tiles
