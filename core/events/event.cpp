@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/events/event_queue.h"
 #include "core/base/exception.h"
@@ -13,7 +14,39 @@ namespace {
 
 [[noreturn]] void ThrowIndexOutOfRange() { throw YException("Index out of range.", YException::kGeneral); }
 
+// A listener call running on this thread: its event, its record's id and its dispatch frame's
+// mark of an event destroyed meanwhile (an event made later at the same place is another one).
+struct RunningCall {
+    const void* event;
+    uint64_t id;
+    const bool* eventGone;
+};
+// This thread's listener calls, outermost first; the first g_tShielded of them are inside a
+// modal run (YModalRunScope) and are not made again.
+thread_local std::vector<RunningCall> g_tRunning;
+thread_local std::size_t g_tShielded = 0;
+
+// With the global lock held.
+bool ShieldedLocked(const void* event, uint64_t id) {
+    for (std::size_t i = 0; i < g_tShielded && i < g_tRunning.size(); ++i) {
+        const RunningCall& call = g_tRunning[i];
+        if (call.event == event && call.id == id && !*call.eventGone) return true;
+    }
+    return false;
+}
+
+struct RunningScope {
+    RunningScope(const void* event, uint64_t id, const bool* gone) { g_tRunning.push_back({event, id, gone}); }
+    ~RunningScope() { g_tRunning.pop_back(); }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+};
+
 }  // namespace
+
+YModalRunScope::YModalRunScope() : outer_(g_tShielded) { g_tShielded = std::max(g_tShielded, g_tRunning.size()); }
+
+YModalRunScope::~YModalRunScope() { g_tShielded = outer_; }
 
 // A dispatch running on an event. The event marks it when it is destroyed meanwhile, so the
 // dispatch never touches the event again.
@@ -173,7 +206,9 @@ bool YEvent::RunSnapshot(YEvent* event, const Snapshot& snapshot, DispatchFrame&
             if (frame.eventGone) return result;
             if (!event->StillConnectedLocked(frame, listener.id)) continue;
             if (event->filtersListeners_ && !event->PrepareCallLocked(listener.id, record)) continue;
+            if (g_tShielded > 0 && ShieldedLocked(event, listener.id)) continue;
         }
+        RunningScope running(event, listener.id, &frame.eventGone);
         if (ExceptionGuard(context, [&] { listener.thunk(listener.target, listener.member, record); })) result = true;
     }
     GlobalLockScope lock;

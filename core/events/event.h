@@ -312,6 +312,23 @@ private:
     int32_t head_ = 0;
 };
 
+/// While it lives, the listener calls that were running on this thread when it was made (the
+/// listener that starts a modal run and the ones it was called from) are not made again on this
+/// thread: a record of their event, raised or run from a queue meanwhile, skips them, and the
+/// other listeners still run. So a handler that runs a modal loop cannot start a second run of
+/// itself from inside that loop (a second click queued behind the first, a key shortcut, a
+/// command). Scopes nest; each belongs to the thread that makes it.
+class YModalRunScope {
+public:
+    YModalRunScope();
+    ~YModalRunScope();
+    YModalRunScope(const YModalRunScope&) = delete;
+    YModalRunScope& operator=(const YModalRunScope&) = delete;
+
+private:
+    std::size_t outer_;
+};
+
 using YEvent16 = YEventOf<YEventArgs>;
 using YEvent24 = YEventOf<YEventArgs24>;
 using YEvent32 = YEventOf<YEventArgs32>;

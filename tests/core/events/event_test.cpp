@@ -367,3 +367,61 @@ TEST(EventQueueTest, RemovingEntriesAndRecordsByIndex) {
 }
 
 }  // namespace
+
+// A listener that runs a modal loop (here: the queue run and the raises inside its scope) is not
+// called again from inside it; its event's other listeners and other events still are, and so is
+// an event made in the place of one destroyed meanwhile.
+TEST(ModalRunScopeTest, AListenerInsideAModalRunIsNotCalledAgainUntilTheRunEnds) {
+    Log log;
+    YEventQueue queue;
+    YEvent24 click;
+    auto other = std::make_unique<YEvent24>();
+    Listener handler(log, "handler"), second(log, "second"), elsewhere(log, "elsewhere");
+    click.Connect(&handler, &Listener::OnEvent);
+    click.Connect(&second, &Listener::OnEvent);
+    other->Connect(&elsewhere, &Listener::OnEvent);
+    handler.action = [&](YEventArgs24& args) {
+        if (args.value != 1) return;
+        YModalRunScope run;
+        YEventArgs24 again = Args(2);
+        click.Post(&queue, again);  // a second click queued behind the first
+        queue.ExecutePending();
+        again = Args(3);
+        click.ExecuteImmediately(again);
+        YEventArgs24 near = Args(4);
+        other->ExecuteImmediately(near);
+        {
+            YModalRunScope inner;  // scopes nest
+        }
+        again = Args(5);
+        click.ExecuteImmediately(again);
+    };
+    YEventArgs24 first = Args(1);
+    click.Post(&queue, first);
+    queue.ExecutePending();
+    EXPECT_EQ(log, (Log{"handler:1", "second:2", "second:3", "elsewhere:4", "second:5", "second:1"}));
+
+    log.clear();
+    YEventArgs24 after = Args(6);
+    click.ExecuteImmediately(after);
+    EXPECT_EQ(log, (Log{"handler:6", "second:6"}));
+
+    // The event that starts the run goes while it runs; one made then, most likely in its place
+    // and with a listener of the same number, is another event.
+    log.clear();
+    Listener opener(log, "opener");
+    auto opening = std::make_unique<YEvent24>();
+    opener.action = [&](YEventArgs24& args) {
+        if (args.value != 1) return;
+        YModalRunScope run;
+        opening.reset();
+        opening = std::make_unique<YEvent24>();
+        opening->Connect(&opener, &Listener::OnEvent);
+        YEventArgs24 again = Args(2);
+        opening->ExecuteImmediately(again);
+    };
+    opening->Connect(&opener, &Listener::OnEvent);
+    YEventArgs24 open = Args(1);
+    opening->ExecuteImmediately(open);
+    EXPECT_EQ(log, (Log{"opener:1", "opener:2"}));
+}
