@@ -653,6 +653,8 @@ void YControl::CreateNativeWindow(YWindowSystem& system, const YString& title, i
     spec.height = std::max(height_, 1);
     spec.visible = visible;
     spec.resizable = IsSizeable();
+    // An owned window stays above its owner on the desktop.
+    if (ownerWindow_ != nullptr && ownerWindow_->native_ != nullptr) spec.owner = ownerWindow_->native_->handle;
     windowSystem_ = &system;
     native_ = system.CreateNativeWindow(this, spec);
     if (native_ == nullptr) throw YException("Could not create window.", YException::kGeneral);
@@ -672,7 +674,19 @@ YDrawer* YControl::WindowDrawer() {
 
 // ---- The window procedure's client
 
-void YControl::OnPaint(YDrawer&, const YPixelRect& dirty) { PerformPaintDispatch(dirty); }
+void YControl::OnPaint(YDrawer& drawer, const YPixelRect& dirty) {
+    PerformPaintDispatch(dirty);
+    if (flashPhase_ % 2 == 1) {
+        // The attention frame, over what the window shows (OnAttention).
+        constexpr uint32_t kFrameColour = 0xFFFFB000;
+        const int32_t side = std::max(3, StyleInstance().ScaleSize(3));
+        YPixelRect edges[4] = {{0, 0, width_ - 1, side - 1},
+                               {0, height_ - side, width_ - 1, height_ - 1},
+                               {0, side, side - 1, height_ - side - 1},
+                               {width_ - side, side, width_ - 1, height_ - side - 1}};
+        for (YPixelRect& edge : edges) drawer.FillRectangle(edge, kFrameColour, BlendMode::AlphaBlend);
+    }
+}
 
 void YControl::OnCloseRequest() {
     if (QueryClose()) Close();

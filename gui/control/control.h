@@ -763,6 +763,8 @@ public:
     void OnFilesDropped(const std::vector<YString>& files, int32_t x, int32_t y) override;
     void OnResized(int32_t width, int32_t height) override;
     void AttachOpenGL(YWindowOpenGL& drawer) override;
+    /// Flashes a frame round the window three times (some half a second).
+    void OnAttention() override;
 
 protected:
     /// A derived class's member that every measure or arrangement reads (its line is asked for
@@ -837,6 +839,8 @@ private:
     std::vector<YControl*> windowObservers_;
     bool asyncModal_ = false;
     bool inModalLoop_ = false;
+    uint64_t flashTimer_ = 0;  // OnAttention's phases; odd ones show the frame
+    int32_t flashPhase_ = 0;
     int64_t modalStart_ = 0;
     int32_t frameEdge_ = 0;  // the edge being dragged (cursor code), 0 none
     YPixelPoint frameStart_;

@@ -274,26 +274,56 @@ int32_t YControl::RunModal() {
     if (window != this && window != nullptr) return window->RunModal();
     if (native_ == nullptr || windowSystem_ == nullptr) return 2;
     if (Gui() == nullptr && GuiContext().rootContainer == nullptr) return 0;  // shutting down
+    if (inModalLoop_) return 0;  // its run is going on further up: it cannot start another one
     modal = true;
     asyncModal_ = false;
     modalResult = 0;
     modalStart_ = windowSystem_->Server().NowMs();
-    ShowWindow();
+    // Marked before it shows, so the window manager maps it as a modal dialog; from then on the
+    // windows that own it refuse their input, and the handler that started the run cannot start
+    // it again (YModalRunScope).
+    const YWindowSystem::WindowId handle = native_->handle;
+    YWindowSystem* system = windowSystem_;
+    system->SetWindowModal(handle, true);
     inModalLoop_ = true;
     int32_t result = 0;
     try {
-        result = windowSystem_->RunModalLoop(native_->handle);
+        YModalRunScope handlers;
+        ShowWindow();
+        result = system->RunModalLoop(handle);
     } catch (...) {
+        system->SetWindowModal(handle, false);
         inModalLoop_ = false;
         modal = false;
         throw;
     }
+    system->SetWindowModal(handle, false);
     inModalLoop_ = false;
     modal = false;
     if (result == 0) result = modalResult;
     modalResult = result;  // a loop ended by the window system (the silent hook) says it only there
     if (visible_) CloseWindow();
     return result;
+}
+
+void YControl::OnAttention() {
+    if (!topWindow_ || native_ == nullptr || windowSystem_ == nullptr) return;
+    constexpr int32_t kFlashes = 3;
+    constexpr int64_t kPhaseMs = 80;
+    YWindowSystem* system = windowSystem_;
+    const YWindowSystem::WindowId handle = native_->handle;
+    if (flashTimer_ != 0) system->KillTimer(flashTimer_);
+    flashPhase_ = 1;
+    system->Invalidate(handle, {0, 0, width_ - 1, height_ - 1});
+    // The window's timer goes with its native window, which goes before the control.
+    flashTimer_ = system->SetTimer(handle, kPhaseMs, [this, system, handle] {
+        if (++flashPhase_ >= 2 * kFlashes) {
+            system->KillTimer(flashTimer_);
+            flashTimer_ = 0;
+            flashPhase_ = 0;
+        }
+        system->Invalidate(handle, {0, 0, width_ - 1, height_ - 1});
+    });
 }
 
 void YControl::ShowModalAsync() {

@@ -30,6 +30,9 @@ public:
     virtual void OnCloseRequest() = 0;
     virtual void OnFilesDropped(const std::vector<YString>& files, int32_t x, int32_t y) { (void)files, (void)x, (void)y; }
     virtual void OnResized(int32_t width, int32_t height) { (void)width, (void)height; }
+    /// A press, key or close request on a window this modal one is over was refused: the window
+    /// was raised and should draw the user's eye to itself.
+    virtual void OnAttention() {}
     /// The window got an OpenGL context: the control base gives it its OpenGL repaint strategy.
     virtual void AttachOpenGL(YWindowOpenGL& drawer) { (void)drawer; }
 
@@ -61,6 +64,8 @@ struct NativeWindowRecord {
     YWindowBitmapDrawer drawer;
     std::unique_ptr<YWindowOpenGL> openGL;
     bool background = false;
+    /// The window it belongs to and stays above; 0: none.
+    veltrane::platform::display::WindowId ownerWindow = 0;
     std::mutex dirtyMutex;  // guards the two below: any thread may invalidate
     YPixelRect dirty;       // empty: nothing to paint
     bool paintPending = false;

@@ -194,6 +194,8 @@ std::shared_ptr<NativeWindowRecord> YWindowSystem::CreateNativeWindow(YWindowCli
     params.resizable = spec.resizable;
     WindowId id = server_->CreateWindow(params);
     if (id == 0) return nullptr;
+    const bool owned = spec.owner != 0 && Find(spec.owner) != nullptr;
+    if (owned) server_->SetOwner(id, spec.owner);
     if (client != nullptr) {
         std::shared_ptr<const std::vector<uint32_t>> icon;
         int32_t iconWidth = 0, iconHeight = 0;
@@ -209,6 +211,7 @@ std::shared_ptr<NativeWindowRecord> YWindowSystem::CreateNativeWindow(YWindowCli
     auto record = std::make_shared<NativeWindowRecord>();
     record->handle = id;
     record->owner = std::this_thread::get_id();
+    record->ownerWindow = owned ? spec.owner : 0;
     record->client = client;
     record->background = client == nullptr;
     ResizeBackBuffer(*record, params.width, params.height);
@@ -264,6 +267,7 @@ void YWindowSystem::DestroyNativeWindow(WindowId window) {
         if (found == windows_.end()) return;
         record = found->second;
         windows_.erase(found);
+        modalWindows_.erase(std::remove(modalWindows_.begin(), modalWindows_.end(), window), modalWindows_.end());
         for (auto it = timers_.begin(); it != timers_.end();) {
             it = it->second.window == window ? timers_.erase(it) : std::next(it);
         }
@@ -405,13 +409,58 @@ void YWindowSystem::WindowProcedure(Message& message) {
     if (record == nullptr) return;  // destroyed meanwhile: dropped
     ExceptionGuard("YWindowSystem::WindowProcedure", [&] {
         ScopedLock hold(guiLock_);
-        if (message.kind == Message::kPaint) Paint(*record, false);
-        else HandleServerEvent(*record, message.event);
+        if (message.kind == Message::kPaint) {
+            Paint(*record, false);
+        } else if (message.kind == Message::kAttention) {
+            if (record->client != nullptr) record->client->OnAttention();
+        } else if (message.kind == Message::kCovered) {
+            InputEvent leave;
+            leave.kind = InputEvent::kLeave;
+            if (record->client != nullptr) record->client->OnInput(leave);
+        } else {
+            HandleServerEvent(*record, message.event);
+        }
     });
+}
+
+bool YWindowSystem::RefusedUnderModal(NativeWindowRecord& record, const ServerEvent& event) {
+    bool attention = false;
+    switch (event.type) {
+        case ServerEvent::kInput:
+            if (event.kind > InputEvent::kLeave &&
+                (event.kind < InputEvent::kKeyDown || event.kind > InputEvent::kCharacter))
+                return false;  // focus changes pass
+            attention = (event.kind >= InputEvent::kLeftDown && event.kind <= InputEvent::kMiddleDown) ||
+                        (event.kind >= InputEvent::kLeftDoubleClick && event.kind <= InputEvent::kMiddleDoubleClick) ||
+                        event.kind == InputEvent::kKeyDown;
+            break;
+        case ServerEvent::kCloseRequest: attention = true; break;
+        case ServerEvent::kDropFiles: break;
+        default: return false;
+    }
+    const WindowId modal = ModalWindowOver(record.handle);
+    if (modal == 0) return false;
+    if (!attention) return true;
+    SetForegroundWindow(modal);
+    std::shared_ptr<ThreadQueue> queue;
+    {
+        std::lock_guard hold(mutex_);
+        auto found = windows_.find(modal);
+        if (found == windows_.end()) return true;
+        auto owner = queues_.find(found->second->owner);
+        if (owner == queues_.end()) return true;
+        queue = owner->second;
+    }
+    Message message;
+    message.kind = Message::kAttention;
+    message.event.window = modal;
+    Post(queue, std::move(message));
+    return true;
 }
 
 void YWindowSystem::HandleServerEvent(NativeWindowRecord& record, ServerEvent& event) {
     if (record.client == nullptr) return;
+    if (RefusedUnderModal(record, event)) return;
     switch (event.type) {
         case ServerEvent::kInput: {
             InputEvent input;
@@ -544,6 +593,54 @@ int32_t YWindowSystem::LoopDepthOfThisThread() {
     if (queue == nullptr) return 0;
     std::lock_guard hold(queue->mutex);
     return static_cast<int32_t>(queue->loops.size());
+}
+
+void YWindowSystem::SetWindowModal(WindowId window, bool modal) {
+    std::vector<std::pair<WindowId, std::shared_ptr<ThreadQueue>>> covered;
+    {
+        std::lock_guard hold(mutex_);
+        auto found = windows_.find(window);
+        // A window without an owner is modal to no window: nothing to mark.
+        if (found == windows_.end() || found->second->ownerWindow == 0) return;
+        if (modal) {
+            modalWindows_.push_back(window);
+            // The owners, each told on its own thread that the pointer left it.
+            for (size_t steps = 0; steps <= windows_.size(); ++steps) {
+                found = windows_.find(found->second->ownerWindow);
+                if (found == windows_.end()) break;
+                auto queue = queues_.find(found->second->owner);
+                if (queue != queues_.end()) covered.emplace_back(found->first, queue->second);
+            }
+        } else {
+            auto last = std::find(modalWindows_.rbegin(), modalWindows_.rend(), window);
+            if (last == modalWindows_.rend()) return;
+            modalWindows_.erase(std::next(last).base());
+            if (std::find(modalWindows_.begin(), modalWindows_.end(), window) != modalWindows_.end()) return;
+        }
+    }
+    for (auto& [owner, queue] : covered) {
+        Message message;
+        message.kind = Message::kCovered;
+        message.event.window = owner;
+        Post(queue, std::move(message));
+    }
+    server_->SetModal(window, modal);
+}
+
+YWindowSystem::WindowId YWindowSystem::ModalWindowOver(WindowId window) {
+    std::lock_guard hold(mutex_);
+    for (auto it = modalWindows_.rbegin(); it != modalWindows_.rend(); ++it) {
+        if (*it == window) continue;
+        // Up the owners from the modal window; records form no circle (an owner exists before
+        // the window it owns), the bound is a guard all the same.
+        auto found = windows_.find(*it);
+        for (size_t steps = 0; found != windows_.end() && steps <= windows_.size(); ++steps) {
+            const WindowId up = found->second->ownerWindow;
+            if (up == window) return *it;
+            found = up != 0 ? windows_.find(up) : windows_.end();
+        }
+    }
+    return 0;
 }
 
 void YWindowSystem::SetModalRunHook(std::function<void(WindowId)> hook) {

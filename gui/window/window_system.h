@@ -57,6 +57,7 @@ public:
         int32_t height = 1;
         bool visible = false;
         bool resizable = false;  // the user may resize it
+        WindowId owner = 0;      // the window it belongs to and stays above; 0: none
     };
     /// Creates a native window owned by the calling thread, which gets its queue with it; null
     /// when the server refuses. With OpenGL switched on (the predicate) and an OpenGL service,
@@ -96,6 +97,17 @@ public:
     bool EndModalLoop(WindowId window, int32_t value);
     /// Loops running on the calling thread.
     int32_t LoopDepthOfThisThread();
+    /// Marks the window modal for the windows that own it (its owner, that one's owner and so
+    /// on), or clears the mark; marks nest, the last one set is the innermost. While marked it
+    /// takes their input: they get the pointer's leave once (no hover shows on them) and then
+    /// refuse their presses, releases, pointer moves and leaves, wheel turns, keys, close
+    /// requests and dropped files; a refused press, key or close request raises
+    /// the innermost modal window over them and asks it to draw attention (OnAttention, on its
+    /// own thread). The server is told too (a dialog in the modal state, see WindowServer::SetModal).
+    /// A window made without an owner is modal to none: it is not marked.
+    void SetWindowModal(WindowId window, bool modal);
+    /// The innermost modal window over the window (see SetWindowModal); 0 when none.
+    WindowId ModalWindowOver(WindowId window);
     /// Called on the loop's thread when a modal loop starts, before it waits; it may end the run
     /// at once or from another thread. Tests use it to inspect windows and end runs.
     void SetModalRunHook(std::function<void(WindowId window)> hook);
@@ -193,7 +205,9 @@ private:
         int32_t value = 0;
     };
     struct Message {
-        enum Kind { kServer, kTimer, kPaint } kind = kServer;
+        // kAttention: OnAttention; kCovered: the pointer's leave for a window a modal window
+        // now covers, which refuses every later one.
+        enum Kind { kServer, kTimer, kPaint, kAttention, kCovered } kind = kServer;
         veltrane::platform::display::ServerEvent event;
         uint64_t timer = 0;
     };
@@ -229,6 +243,9 @@ private:
     int64_t NextTimerDelay(ThreadQueue& queue);
     void WindowProcedure(Message& message);
     void HandleServerEvent(NativeWindowRecord& record, veltrane::platform::display::ServerEvent& event);
+    /// True when the event must not reach the window: a modal window is over it. Raises the
+    /// modal window and posts it the attention request for a refused press, key or close.
+    bool RefusedUnderModal(NativeWindowRecord& record, const veltrane::platform::display::ServerEvent& event);
     void Paint(NativeWindowRecord& record, bool whole);
     void FireTimer(uint64_t timer);
     void ResizeBackBuffer(NativeWindowRecord& record, int32_t width, int32_t height);
@@ -241,6 +258,7 @@ private:
     std::unordered_map<uint64_t, Timer> timers_;
     uint64_t nextTimer_ = 1;
     std::function<void(WindowId)> modalHook_;
+    std::vector<WindowId> modalWindows_;  // SetWindowModal's marks, innermost last
     std::function<bool()> openGLEnabled_;
     std::function<void()> openGLSwitchOff_;
     std::function<void(const YString&, const YString&)> warningFallback_;

@@ -97,6 +97,7 @@ WindowId HeadlessServer::CreateWindow(const WindowParams& params) {
     if (params.opengl && !eglRefused_) w.gl = GlSurface::Make(params.width, params.height);
     WindowId id = nextId_++;
     windows_.emplace(id, std::move(w));
+    stack_.push_back(id);
     if (params.visible && !params.tool) foreground_ = id;
     return id;
 }
@@ -104,7 +105,40 @@ WindowId HeadlessServer::CreateWindow(const WindowParams& params) {
 void HeadlessServer::DestroyWindow(WindowId window) {
     std::lock_guard hold(mutex_);
     windows_.erase(window);
+    stack_.erase(std::remove(stack_.begin(), stack_.end(), window), stack_.end());
+    for (auto& [id, w] : windows_)
+        if (w.owner == window) w.owner = 0;
     if (foreground_ == window) foreground_ = 0;
+}
+
+void HeadlessServer::RaiseLocked(WindowId window) {
+    stack_.erase(std::remove(stack_.begin(), stack_.end(), window), stack_.end());
+    stack_.push_back(window);
+    RaiseOwnedLocked(window);
+}
+
+void HeadlessServer::RaiseOwnedLocked(WindowId window) {
+    // The owned windows in their order on the stack, each taking its own above it.
+    std::vector<WindowId> owned;
+    for (WindowId id : stack_) {
+        const Window* w = Find(id);
+        if (w != nullptr && w->owner == window && w->visible) owned.push_back(id);
+    }
+    for (WindowId id : owned) RaiseLocked(id);
+}
+
+WindowId HeadlessServer::ModalOverLocked(WindowId window) {
+    for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
+        const Window* w = Find(*it);
+        if (w == nullptr || !w->visible || !w->modal || *it == window) continue;
+        WindowId up = w->owner;
+        for (size_t steps = 0; up != 0 && up != window && steps < stack_.size(); ++steps) {
+            const Window* above = Find(up);
+            up = above != nullptr ? above->owner : 0;
+        }
+        if (up == window) return *it;
+    }
+    return 0;
 }
 
 void HeadlessServer::Present(WindowId window, const uint32_t* pixels, int32_t width, int32_t height,
@@ -206,7 +240,11 @@ void HeadlessServer::Show(WindowId window, bool visible) {
     Window* w = Find(window);
     if (w == nullptr) return;
     w->visible = visible;
-    if (visible && !w->params.tool) foreground_ = window;
+    if (visible) RaiseLocked(window);
+    if (visible && !w->params.tool) {
+        const WindowId modal = ModalOverLocked(window);
+        foreground_ = modal != 0 ? modal : window;
+    }
     if (!visible && foreground_ == window) foreground_ = 0;
 }
 
@@ -219,7 +257,27 @@ bool HeadlessServer::IsVisible(WindowId window) {
 void HeadlessServer::Raise(WindowId window) {
     std::lock_guard hold(mutex_);
     Window* w = Find(window);
-    if (w != nullptr && w->visible && !w->params.tool) foreground_ = window;
+    if (w == nullptr || !w->visible) return;
+    RaiseLocked(window);
+    if (w->params.tool) return;
+    const WindowId modal = ModalOverLocked(window);
+    foreground_ = modal != 0 ? modal : window;
+}
+
+void HeadlessServer::SetOwner(WindowId window, WindowId owner) {
+    std::lock_guard hold(mutex_);
+    Window* w = Find(window);
+    if (w == nullptr) return;
+    // No circle: an owner that the window owns itself, however far down, is refused.
+    for (const Window* up = Find(owner); up != nullptr; up = Find(up->owner)) {
+        if (up == w) return;
+    }
+    w->owner = Find(owner) != nullptr ? owner : 0;
+}
+
+void HeadlessServer::SetModal(WindowId window, bool modal) {
+    std::lock_guard hold(mutex_);
+    if (Window* w = Find(window)) w->modal = modal;
 }
 
 void HeadlessServer::SetHitAreas(WindowId window, const HitAreas& areas) {
@@ -414,10 +472,14 @@ void HeadlessServer::Inject(ServerEvent event) {
             pointerX_ = w->frame.left + event.x;
             pointerY_ = w->frame.top + event.y;
         }
-        // A clicked window takes the keyboard focus, as on a desktop.
+        // A clicked window takes the keyboard focus, as on a desktop; a window with a modal
+        // window over it gives it to that window, raising its owned windows above it again.
         if (event.type == ServerEvent::kInput && w != nullptr && w->visible && !w->params.tool &&
-            (event.kind == kLeftDown || event.kind == kRightDown || event.kind == kMiddleDown)) {
-            foreground_ = event.window;
+            (event.kind == kLeftDown || event.kind == kRightDown || event.kind == kMiddleDown ||
+             event.kind == kLeftDoubleClick || event.kind == kRightDoubleClick || event.kind == kMiddleDoubleClick)) {
+            const WindowId modal = ModalOverLocked(event.window);
+            if (modal != 0) RaiseOwnedLocked(event.window);
+            foreground_ = modal != 0 ? modal : event.window;
         }
         if (event.type == ServerEvent::kInput && (event.kind == kKeyDown || event.kind == kKeyUp)) {
             modifiers_ = event.modifiers & (kModCtrl | kModAlt | kModShift);
@@ -498,6 +560,28 @@ std::vector<WindowId> HeadlessServer::Windows() {
     for (const auto& [id, w] : windows_) ids.push_back(id);
     std::sort(ids.begin(), ids.end());
     return ids;
+}
+
+std::vector<WindowId> HeadlessServer::StackingOrder() {
+    std::lock_guard hold(mutex_);
+    std::vector<WindowId> out;
+    for (WindowId id : stack_) {
+        const Window* w = Find(id);
+        if (w != nullptr && w->visible && !w->params.tool) out.push_back(id);
+    }
+    return out;
+}
+
+WindowId HeadlessServer::OwnerOf(WindowId window) {
+    std::lock_guard hold(mutex_);
+    const Window* w = Find(window);
+    return w != nullptr ? w->owner : 0;
+}
+
+bool HeadlessServer::IsModal(WindowId window) {
+    std::lock_guard hold(mutex_);
+    const Window* w = Find(window);
+    return w != nullptr && w->modal;
 }
 
 std::string HeadlessServer::Title(WindowId window) {

@@ -39,6 +39,8 @@ public:
     void Show(WindowId window, bool visible) override;
     bool IsVisible(WindowId window) override;
     void Raise(WindowId window) override;
+    void SetOwner(WindowId window, WindowId owner) override;
+    void SetModal(WindowId window, bool modal) override;
     void SetHitAreas(WindowId window, const HitAreas& areas) override;
     void SetMinimumSize(WindowId window, int32_t width, int32_t height) override;
     void SetIcon(WindowId window, const uint32_t* pixels, int32_t width, int32_t height) override;
@@ -93,6 +95,13 @@ public:
     bool ClipboardIsOpen();
     int32_t ClipboardOpenCount();
     std::vector<WindowId> Windows();
+    /// The shown windows other than tool windows, bottom to top, as a desktop stacks them: a
+    /// window goes to the top when it is made, shown or raised, and its shown owned windows go
+    /// above it again (see SetOwner); a press on the owner of a shown modal window raises that
+    /// window and makes it the foreground one.
+    std::vector<WindowId> StackingOrder();
+    WindowId OwnerOf(WindowId window);
+    bool IsModal(WindowId window);
     std::string Title(WindowId window);
     HitAreas HitAreasOf(WindowId window);
     bool IsResizable(WindowId window);
@@ -121,6 +130,8 @@ private:
         int32_t iconHeight = 0;
         bool visible = false;
         bool drops = false;
+        WindowId owner = 0;
+        bool modal = false;
         double scale = 1.0;
         std::vector<uint32_t> image;
         int32_t imageWidth = 0;
@@ -130,12 +141,19 @@ private:
     };
     Window* Find(WindowId window);
     void Emit(ServerEvent&& event);
+    // With the lock held: the window to the top of the stack, then its shown owned windows
+    // above it, each followed by its own.
+    void RaiseLocked(WindowId window);
+    void RaiseOwnedLocked(WindowId window);  // the same without moving the window itself
+    // The topmost shown modal window owned by the window or by a window it owns; 0 when none.
+    WindowId ModalOverLocked(WindowId window);
 
     std::mutex mutex_;
     std::mutex sinkMutex_;  // held while the sink runs: a replaced sink is never called again
     EventSink sink_;
     bool eglRefused_ = false;
     std::unordered_map<WindowId, Window> windows_;
+    std::vector<WindowId> stack_;  // every window, bottom to top
     WindowId nextId_ = 1;
     WindowId foreground_ = 0;
     int64_t clock_ = 0;

@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -188,6 +189,8 @@ public:
                 SDL_DestroyWindow(w);
                 windows_.erase(window);
                 extras_.erase(window);
+                for (auto& [id, extra] : extras_)
+                    if (extra.owner == window) extra.owner = 0;
             }
         });
     }
@@ -280,9 +283,19 @@ public:
         });
         return s;
     }
+    // Mapped, a window comes to the top: its shown owned windows go above it again, and a modal
+    // one among them keeps the keys.
     void Show(WindowId window, bool visible) override {
         Run([&] {
-            if (SDL_Window* w = Find(window)) visible ? SDL_ShowWindow(w) : SDL_HideWindow(w);
+            SDL_Window* w = Find(window);
+            if (w == nullptr) return;
+            if (!visible) {
+                SDL_HideWindow(w);
+                return;
+            }
+            SDL_ShowWindow(w);
+            KeepOwnedAbove(window);
+            if (SDL_Window* modal = Find(ModalOver(window))) SDL_SetWindowInputFocus(modal);
         });
     }
     bool IsVisible(WindowId window) override {
@@ -293,13 +306,39 @@ public:
         return v;
     }
     // SDL_RaiseWindow asks a window manager for the focus; without one only the explicit input
-    // focus gives the window the keys.
+    // focus gives the window the keys. A window with a modal window over it gives them to that one.
     void Raise(WindowId window) override {
         Run([&] {
             SDL_Window* w = Find(window);
             if (w == nullptr) return;
             SDL_RaiseWindow(w);
-            if (!extras_[window].tool && (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) != 0) SDL_SetWindowInputFocus(w);
+            KeepOwnedAbove(window);
+            SDL_Window* focus = Find(ModalOver(window));
+            if (focus == nullptr) focus = w;
+            if (!extras_[window].tool && (SDL_GetWindowFlags(focus) & SDL_WINDOW_SHOWN) != 0)
+                SDL_SetWindowInputFocus(focus);
+        });
+    }
+    void SetOwner(WindowId window, WindowId owner) override {
+        Run([&] {
+            SDL_Window* w = Find(window);
+            SDL_Window* o = Find(owner);
+            if (w == nullptr || o == nullptr || w == o) return;
+            // No circle: an owner that the window owns itself, however far down, is refused.
+            for (auto up = extras_.find(owner); up != extras_.end(); up = extras_.find(up->second.owner)) {
+                if (up->first == window) return;
+            }
+            extras_[window].owner = owner;
+            // X11: WM_TRANSIENT_FOR; Wayland: the toplevel's parent.
+            SDL_SetWindowModalFor(w, o);
+        });
+    }
+    void SetModal(WindowId window, bool modal) override {
+        Run([&] {
+            SDL_Window* w = Find(window);
+            if (w == nullptr) return;
+            extras_[window].modal = modal;
+            MarkModal(w, modal);
         });
     }
     void SetHitAreas(WindowId window, const HitAreas& areas) override {
@@ -518,6 +557,8 @@ private:
         bool maximized = false;  // maximised here (SetState), `normal` is its rectangle before
         SDL_Rect normal{};
         HitAreas hit;
+        WindowId owner = 0;          // SetOwner
+        bool modal = false;          // SetModal
         uint64_t lastDragPress = 0;  // SDL ticks of the last press on a caption band
         SDL_Point lastDragPoint{};
         bool doubleClick = false;  // the press let through is the second of a double click
@@ -595,6 +636,108 @@ private:
     SDL_Window* Find(WindowId window) {
         auto found = windows_.find(window);
         return found == windows_.end() ? nullptr : found->second;
+    }
+
+    // The X11 display and window of an SDL window; false off X11.
+    static bool X11Of(SDL_Window* w, Display*& display, ::Window& window) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (w == nullptr || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+        display = info.info.x11.display;
+        window = info.info.x11.window;
+        return true;
+    }
+
+    bool Shown(WindowId window) {
+        SDL_Window* w = Find(window);
+        return w != nullptr && (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) != 0;
+    }
+
+    // The topmost shown modal window owned by the window or by a window it owns, the latest
+    // made first; 0 when none.
+    WindowId ModalOver(WindowId window) {
+        for (auto it = extras_.rbegin(); it != extras_.rend(); ++it) {
+            if (!it->second.modal || it->first == window || !Shown(it->first)) continue;
+            WindowId up = it->second.owner;
+            while (up != 0 && up != window) {
+                auto above = extras_.find(up);
+                up = above != extras_.end() ? above->second.owner : 0;
+            }
+            if (up == window) return it->first;
+        }
+        return 0;
+    }
+
+    // Without a window manager nobody keeps an owned window above its owner: its shown owned
+    // windows are raised again, in the order they were made, each followed by its own. A window
+    // manager does it itself (WM_TRANSIENT_FOR).
+    void KeepOwnedAbove(WindowId window) {
+        SDL_Window* w = Find(window);
+        Display* display = nullptr;
+        ::Window xwindow = 0;
+        if (w == nullptr || !X11Of(w, display, xwindow) || HasWindowManager(w)) return;
+        RaiseOwned(window, display, 0);
+    }
+    void RaiseOwned(WindowId window, Display* display, int32_t depth) {
+        if (depth > 64) return;  // owners form no circle (SetOwner); a bound all the same
+        for (auto& [id, extra] : extras_) {
+            if (extra.owner != window || !Shown(id)) continue;
+            Display* d = nullptr;
+            ::Window x = 0;
+            if (X11Of(Find(id), d, x)) XRaiseWindow(display, x);
+            RaiseOwned(id, display, depth + 1);
+        }
+        XFlush(display);
+    }
+
+    // A modal window is a dialog for the window manager, in the modal state
+    // (_NET_WM_STATE_MODAL). Before the window is mapped, and without a window manager, the
+    // property is written; a window manager managing the window is asked with the standard
+    // client message. A mark taken off is written as well: a window manager that reads the
+    // window's unmapping first ignores the message, and may leave the state on the window.
+    void MarkModal(SDL_Window* w, bool modal) {
+        Display* display = nullptr;
+        ::Window window = 0;
+        if (!X11Of(w, display, window)) return;
+        const Atom typeAtom = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+        const Atom type = XInternAtom(display, modal ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
+        XChangeProperty(display, window, typeAtom, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&type), 1);
+        const Atom stateAtom = XInternAtom(display, "_NET_WM_STATE", False);
+        const Atom modalAtom = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+        XWindowAttributes attributes{};
+        const bool mapped = XGetWindowAttributes(display, window, &attributes) && attributes.map_state != IsUnmapped;
+        if (mapped && HasWindowManager(w)) {
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = window;
+            event.xclient.message_type = stateAtom;
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = modal ? 1 : 0;  // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
+            event.xclient.data.l[1] = static_cast<long>(modalAtom);
+            event.xclient.data.l[3] = 1;  // a normal application asks
+            XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                       &event);
+            XFlush(display);
+            if (modal) return;
+        }
+        std::vector<Atom> states;
+        Atom actual = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, stateAtom, 0, 64, False, XA_ATOM, &actual, &format, &count, &after,
+                               &data) == Success &&
+            data != nullptr && format == 32) {
+            const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+            for (unsigned long i = 0; i < count; ++i)
+                if (atoms[i] != modalAtom) states.push_back(static_cast<Atom>(atoms[i]));
+        }
+        if (data != nullptr) XFree(data);
+        if (modal) states.push_back(modalAtom);
+        XChangeProperty(display, window, stateAtom, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
+        XFlush(display);
     }
 
     // Runs `command` on the display thread and waits for it; on the display thread itself, at once.
@@ -886,8 +1029,14 @@ private:
                         // The first press of it went to the window manager (see HitTest).
                         second = second || (b == 0 && extra->second.doubleClick);
                         extra->second.doubleClick = false;
-                        // A clicked window takes the keys, with a window manager or without one.
+                        // A clicked window takes the keys, with a window manager or without one;
+                        // a window with a modal window over it gives them to that one, which
+                        // stays above it.
                         SDL_Window* w = Find(out.window);
+                        if (SDL_Window* modal = Find(ModalOver(out.window))) {
+                            KeepOwnedAbove(out.window);
+                            w = modal;
+                        }
                         if (w != nullptr && !extra->second.tool && SDL_GetKeyboardFocus() != w) SDL_SetWindowInputFocus(w);
                     }
                 }

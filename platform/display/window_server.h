@@ -181,6 +181,16 @@ public:
     /// Brings the window to the front and gives it the keyboard focus (a tool window only the
     /// former), with a window manager or without one.
     virtual void Raise(WindowId window) = 0;
+    /// Gives the window an owner (0: none). An owned window stays above its owner: a window
+    /// manager keeps it there (X11: WM_TRANSIENT_FOR; Wayland: the toplevel's parent), and
+    /// without one the server raises a shown owned window again whenever its owner is raised or
+    /// shown. Set once, before the window is first shown. Servers that stack nothing ignore it.
+    virtual void SetOwner(WindowId window, WindowId owner) { (void)window, (void)owner; }
+    /// Marks the window modal for its owners or clears the mark (X11: a dialog, with
+    /// _NET_WM_STATE_MODAL). A press on an owner, or an owner's owner, of a shown modal window
+    /// raises that window and gives it the keys instead of the pressed one; the press itself still
+    /// reaches the sink (refusing it is the program's business).
+    virtual void SetModal(WindowId window, bool modal) { (void)window, (void)modal; }
     /// The areas where a press moves or resizes the window (see HitAreas).
     virtual void SetHitAreas(WindowId window, const HitAreas& areas) = 0;
     /// The smallest client size the user can resize a resizable window to.

@@ -172,6 +172,61 @@ void DesktopProbe::Activate(uint64_t window) {
                       "_NET_ACTIVE_WINDOW", 2);  // 2: from a pager or task bar
 }
 
+uint64_t DesktopProbe::TransientFor(uint64_t window) {
+    ::Window owner = 0;
+    return XGetTransientForHint(Dpy(display_), window, &owner) ? owner : 0;
+}
+
+std::vector<std::string> DesktopProbe::AtomNames(uint64_t window, const std::string& property) {
+    Display* display = Dpy(display_);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<std::string> out;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property.c_str(), False), 0, 64, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            char* name = XGetAtomName(display, atoms[i]);
+            if (name != nullptr) {
+                out.emplace_back(name);
+                XFree(name);
+            }
+        }
+    }
+    if (data != nullptr) XFree(data);
+    return out;
+}
+
+int32_t DesktopProbe::StackIndex(uint64_t window) {
+    Display* display = Dpy(display_);
+    const ::Window rootWindow = DefaultRootWindow(display);
+    ::Window top = window;
+    for (;;) {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, top, &root, &parent, &children, &count)) return -1;
+        if (children != nullptr) XFree(children);
+        if (parent == rootWindow || parent == 0) break;
+        top = parent;
+    }
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, rootWindow, &root, &parent, &children, &count)) return -1;
+    int32_t index = -1;
+    for (unsigned int i = 0; i < count; ++i)  // bottom to top
+        if (children[i] == top) index = static_cast<int32_t>(i);
+    if (children != nullptr) XFree(children);
+    return index;
+}
+
+void DesktopProbe::RaiseFromOutside(uint64_t window) {
+    XRaiseWindow(Dpy(display_), window);
+    XSync(Dpy(display_), False);
+}
+
 WindowManagerProcess::WindowManagerProcess(const std::string& program, const std::string& display) {
     if (access(program.c_str(), X_OK) != 0) {
         failure_ = program + " is not installed";
@@ -199,10 +254,45 @@ WindowManagerProcess::WindowManagerProcess(const std::string& program, const std
     pid_ = pid;
     DesktopProbe probe(display);
     for (int32_t waited = 0; waited < 10000; waited += 50) {
-        if (probe.Connected() && probe.HasWindowManager()) return;
+        if (probe.Connected() && probe.HasWindowManager()) {
+            if (probe.ManagesANewWindow()) return;
+            failure_ = program + " took the screen but manages no window";
+            return;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     failure_ = program + " did not take the screen";
+}
+
+bool DesktopProbe::ManagesANewWindow() {
+    // A window manager takes the selection before it reads its first events, and a window mapped
+    // in between may never be managed (SDL then waits for it to show): a window of its own is
+    // mapped, and mapped anew, until the manager gives one WM_STATE.
+    Display* display = Dpy(display_);
+    const Atom state = XInternAtom(display, "WM_STATE", False);
+    for (int32_t attempt = 0; attempt < 20; ++attempt) {
+        XSetWindowAttributes attributes{};
+        const ::Window window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, CopyFromParent,
+                                              InputOutput, CopyFromParent, 0, &attributes);
+        XMapWindow(display, window);
+        XSync(display, False);
+        bool managed = false;
+        for (int32_t waited = 0; waited < 500 && !managed; waited += 20) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            managed = XGetWindowProperty(display, window, state, 0, 2, False, AnyPropertyType, &type, &format, &count,
+                                         &after, &data) == Success &&
+                      type != None;
+            if (data != nullptr) XFree(data);
+            if (!managed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        XDestroyWindow(display, window);
+        XSync(display, False);
+        if (managed) return true;
+    }
+    return false;
 }
 
 WindowManagerProcess::~WindowManagerProcess() {

@@ -55,6 +55,18 @@ public:
     bool IsShown(uint64_t window);
     /// Asks the window manager to bring the window back and to the front, as a task bar does.
     void Activate(uint64_t window);
+    /// WM_TRANSIENT_FOR: the window it belongs to, 0 when none.
+    uint64_t TransientFor(uint64_t window);
+    /// The names of the atoms a property holds (_NET_WM_STATE, _NET_WM_WINDOW_TYPE).
+    std::vector<std::string> AtomNames(uint64_t window, const std::string& property);
+    /// Where the window's outermost ancestor below the root lies in the root's stacking order
+    /// (0 the bottom); -1 when it is not there.
+    int32_t StackIndex(uint64_t window);
+    /// Raises the window from this connection, as another program may.
+    void RaiseFromOutside(uint64_t window);
+    /// Maps windows of its own until the window manager manages one (WM_STATE), for ten seconds
+    /// at most; false when it manages none.
+    bool ManagesANewWindow();
 
 private:
     void* display_ = nullptr;
@@ -64,7 +76,7 @@ private:
 class WindowManagerProcess {
 public:
     /// Starts `program` (e.g. "/usr/bin/openbox") on the display and waits until it manages the
-    /// screen; on failure SkipReason says why.
+    /// screen and a window mapped then; on failure Failure says why.
     WindowManagerProcess(const std::string& program, const std::string& display);
     ~WindowManagerProcess();
     WindowManagerProcess(const WindowManagerProcess&) = delete;
