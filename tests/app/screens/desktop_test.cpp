@@ -8,13 +8,16 @@
 // manager), typed keys reach the search field after its on-screen keyboard closed, ten presses of
 // "ScaleUp" leave the window whole on the screen, and the program started again with that stored
 // scale opens whole, as it does with a stored scale too large for the screen (reduced, and
-// logged). The screen is saved under <build>/screens/<openbox|no-wm>/.
+// logged). A question and an error box over the manager window are modal dialogs of it: a click
+// on the window under them leaves the box on top with the keys and the window unchanged. The
+// screen is saved under <build>/screens/<openbox|no-wm>/.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -32,9 +35,11 @@
 #include "core/text/utf8_codec.h"
 #include "graphics/bitmap/bitmap.h"
 #include "gui/control/gui_context.h"
+#include "gui/dialogs/message_box.h"
 #include "gui/style/caption_bar.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/containers/file_selection_window.h"
+#include "gui/widgets/containers/tab_set.h"
 #include "gui/widgets/text/edit.h"
 #include "gui/window/window_system.h"
 #include "tests/gui/window/xvfb_desktop.h"
@@ -79,6 +84,19 @@ struct WindowChecks {
     bool restoredState = true;
 };
 
+// A box open over the manager window, and a click on the window under it.
+struct BoxChecks {
+    bool taken = false;
+    std::string problem;
+    uint64_t box = 0, owner = 0;  // X windows
+    uint64_t transientFor = 0;
+    std::vector<std::string> state, type;
+    bool aboveBefore = false, aboveAfter = false;
+    int32_t tabBefore = -1, tabAfter = -1;
+    int64_t changed = -1;  // the window's pixels outside the box that the click changed
+    uint64_t focus = 0;
+};
+
 struct Measured {
     std::string problem;  // why nothing could be measured
     DesktopRect workArea;
@@ -95,6 +113,7 @@ struct Measured {
     DesktopRect restartedLarge;  // started with a stored Scale of 2
     std::string largeLog;
     std::string restartProblem;
+    BoxChecks question, error;
 };
 
 Measured& Result() {
@@ -243,6 +262,70 @@ YButton* FindButton(YControl& control, const char* name) {
     return nullptr;
 }
 
+// Run by the box's modal run: the box's place and marks on the desktop, then a click on the
+// manager window's Settings tab (outside the box), then the same again. The run ends with 2.
+void ClickUnderTheBox(ManagerWindow& window, veltrane::platform::display::WindowId id, BoxChecks& out,
+                      const std::string& name) {
+    out.taken = true;
+    Pump(600);
+    auto record = System().Find(id);
+    out.box = record != nullptr ? System().GetNativeSurface(id).window : 0;
+    out.owner = XWindowOf(window);
+    if (out.box == 0 || out.owner == 0 || window.tabSet == nullptr) {
+        out.problem = "no box, window or tab set on the screen";
+        System().EndModalLoop(id, 2);
+        return;
+    }
+    out.transientFor = g_probe->TransientFor(out.box);
+    out.state = g_probe->AtomNames(out.box, "_NET_WM_STATE");
+    out.type = g_probe->AtomNames(out.box, "_NET_WM_WINDOW_TYPE");
+    out.aboveBefore = g_probe->StackIndex(out.box) > g_probe->StackIndex(out.owner);
+    out.tabBefore = window.tabSet->Selected();
+    const DesktopRect frame = g_probe->Geometry(out.owner);
+    const DesktopRect box = g_probe->Geometry(out.box);
+    const std::vector<uint32_t> before = g_session->Grab(frame.left, frame.top, frame.width, frame.height);
+    const YPixelRect tab = window.tabSet->GetTabRect(2);
+    const YPixelPoint at = window.tabSet->WindowPosition();
+    const std::pair<int32_t, int32_t> settings{frame.left + at.x + (tab.left + tab.right) / 2,
+                                               frame.top + at.y + (tab.top + tab.bottom) / 2};
+    ClickAt(settings);
+    Pump(600);
+    SaveScreen(name);
+    out.aboveAfter = g_probe->StackIndex(out.box) > g_probe->StackIndex(out.owner);
+    out.tabAfter = window.tabSet->Selected();
+    out.focus = g_probe->Focus();
+    const std::vector<uint32_t> after = g_session->Grab(frame.left, frame.top, frame.width, frame.height);
+    if (before.size() != after.size() || before.empty()) {
+        out.problem = "the window's pixels could not be read";
+    } else {
+        out.changed = 0;
+        for (int32_t y = 0; y < frame.height; ++y) {
+            for (int32_t x = 0; x < frame.width; ++x) {
+                const bool underBox = frame.left + x >= box.left && frame.left + x < box.left + box.width &&
+                                      frame.top + y >= box.top && frame.top + y < box.top + box.height;
+                const size_t i = static_cast<size_t>(y) * frame.width + x;
+                if (!underBox && before[i] != after[i]) ++out.changed;
+            }
+        }
+    }
+    System().EndModalLoop(id, 2);
+}
+
+// A question the program asks, and the error box the Uninstall All button opens when nothing is
+// installed, each with a click on the window under it.
+void ClickUnderBoxes(ManagerWindow& window) {
+    Measured& m = Result();
+    System().SetModalRunHook([&](veltrane::platform::display::WindowId id) {
+        BoxChecks& checks = m.question.taken ? m.error : m.question;
+        if (checks.taken) System().EndModalLoop(id, 2);
+        else ClickUnderTheBox(window, id, checks, m.question.taken ? "error-box-clicked-under" : "question-clicked-under");
+    });
+    AskQuestion(&window, YString("Install the selected plugins?"), true);
+    if (window.uninstallAllButton != nullptr) ClickAt(Middle(window, *window.uninstallAllButton));
+    Pump(300);
+    System().SetModalRunHook(nullptr);
+}
+
 void Drive(ManagerWindow& window) {
     Measured& m = Result();
     window.ShowWindow();
@@ -296,6 +379,7 @@ void Drive(ManagerWindow& window) {
         Pump(300);
     }
     System().SetModalRunHook(nullptr);
+    ClickUnderBoxes(window);
 
     // Ten presses of "ScaleUp".
     for (int32_t press = 0; press < 10; ++press) {
@@ -510,6 +594,24 @@ TEST_F(DesktopWindows, MinimiseIconifiesUnderAWindowManagerOnly) {
 TEST_F(DesktopWindows, KeysReachTheSearchFieldAfterTheOnScreenKeyboardCloses) {
     ASSERT_TRUE(Result().typedTaken) << "the on-screen keyboard was not opened and closed";
     EXPECT_EQ(Result().typed, "echo");
+}
+
+// A box is a modal dialog of the manager window: a click on the window under it leaves the box
+// on top with the keys, and the window as it was (its tab, its pixels outside the box).
+TEST_F(DesktopWindows, AClickOnTheWindowUnderABoxLeavesTheBoxOnTopAndTheWindowUnchanged) {
+    for (const BoxChecks* c : {&Result().question, &Result().error}) {
+        const char* which = c == &Result().question ? "question" : "error box";
+        ASSERT_TRUE(c->taken) << which << " was not shown";
+        ASSERT_EQ(c->problem, "") << which;
+        EXPECT_EQ(c->transientFor, c->owner) << which;
+        EXPECT_NE(std::find(c->state.begin(), c->state.end(), "_NET_WM_STATE_MODAL"), c->state.end()) << which;
+        EXPECT_EQ(c->type, (std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"})) << which;
+        EXPECT_TRUE(c->aboveBefore) << which;
+        EXPECT_TRUE(c->aboveAfter) << which << ": the click put it behind the window";
+        EXPECT_EQ(c->focus, c->box) << which;
+        EXPECT_EQ(c->tabAfter, c->tabBefore) << which << ": the click reached the tabs";
+        EXPECT_EQ(c->changed, 0) << which << ": the click changed the window";
+    }
 }
 
 TEST_F(DesktopWindows, TenScaleUpsAndARestartLeaveTheWindowWhole) {
