@@ -34,6 +34,7 @@
 #include "platform/clock.h"
 #include "platform/display/clipboard_text.h"
 #include "platform/display/headless_server.h"
+#include "platform/display/warning_text.h"
 #include "platform/display/window_server.h"
 #include "platform/display/x11_errors.h"
 
@@ -524,9 +525,15 @@ public:
         if (error == 0) bytes = Utf8ToClipboardBytes(format, text);
         return error;
     }
+    // SDL's box shows each line of the text on one row: the lines are broken to fit the work area.
     bool ShowWarning(const std::string& title, const std::string& text) override {
         int result = 0;
-        Run([&] { result = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), nullptr); });
+        Run([&] {
+            SDL_Rect area{};
+            if (SDL_GetDisplayUsableBounds(0, &area) != 0 && SDL_GetDisplayBounds(0, &area) != 0) area.w = 640;
+            const std::string lines = WrapLines(text, WarningBoxColumns(area.w));
+            result = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), lines.c_str(), nullptr);
+        });
         return result == 0;
     }
     NativeSurface Surface(WindowId window) override {

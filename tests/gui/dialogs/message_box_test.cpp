@@ -402,6 +402,40 @@ TEST_F(MessageBoxTest, TheBoxIsAsWideAsItsTextUpTo800AndItsTextWraps) {
     ReleaseFontLibrary();
 }
 
+// A screen narrower than 800 units: the box takes the work area's width at most, lies inside it
+// and its text wraps to that width.
+TEST_F(MessageBoxTest, OnANarrowScreenTheBoxWrapsItsTextToTheWorkArea) {
+    AcquireFontLibrary();
+    veltrane::platform::display::Monitor narrow;
+    narrow.bounds = {0, 0, 639, 479};
+    narrow.usable = {0, 0, 599, 459};
+    headless->SetMonitors({narrow});
+    YControl* owner = MakeWindow(200, 100);
+    widgettest::LoadTestFont(owner->GetFont());
+    std::string longText;
+    while (longText.size() < 400) longText += "The installation could not continue. ";
+    int32_t natural = 0, lineHeight = 0;
+    veltrane::platform::display::ScreenRect frame;
+    int32_t textHeight = 0;
+    OnEachBox([&](MessageBoxWindow* box, WindowId window) {
+        MeasureDrawerScope drawer(*box);
+        natural = AsCaption(Text(longText.c_str()))->GetNaturalSize(*drawer.Drawer()).width;
+        lineHeight = AsCaption(Text("Line"))->GetNaturalSize(*drawer.Drawer()).height;
+        frame = headless->Frame(window);
+        textHeight = box->info->Height();
+        CloseRequest(window);
+    });
+    ShowErrorMessage(owner, Text(longText.c_str()));
+    EXPECT_GT(natural, 800);
+    EXPECT_EQ(frame.right - frame.left + 1, 600);
+    EXPECT_GE(frame.left, 0);
+    EXPECT_LE(frame.right, 599);
+    EXPECT_GT(textHeight, 4 * lineHeight);  // wrapped onto several lines
+    owner->GetFont().Clear();
+    root.reset();
+    ReleaseFontLibrary();
+}
+
 TEST_F(MessageBoxTest, TheWaitCursorIsSuspendedWhileABoxIsOpenAndRestoredAfter) {
     YControl* owner = MakeWindow(200, 100);
     system->SetForegroundWindow(owner->Native()->handle);
