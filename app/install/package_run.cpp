@@ -10,6 +10,7 @@
 #include "app/run/manager_download.h"
 #include "app/run/run_state.h"
 #include "app/install/installation_engine.h"
+#include "app/install/link_guard.h"
 #include "app/install/run_window.h"
 #include "app/install/staged_run.h"
 #include "xml/dom/save_xml_file.h"
@@ -53,6 +54,19 @@ YString UninstallFolderOf(const PackageItem& package) {
     return JoinPath(package.window ? package.window->state.DataFolder : YString(), YString("Uninstall"));
 }
 
+/// The folders a package's state file names as its destinations: "currentpath" of the component
+/// and of its copies, in that order; empty ones left out.
+std::vector<YString> PackageDestinations(const YXmlNode& state) {
+    std::vector<YString> folders;
+    const YString own = Attribute(state, "currentpath");
+    if (!own.IsEmpty()) folders.push_back(own);
+    for (YXmlNode* copy = state.FirstChild(); copy; copy = copy->NextSibling()) {
+        const YString path = Attribute(*copy, "currentpath");
+        if (CompareTextNoCase(copy->Name(), YString("copy")) == 0 && !path.IsEmpty()) folders.push_back(path);
+    }
+    return folders;
+}
+
 void RemoveCommitJournal(PackageItem& package) {
     ExceptionGuard("InstallPackage", [&] {
         const YString journal = PackageCommitJournalPath(package);
@@ -86,20 +100,34 @@ void FinishInterruptedCommits(ManagerModel& model, const YString& uninstallFolde
     });
     const YArray<YString> own = ManagerOwnPaths(model.state.DataFolder);
     const FolderSet roots = model.InstallDestinationRoots();
-    const auto mayTouch = [&](const YString& target) {
-        for (const YString& path : own) {
-            if (LiesInFolder(target, path)) return false;
-        }
-        try {
-            ManagerModel::CheckInstallDestination(target, roots);
-            return true;
-        } catch (const YException&) {
-            return false;
-        }
-    };
     for (const YString& path : found) {
         if (CompareTextNoCase(GetFileExtension(path), YString("commit")) != 0) continue;
         try {
+            // Only the folders the package's own state file names as its destinations, each still
+            // a folder the manager installs into, and never the manager's own paths, in whatever
+            // spelling or through whatever link.
+            LinkGuard links;
+            for (const YString& ownPath : own) links.Forbid(ownPath);
+            std::vector<YString> destinations;
+            ExceptionGuard("FinishInterruptedCommits", [&] {
+                YString stateName = GetFileNameWithoutExtension(GetFileName(path));
+                stateName.Append(".state");
+                YXmlNode state;
+                LoadManagerDocument(state, JoinPathConfined(uninstallFolder, stateName, true));
+                for (const YString& destination : PackageDestinations(state)) {
+                    QuietGuard("FinishInterruptedCommits", [&] {
+                        ManagerModel::CheckInstallDestination(destination, roots);
+                        links.CheckDestination(destination);
+                        destinations.push_back(destination);
+                    });
+                }
+            });
+            const auto mayTouch = [&](const YString& target) {
+                for (const YString& destination : destinations) {
+                    if (LiesInFolder(target, destination) && links.IsInside(destination, target)) return true;
+                }
+                return false;
+            };
             const StagedRun::Recovery recovery = StagedRun::FinishJournal(path, mayTouch);
             const StagedRun::Journal& journal = recovery.journal;
             WriteToLog(YFormat("\nFINISHING the interrupted installation of {0} {1}: {2} of {3} files were in place.")
@@ -108,7 +136,20 @@ void FinishInterruptedCommits(ManagerModel& model, const YString& uninstallFolde
                            .AddInt(recovery.inPlace)
                            .AddInt(recovery.total)
                            .text);
-            if (!recovery.finished) {
+            for (const YString& left : recovery.left) {
+                WriteToLog(YFormat("  {0} lies outside the install folders of {1}: left as it is.")
+                               .AddText(left)
+                               .AddText(journal.package)
+                               .text);
+            }
+            if (!recovery.finished && recovery.outside) {
+                WriteToLog(YFormat("  {0} lies outside the install folders of {1}: the installation is not finished; "
+                                   "{2} stays recorded in its version before it.")
+                               .AddText(recovery.missing)
+                               .AddText(journal.package)
+                               .AddText(journal.package)
+                               .text);
+            } else if (!recovery.finished) {
                 WriteToLog(YFormat("  {0} is missing: the installation cannot be finished; {1} stays recorded in its "
                                    "version before it.")
                                .AddText(recovery.missing)
@@ -212,14 +253,7 @@ void RemoveStalePartFiles(const YString& dataFolder, const YString& uninstallFol
             std::vector<YXmlNode*> files;
             state.CollectSubItems(YString("file"), files);
             for (YXmlNode* file : files) names.insert(ToNative(GetFileName(Attribute(*file, "path"))));
-            std::vector<YString> folders;
-            const YString own = Attribute(state, "currentpath");
-            if (!own.IsEmpty()) folders.push_back(own);
-            for (YXmlNode* copy = state.FirstChild(); copy; copy = copy->NextSibling()) {
-                const YString path = Attribute(*copy, "currentpath");
-                if (CompareTextNoCase(copy->Name(), YString("copy")) == 0 && !path.IsEmpty()) folders.push_back(path);
-            }
-            for (const YString& folder : folders) {
+            for (const YString& folder : PackageDestinations(state)) {
                 if (!YFile::IsDirectory(folder)) continue;
                 YArray<YString> found;
                 YFile::AddToFileList(false, true, YString(), folder, true, found, nullptr);

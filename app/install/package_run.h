@@ -39,8 +39,10 @@ void UpdateSelectedComponentsAndPaths(ManagerModel& model, YXmlNode& root, bool 
 YString PackageCommitJournalPath(PackageItem& package);
 
 /// Finishes the commits a killed run left half done: each journal in the folder is carried out
-/// from its staged part files (StagedRun::FinishJournal, touching only targets inside the install
-/// destinations and outside the manager's own paths). A finished one records its package
+/// from its staged part files (StagedRun::FinishJournal, touching only targets inside the
+/// destinations the package's state file "<journal name>.state" names, each still an install
+/// destination, and outside the manager's own paths, through links too; every other entry is left
+/// and logged). A finished one records its package
 /// installed in its new version in the package settings (unless programs were still to run
 /// after it: then the old version stays recorded and the next update runs them), saved at once;
 /// one that cannot be finished leaves the old version recorded. Every journal is removed after,

@@ -151,6 +151,11 @@ StagedRun::Recovery StagedRun::FinishJournal(const YString& path, const std::fun
         }
     }
     const auto usable = [&](const Part& part) { return IsPartOf(part.part, part.target) && mayTouch(part.target); };
+    const auto leave = [&](const YString& path) {
+        for (const YString& named : recovery.left)
+            if (named == path) return;
+        recovery.left.push_back(path);
+    };
     // The commit renames in order: the parts before the first one still standing are in place.
     size_t first = 0;
     while (first < parts.size() && RegularFileSize(parts[first].part) < 0) ++first;
@@ -159,22 +164,29 @@ StagedRun::Recovery StagedRun::FinishJournal(const YString& path, const std::fun
     for (size_t i = 0; i < parts.size() && recovery.missing.IsEmpty(); ++i) {
         const Part& part = parts[i];
         const int64_t size = RegularFileSize(i < first ? part.target : part.part);
-        if (!usable(part) || size < 0 || (part.size >= 0 && size != part.size)) recovery.missing = part.target;
+        recovery.outside = !usable(part);
+        if (recovery.outside || size < 0 || (part.size >= 0 && size != part.size)) recovery.missing = part.target;
     }
     for (size_t i = first; i < parts.size() && recovery.missing.IsEmpty(); ++i) {
         if (fs::ReplaceFile(ToNative(parts[i].part), ToNative(parts[i].target)) != 0) recovery.missing = parts[i].target;
     }
     if (!recovery.missing.IsEmpty()) {
-        // Cannot be finished: the part files left go, the installed files stay as they are.
+        // Cannot be finished: the part files left go, the installed files stay as they are. A
+        // part the journal names outside what the caller allows is not this run's to remove.
         for (const std::vector<Part>* list : {&parts, &merges}) {
             for (const Part& part : *list) {
-                if (IsPartOf(part.part, part.target)) fs::RemoveFile(ToNative(part.part));
+                if (usable(part)) fs::RemoveFile(ToNative(part.part));
+                else leave(part.part);
             }
         }
         return recovery;
     }
     for (const Part& merge : merges) {
-        if (!usable(merge) || RegularFileSize(merge.part) < 0) continue;
+        if (!usable(merge)) {
+            leave(merge.part);
+            continue;
+        }
+        if (RegularFileSize(merge.part) < 0) continue;
         ExceptionGuard("StagedRun::FinishJournal", [&] {
             YFileStream incoming;
             incoming.Open(merge.part, YFileStream::kRead);
@@ -186,7 +198,10 @@ StagedRun::Recovery StagedRun::FinishJournal(const YString& path, const std::fun
     for (const std::pair<YString, YString>& deletion : deletions) {
         const YString& target = deletion.first;
         const YString& kind = deletion.second;
-        if (!mayTouch(target)) continue;
+        if (!mayTouch(target)) {
+            leave(target);
+            continue;
+        }
         if (kind == YString("tree")) ExceptionGuard("StagedRun::FinishJournal", [&] { YFile::RemoveTree(target); });
         else if (kind == YString("folder")) fs::RemoveDirectory(ToNative(target));
         else fs::RemoveFile(ToNative(target));

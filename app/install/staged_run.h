@@ -65,7 +65,12 @@ public:
         bool finished = false;  // every file of the commit is in place
         int32_t inPlace = 0;    // files already in place when the run was cut short
         int32_t total = 0;
-        YString missing;  // when not finished: the first file that could not be had
+        YString missing;       // when not finished: the first file that could not be had
+        bool outside = false;  // `missing` is a target the caller does not allow
+        /// What the journal names but was not the caller's to touch (the part of a target
+        /// `mayTouch` refuses, or of a name that is not its part file; a refused deletion): left
+        /// as it is, in the journal's order.
+        std::vector<YString> left;
     };
 
     StagedRun() = default;
@@ -107,9 +112,11 @@ public:
     /// renamed is there (and every renamed target has its size), the rest are renamed, the merges
     /// made and the deletions carried out; otherwise the part files left are removed and the
     /// installed files stay as they are (finished false, `missing` names the file). Only targets
-    /// `mayTouch` allows are renamed or deleted, and only a part file named as the staged writer
-    /// names parts of its target, beside it. The journal itself stays (its owner records the
-    /// version, then removes it). Throws YException for a journal that cannot be read.
+    /// `mayTouch` allows are renamed, merged or deleted, and only a part file named as the staged
+    /// writer names parts of its target, beside it, is renamed or removed: every other entry is
+    /// left as it is and named in `left` (a target refused among the parts also ends the
+    /// finish). The journal itself stays (its owner records the version, then removes it).
+    /// Throws YException for a journal that cannot be read.
     static Recovery FinishJournal(const YString& path, const std::function<bool(const YString&)>& mayTouch);
 
     /// Renames every part over its target in the order written, merges presets, deletes the

@@ -432,8 +432,9 @@ TEST(InstallationEngineTest, ASignedOfflinePackageRunsItsProgram) {
 }
 
 // The journal an installing commit writes before its first rename, and a commit cut short
-// finished from it: every staged file there, the rest are renamed; one lost, changed or not the
-// caller's to touch, the staged files go and the installed ones stay as they are.
+// finished from it: every staged file there, the rest are renamed; one lost or changed, the
+// staged files go and the installed ones stay as they are; one not the caller's to touch stays
+// as well, staged file and all, and is named as left.
 TEST(CommitJournalTest, ACommitCutShortIsFinishedOnlyWhenEveryFileCanBeHad) {
     InstallSite site;
     for (const char* name : {"a.dll", "b.dll", "c.dll"}) {
@@ -491,6 +492,16 @@ TEST(CommitJournalTest, ACommitCutShortIsFinishedOnlyWhenEveryFileCanBeHad) {
         EXPECT_EQ(ReadFile(site.root / "Main/b.dll"), c.finished ? "new b.dll" : "old");
         EXPECT_EQ(ReadFile(site.root / "Main/c.dll"), c.finished ? "new c.dll" : "old");
         EXPECT_EQ(recovery.missing.IsEmpty(), c.finished) << S(recovery.missing);
+        EXPECT_EQ(recovery.outside, c.refused != nullptr);
+        if (c.refused != nullptr) {
+            // The refused target's staged file is not this finish's to remove.
+            ASSERT_EQ(recovery.left.size(), 1u);
+            EXPECT_EQ(S(recovery.left[0]), parts[2].first.string());
+            EXPECT_EQ(ReadFile(parts[2].first), "new c.dll");
+            sfs::remove(parts[2].first);
+        } else {
+            EXPECT_TRUE(recovery.left.empty());
+        }
         EXPECT_FALSE(enginetest::HasPartFile(site.root));
     }
     // A part named in the journal that is not a part file of its target is never touched.
@@ -502,6 +513,7 @@ TEST(CommitJournalTest, ACommitCutShortIsFinishedOnlyWhenEveryFileCanBeHad) {
                                                                   [](const YString&) { return true; });
     EXPECT_FALSE(recovery.finished);
     EXPECT_EQ(ReadFile(foreign), "someone else's");
+    EXPECT_EQ(recovery.left, std::vector<YString>{FromNative(foreign.string())});
 }
 
 // The variable (a key, or none), then the key built into the program; the setting only for a

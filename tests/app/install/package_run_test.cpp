@@ -169,6 +169,78 @@ TEST_F(PackageRunUnitTest, InOfflineModeAPackageThatRunsProgramsNeedsItsSignatur
     EXPECT_FALSE(package.installed);
 }
 
+// A commit journal left in the uninstall folder (here made by hand) is carried out only inside
+// the folders its package's state file names, and never on the manager's own paths: a part or a
+// deletion it names anywhere else stays as it is, and the log names it.
+TEST_F(PackageRunUnitTest, AJournalTouchesNothingOutsideItsPackagesFolders) {
+    PackageItem& package = AddPackage("Data_Pack", {{"a.bin", "aaaa"}});
+    InstallPackage(model, window, package, false, false, 0);
+    const std::string recorded = Attr(*package.settingsNode, "Version");
+    const fs::path own = plugins / "Data_Pack";
+    const fs::path victim = dir.Path() / "victim";
+    veltrane::test::WriteFile(victim / "x.txt", "the user's");
+    veltrane::test::WriteFile(plugins / "Other/x.txt", "another package's");
+    fs::create_directory_symlink(victim, own / "link");
+    const fs::path journal = data / "Uninstall/Data_Pack.commit";
+    const auto plant = [&](const std::string& entries) {
+        veltrane::test::WriteFile(journal, "<Commit package=\"Data_Pack\" version=\"9.9\">" + entries + "</Commit>");
+    };
+    const auto part = [](const fs::path& part, const fs::path& target, size_t size) {
+        return "<part part=\"" + part.string() + "\" target=\"" + target.string() + "\" size=\"" + std::to_string(size) +
+               "\"/>";
+    };
+    struct Case {
+        const char* what;
+        fs::path target;
+        bool ownData;  // the manager's data folder lies in the package's folder
+    };
+    const Case cases[] = {
+        {"outside every install folder", victim / "x.txt", false},
+        {"in another package's folder", plugins / "Other/x.txt", false},
+        {"through a link in the package's folder", own / "link/x.txt", false},
+        {"the manager's own file, spelled otherwise", own / "./Downloader//SettingsPackage.xml", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model.state.DataFolder = Y(c.ownData ? (own / "Downloader").string() : data.string());
+        if (c.ownData) veltrane::test::WriteFile(own / "Downloader/SettingsPackage.xml", "the manager's");
+        const std::string before = veltrane::test::ReadFile(c.target);
+        const fs::path planted = c.target.string() + ".1-1.tmp";
+        veltrane::test::WriteFile(planted, "planted");
+        const fs::path staged = own / "a.bin.2-2.tmp";
+        veltrane::test::WriteFile(staged, "new a");
+        plant(part(staged, own / "a.bin", 5) + part(planted, c.target, 7));
+        FinishInterruptedCommits(model, Y((data / "Uninstall").string()));
+        EXPECT_EQ(veltrane::test::ReadFile(planted), "planted");
+        EXPECT_EQ(veltrane::test::ReadFile(c.target), before);
+        EXPECT_FALSE(fs::exists(staged));  // the package's own staged file goes: nothing is finished
+        EXPECT_EQ(veltrane::test::ReadFile(own / "a.bin"), "aaaa");
+        EXPECT_EQ(Attr(*package.settingsNode, "Version"), recorded);
+        EXPECT_FALSE(fs::exists(journal));
+        EXPECT_NE(Log().find("  " + planted.string() + " lies outside the install folders of Data_Pack: left as it is."),
+                  std::string::npos)
+            << Log();
+        EXPECT_NE(Log().find("  " + c.target.string() +
+                             " lies outside the install folders of Data_Pack: the installation is not finished; "
+                             "Data_Pack stays recorded in its version before it."),
+                  std::string::npos)
+            << Log();
+        fs::remove(planted);
+    }
+    model.state.DataFolder = Y(data.string());
+
+    // A journal that can be finished still deletes nothing outside the package's folder.
+    const fs::path staged = own / "a.bin.3-3.tmp";
+    veltrane::test::WriteFile(staged, "new a");
+    plant(part(staged, own / "a.bin", 5) + "<delete path=\"" + (victim / "x.txt").string() + "\" kind=\"file\"/>");
+    FinishInterruptedCommits(model, Y((data / "Uninstall").string()));
+    EXPECT_EQ(veltrane::test::ReadFile(own / "a.bin"), "new a");
+    EXPECT_EQ(veltrane::test::ReadFile(victim / "x.txt"), "the user's");
+    EXPECT_EQ(Attr(*package.settingsNode, "Version"), "9.9");
+    EXPECT_NE(Log().find("  " + (victim / "x.txt").string() + " lies outside the install folders of Data_Pack"),
+              std::string::npos);
+}
+
 TEST_F(PackageRunUnitTest, UninstallingWithoutAStateFileFails) {
     PackageItem& package = AddPackage("Never", {{"a.bin", "a"}});
     package.installed = 1;
