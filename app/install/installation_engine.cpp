@@ -441,7 +441,14 @@ YArray<YString> ManagerOwnPaths(const YString& dataFolder) {
     if (!dataFolder.IsEmpty()) paths.Append_String(dataFolder);
     const YString userData = GetSystemFolder(kSystemFolderUserData);
     if (userData.IsEmpty()) return paths;
-    for (const char* name : {"InstallerComponents.xml", "GPU.xml", "DefaultPaths.xml", "!DownloaderOverride.xml"})
+    // Every file and folder the program itself reads or writes there: the installed-components
+    // file, the GUI settings, the default paths, the override file, the drum instrument's
+    // configuration, the content packs' install records, the style's settings and its presets
+    // ("StyleSettings" followed by the style's name), the font caches, the window states (in the
+    // module's folder), the favourite folders of the folder windows and the temporary folder.
+    for (const char* name : {"InstallerComponents.xml", "GPU.xml", "DefaultPaths.xml", "!DownloaderOverride.xml",
+                             "RhythmoraConfig.xml", "InstalledProducts", "StyleSettings*", "SystemFonts11.cache",
+                             "SystemFonts11all.cache", "YVeltrane", "FavouritePaths.xml", "!temp"})
         paths.Append_String(JoinPath(userData, YString(name)));
     return paths;
 }

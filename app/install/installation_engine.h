@@ -145,8 +145,11 @@ YString BuiltInUpdateKey();
 YString ReadUpdateKey(const YXmlNode* settingsPackage, const YString& builtIn = BuiltInUpdateKey());
 /// The manager's own folders and files, which no package may write or delete: `dataFolder` (the
 /// run state's DataFolder: the settings, the state files, the kept catalogue, the package store,
-/// the log) and the manager's files in the user data folder (the installed-components file,
-/// GPU.xml, DefaultPaths.xml, "!DownloaderOverride.xml"). Empty entries left out.
+/// the log) and everything the program reads or writes in the user data folder (the
+/// installed-components file, GPU.xml, DefaultPaths.xml, "!DownloaderOverride.xml",
+/// RhythmoraConfig.xml, "InstalledProducts", the style's settings and presets as
+/// "<folder>/StyleSettings*" (see LinkGuard::Forbid), the font caches, the module's folder of
+/// window states, FavouritePaths.xml, "!temp"). Empty entries left out.
 YArray<YString> ManagerOwnPaths(const YString& dataFolder);
 /// The refusal of a run whose destinations lack room: "Not enough free space in {0}: {1} needed,
 /// {2} available." with both sizes as FormatByteSize gives them, or in bytes when those two texts

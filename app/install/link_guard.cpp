@@ -1,5 +1,6 @@
 #include "app/install/link_guard.h"
 
+#include <cctype>
 #include <cerrno>
 
 #include "core/base/exception.h"
@@ -46,6 +47,20 @@ bool LiesIn(const std::string& resolved, const std::string& base) {
     return resolved.compare(0, base.size(), base) == 0 && (resolved.size() == base.size() || resolved[base.size()] == '/');
 }
 
+// Whether the path is, or lies below, an entry of the folder whose name begins with `start`
+// (ASCII letters compared in any case).
+bool NamedIn(const std::string& path, const std::string& folder, const std::string& start) {
+    if (path.empty() || folder.empty()) return false;
+    const size_t from = folder == "/" ? 1 : folder.size() + 1;
+    if (path.size() < from + start.size() || !LiesIn(path, folder) || path[from - 1] != '/') return false;
+    for (size_t i = 0; i < start.size(); ++i) {
+        const char a = path[from + i];
+        if (a == '/' || std::tolower(static_cast<unsigned char>(a)) != std::tolower(static_cast<unsigned char>(start[i])))
+            return false;
+    }
+    return true;
+}
+
 [[noreturn]] void ThrowLeadsOut(const YString& path, const YString& destination) {
     throw YException(YFormat("Path \"{0}\" leads out of its destination folder \"{1}\" through a link.")
                          .AddText(path)
@@ -64,8 +79,14 @@ bool LiesIn(const std::string& resolved, const std::string& base) {
 void LinkGuard::Forbid(const YString& path) {
     if (path.IsEmpty()) return;
     const std::string native = ToNative(path);
-    forbidden_.push_back(native);
-    forbidden_.push_back(ResolvedForbidden(native));
+    const size_t cut = native.find_last_of('/');
+    if (native.back() == '*' && cut != std::string::npos && cut > 0) {
+        // Names that begin alike: their folder, resolved as a destination is.
+        const std::string folder = native.substr(0, cut);
+        forbidden_.push_back({folder, Resolved(folder).path, native.substr(cut + 1, native.size() - cut - 2)});
+        return;
+    }
+    forbidden_.push_back({native, ResolvedForbidden(native), std::string()});
 }
 
 std::string LinkGuard::ResolvedForbidden(const std::string& native) {
@@ -85,8 +106,11 @@ std::string LinkGuard::ResolvedForbidden(const std::string& native) {
 }
 
 bool LinkGuard::IsForbidden(const std::string& native, const std::string& resolved) const {
-    for (size_t i = 0; i < forbidden_.size(); i += 2) {
-        if (LiesIn(native, forbidden_[i]) || LiesIn(resolved, forbidden_[i + 1])) return true;
+    for (const Forbidden& entry : forbidden_) {
+        if (entry.nameStart.empty()
+                ? LiesIn(native, entry.given) || LiesIn(resolved, entry.resolved)
+                : NamedIn(native, entry.given, entry.nameStart) || NamedIn(resolved, entry.resolved, entry.nameStart))
+            return true;
     }
     return false;
 }

@@ -20,7 +20,9 @@ class LinkGuard {
 public:
     /// Makes a folder (with everything in it) or a file no target of this guard's paths, also
     /// when a link leads there: Check and CheckListed refuse it with "Destination {0} lies
-    /// outside the folders the manager installs into." (kInvalidArgument). Empty: nothing.
+    /// outside the folders the manager installs into." (kInvalidArgument). Empty: nothing. A
+    /// path whose name ends in '*' ("<folder>/<start>*") forbids every name in the folder that
+    /// begins with <start> (ASCII letters in any case), with everything below it.
     void Forbid(const YString& path);
     /// Refuses a destination that is (or lies in) a forbidden path, as Check refuses an item.
     void CheckDestination(const YString& destination);
@@ -60,7 +62,14 @@ private:
     std::unordered_map<std::string, Resolution> destinations_;    // as given -> resolved
     std::unordered_map<std::string, std::string> foldersInside_;  // "<destination>\n<folder>" -> resolved
     std::unordered_map<std::string, Listing> listings_;           // folder -> its listing
-    std::vector<std::string> forbidden_;                          // as given and resolved, in pairs
+    /// A forbidden path as given and as resolved; with a name start, the folder (as given and as
+    /// resolved) whose names beginning with it are forbidden.
+    struct Forbidden {
+        std::string given;
+        std::string resolved;
+        std::string nameStart;  // empty: the path itself
+    };
+    std::vector<Forbidden> forbidden_;
 };
 
 }  // namespace veltrane::inline app

@@ -118,29 +118,74 @@ TEST_F(FileInstallerEngineTest, TheManagersOwnFolderIsNeverATarget) {
     }
 }
 
-// The manager's own files beside its folder (here GPU.xml in the user data folder, an install
-// root) are no target either.
+// The manager's own files beside its folder in the user data folder (an install root) are no
+// target either: every file the program itself reads or writes there, by its name or (a folder of
+// its own) a file in it, also when the package reaches it through a link or spells it otherwise.
 TEST_F(FileInstallerEngineTest, TheManagersOwnFilesAreNeverATarget) {
     namespace fs = std::filesystem;
     const fs::path userData = ToNative(GetSystemFolder(kSystemFolderUserData));
-    veltrane::test::WriteFile(userData / "GPU.xml", "the manager's");
     YXmlNode& definition = site.archive;
-    SetText(definition, "currentpath", userData.string());
-    for (YXmlNode* file = definition.FirstChild(); file; file = file->NextSibling()) {
+    YXmlNode* sub = nullptr;
+    YXmlNode* inSub = nullptr;
+    YXmlNode* beside = nullptr;
+    for (YXmlNode* item = definition.FirstChild(); item; item = item->NextSibling()) {
         YString name;
-        file->GetAttributeText(name, YHashedName::FromLiteral("name"), YString());
-        if (ToNative(name) == "c.dll") SetText(*file, "name", "GPU.xml");
+        item->GetAttributeText(name, YHashedName::FromLiteral("name"), YString());
+        if (ToNative(name) == "Sub") sub = item;
+        if (ToNative(name) == "c.dll") beside = item;
     }
-    try {
-        site.Run();
-        ADD_FAILURE() << "the run was not refused";
-    } catch (const YException& e) {
-        EXPECT_EQ(ToNative(e.Message()), "Destination " + (userData / "GPU.xml").string() +
-                                             " lies outside the folders the manager installs into.");
+    ASSERT_TRUE(sub != nullptr && beside != nullptr);
+    inSub = sub->FirstChild();
+    ASSERT_NE(inSub, nullptr);
+    // A link that stays inside the destination: the user data folder once more.
+    fs::create_directory_symlink(userData, userData / "Again");
+    struct Case {
+        const char* what;
+        fs::path destination;
+        const char* folder;  // the package's "Sub" folder, renamed (null: the file lies beside it)
+        const char* file;
+        fs::path refused;
+    };
+    const Case cases[] = {
+        {"the GUI settings", userData, nullptr, "GPU.xml", userData / "GPU.xml"},
+        {"the drum instrument's configuration", userData, nullptr, "RhythmoraConfig.xml",
+         userData / "RhythmoraConfig.xml"},
+        {"an install record", userData, "InstalledProducts", "DemoKit.rhythmorapack.xml", userData / "InstalledProducts"},
+        {"the style's settings", userData, nullptr, "StyleSettingsV13.cfg", userData / "StyleSettingsV13.cfg"},
+        {"the style's presets", userData, nullptr, "StyleSettings_Tarnival.presets",
+         userData / "StyleSettings_Tarnival.presets"},
+        {"the style's presets in other letters", userData, nullptr, "stylesettings_tarnivalpresets.xml",
+         userData / "stylesettings_tarnivalpresets.xml"},
+        {"a font cache", userData, nullptr, "SystemFonts11all.cache", userData / "SystemFonts11all.cache"},
+        {"a window state", userData, "YVeltrane", "Window_Main.winstate", userData / "YVeltrane"},
+        {"the override file", userData, nullptr, "!DownloaderOverride.xml", userData / "!DownloaderOverride.xml"},
+        {"through a link to the folder", userData, "Again", "RhythmoraConfig.xml", userData / "Again/RhythmoraConfig.xml"},
+        {"spelled with steps", userData / "./", nullptr, "RhythmoraConfig.xml", userData / "./RhythmoraConfig.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetText(definition, "currentpath", c.destination.string());
+        SetText(*sub, "name", c.folder != nullptr ? c.folder : "Sub");
+        SetText(*(c.folder != nullptr ? inSub : beside), "name", c.file);
+        SetText(*(c.folder != nullptr ? beside : inSub), "name", c.folder != nullptr ? "c.dll" : "b.dll");
+        const fs::path target = c.folder != nullptr ? c.destination / c.folder / c.file : c.destination / c.file;
+        const bool stood = fs::exists(target);
+        const std::string before = stood ? veltrane::test::ReadFile(target) : std::string();
+        try {
+            site.Run();
+            ADD_FAILURE() << "the run was not refused";
+        } catch (const YException& e) {
+            EXPECT_EQ(ToNative(e.Message()),
+                      "Destination " + c.refused.string() + " lies outside the folders the manager installs into.");
+        }
+        EXPECT_EQ(fs::exists(target), stood);
+        if (stood) {
+            EXPECT_EQ(veltrane::test::ReadFile(target), before);
+        }
+        EXPECT_FALSE(fs::exists(userData / "a.dll"));  // rolled back
+        EXPECT_FALSE(HasPartFile(userData));
     }
-    EXPECT_EQ(veltrane::test::ReadFile(userData / "GPU.xml"), "the manager's");
-    EXPECT_FALSE(fs::exists(userData / "a.dll"));  // rolled back
-    EXPECT_FALSE(HasPartFile(userData));
+    fs::remove(userData / "Again");
 }
 
 }  // namespace

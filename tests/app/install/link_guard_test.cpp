@@ -1,5 +1,6 @@
 // The guard's forbidden paths: a path of the manager's that does not exist yet is refused as
-// well as one that stands, also where a link leads to it or its folder is reached through one.
+// well as one that stands, also where a link leads to it or its folder is reached through one;
+// so are the names of a folder that begin alike.
 #include "app/install/link_guard.h"
 
 #include <filesystem>
@@ -53,6 +54,11 @@ TEST(LinkGuardTest, ForbiddenPathsAreRefusedAsTheSystemFollowsThem) {
         {"a file, through a link to its folder", real / "target.xml", linked, linked / "target.xml", true},
         {"a folder, a file in it", linked / "Sub", real, real / "Sub" / "a.txt", true},
         {"a stepping name, followed", real / "Sub" / "..", real, real / "target.xml", true},
+        {"names that begin alike", real / "own*", real, real / "owner.xml", true},
+        {"names that begin alike, any case, through the link", linked / "own*", real, real / "OWN.xml", true},
+        {"names that begin alike, another name beside them", real / "own*", real, real / "other.xml", false},
+        {"names that begin alike, a file in a folder of them", real / "Su*", linked, linked / "Sub" / "a.txt", true},
+        {"names that begin alike, a link to one of them", real / "tar*", real, real / "pointer.xml", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
