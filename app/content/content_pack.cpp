@@ -3,6 +3,7 @@
 #include "app/catalogue/addon_item.h"
 #include "app/catalogue/manager_model.h"
 #include "app/content/drum_pack.h"
+#include "app/content/pack_extraction.h"
 #include "app/content/sound_library.h"
 #include "app/run/manager_download.h"
 #include "xml/dom/save_xml_file.h"
@@ -64,7 +65,9 @@ YString ConfinedEntryPath(const YString& base, const YString& name) {
     return full;
 }
 
+// The report's errors are the log's too.
 void AppendError(YString& errorText, const YString& message) {
+    WriteToLog(YFormat("  Error {0}").AddText(message).text);
     errorText.Append(message);
     errorText.Append(YString("\n"));
 }
@@ -124,7 +127,7 @@ void InstallAddon(ManagerModel& window, AddonItem* record, const YString& path) 
         if (SameText(extension, YString("rhythmorapack"))) {
             WriteToLog(YString("  installing Rhythmora pack"));
             // A pack the manager downloaded must match its side file.
-            InstallRhythmoraPack(window.reporter, path, name, record != nullptr);
+            InstallRhythmoraPack(window, window.reporter, path, name, record != nullptr);
         } else if (SameText(extension, YString("yproduct"))) {
             WriteToLog(YString("  installing product"));
             InstallTonalithLibrary(window, nullptr, path, window.reporter, name);
@@ -179,7 +182,15 @@ bool ReportAddonFailures(ManagerModel& window) {
 
 void RemoveRecordedFiles(ManagerModel& window, const YString& baseFolder, const YXmlNode& section, const YString& packName,
                          double& progressValue, double progressStep, YString& errorText) {
-    (void)window;
+    // The base comes from a settings file or the user data folder: it passes the check of a
+    // package's destination before anything is deleted there, and so does every entry.
+    ContentTargets targets(window);
+    try {
+        targets.CheckFolder(baseFolder);
+    } catch (const YException& error) {
+        AppendError(errorText, error.Message());
+        return;
+    }
     std::vector<YString> folders;
     for (YXmlNode* child = section.FirstChild(); child; child = child->NextSibling()) {
         if (SameText(child->Name(), YString("dir"))) {
@@ -191,7 +202,11 @@ void RemoveRecordedFiles(ManagerModel& window, const YString& baseFolder, const 
         SetDownloadStatus(YFormat("Uninstalling {0}...").AddText(packName).text, true, progressValue);
         try {
             const YString path = ConfinedEntryPath(baseFolder, child->Value().ToString());
-            if (YFile::Exists(path)) YFile::Delete(path);
+            targets.CheckEntry(path);
+            if (YFile::Exists(path)) {
+                YFile::Delete(path);
+                WriteToLog(YFormat("  Deleted {0}").AddText(path).text);
+            }
         } catch (const YException& error) {
             AppendError(errorText, error.Message());
         }
@@ -201,12 +216,14 @@ void RemoveRecordedFiles(ManagerModel& window, const YString& baseFolder, const 
             YString path;
             try {
                 path = ConfinedEntryPath(baseFolder, folder);
+                targets.CheckEntry(path);
             } catch (const YException& error) {
                 AppendError(errorText, error.Message());
                 break;
             }
             // A folder that still holds something ends its walk, silently.
             if (!QuietGuard("RemoveRecordedFiles", [&] { YFile::RemoveDirectory(path); })) break;
+            WriteToLog(YFormat("  Deleted the folder {0}").AddText(path).text);
         }
     }
 }
@@ -237,6 +254,7 @@ void UninstallAddons(ManagerModel& window, const std::vector<std::unique_ptr<YXm
             const YString name = log.GetRequiredAttribute(Attr("name")).ToString();
             const YString productId = Text(log, "PluginID", "Tonalith");
             YString errors;
+            WriteToLog(YFormat("\nUNINSTALLING {0}").AddText(name).text);
 
             auto removeSection = [&](const char* sectionName, auto&& base) {
                 const YXmlNode* section = log.FindSubItem(YString(sectionName));

@@ -56,11 +56,13 @@ double UninstallProgressStep(const std::vector<std::unique_ptr<YXmlNode>>& logs)
 
 /// Deletes the "file" entries of an install log's section below `baseFolder`, advancing the
 /// progress by `progressStep` per entry and showing "Uninstalling {0}...", then tries the "dir"
-/// entries, last first, each with its parents up to the base, removing only empty folders. Each
-/// recorded path is outside input: one that is not a plain relative path inside the base is
-/// refused, reported in `errorText` and skipped. A file that cannot be deleted adds its message
-/// and a line feed to `errorText`; a folder that cannot be removed is passed over. Never throws
-/// for an entry.
+/// entries, last first, each with its parents up to the base, removing only empty folders. The
+/// base passes the window's ContentTargets first (refused: its message in `errorText`, nothing
+/// deleted). Each recorded path is outside input: one that is not a plain relative path inside
+/// the base, or is one of the manager's own paths, is refused, reported in `errorText` and
+/// skipped. A file that cannot be deleted adds its message and a line feed to `errorText`; a
+/// folder that cannot be removed is passed over. Every file and folder deleted, and every error,
+/// is logged. Never throws for an entry.
 void RemoveRecordedFiles(ManagerModel& window, const YString& baseFolder, const YXmlNode& section, const YString& packName,
                          double& progressValue, double progressStep, YString& errorText);
 

@@ -131,8 +131,8 @@ void SaveRhythmoraConfig(const YString& path) {
     SaveXmlFile(config, file, false);
 }
 
-void InstallRhythmoraPack(ProgressReporter reporter, const YString& packPath, const YString& packName,
-                          bool requireSideFile) {
+void InstallRhythmoraPack(ManagerModel& window, ProgressReporter reporter, const YString& packPath,
+                          const YString& packName, bool requireSideFile) {
     try {
         const YString sidePath = YFormat("{0}.md5").AddText(packPath).text;
         if (YFile::Exists(sidePath)) {
@@ -151,7 +151,8 @@ void InstallRhythmoraPack(ProgressReporter reporter, const YString& packPath, co
         SetText(log, "name", packName);
         YXmlNode* section = log.AddChild(YString("Rhythmora"));
         {
-            PackExtraction extraction;
+            ContentTargets targets(window);
+            PackExtraction extraction(targets);
             extraction.Extract(archive, destination, reporter, nullptr, *section, false);
             extraction.Commit();
         }

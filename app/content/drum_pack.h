@@ -11,6 +11,8 @@
 
 namespace veltrane::inline app {
 
+class ManagerModel;
+
 /// The full path of RhythmoraConfig.xml.
 YString RhythmoraConfigPath();
 /// The default factory folder: the program-files folder + "Rhythmora".
@@ -25,9 +27,10 @@ void SaveRhythmoraConfig(const YString& path);
 /// Tests and installs the drum pack at `packPath` named `packName` into the factory folder and
 /// saves its install log ("type" "Rhythmora", section "Rhythmora"). With `requireSideFile` (a pack
 /// the manager downloaded) a missing side file fails the installation; otherwise a pack without
-/// one is installed untested. A failure removes what the extraction created, writes no log and is
+/// one is installed untested. The factory folder and every entry pass the window's
+/// ContentTargets first. A failure removes what the extraction created, writes no log and is
 /// thrown as "Error installing pack '{0}'.\n\n{1}" with the path and the cause.
-void InstallRhythmoraPack(ProgressReporter reporter, const YString& packPath, const YString& packName,
-                          bool requireSideFile);
+void InstallRhythmoraPack(ManagerModel& window, ProgressReporter reporter, const YString& packPath,
+                          const YString& packName, bool requireSideFile);
 
 }  // namespace veltrane::inline app

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/catalogue/manager_model.h"
+#include "app/install/installation_engine.h"
 #include "core/containers/hashed_name.h"
 #include "core/base/exception.h"
 #include "core/path.h"
@@ -50,6 +52,15 @@ std::vector<std::string> PathAndParents(const YString& destination, const YStrin
 
 }  // namespace
 
+ContentTargets::ContentTargets(const ManagerModel& model) : roots_(model.InstallDestinationRoots()) {
+    for (const YString& own : ManagerOwnPaths(model.state.DataFolder)) links_.Forbid(own);
+}
+
+void ContentTargets::CheckFolder(const YString& folder) {
+    ManagerModel::CheckInstallDestination(folder, roots_);
+    links_.CheckDestination(folder);
+}
+
 PackExtraction::~PackExtraction() {
     for (auto run = runs_.rbegin(); run != runs_.rend(); ++run) Undo(*run);
 }
@@ -57,6 +68,7 @@ PackExtraction::~PackExtraction() {
 void PackExtraction::Extract(YArchive& archive, const YString& destination, ProgressReporter reporter, YXmlNode* section,
                              YXmlNode& logSection, bool mergePresets) {
     static const YHashedName kPath = YHashedName::FromLiteral("path");
+    targets_.CheckFolder(destination);
     Run run;
     run.destination = destination;
     run.logSection = &logSection;
@@ -73,7 +85,9 @@ void PackExtraction::Extract(YArchive& archive, const YString& destination, Prog
                 YException::kInvalidArgument);
         YString relative;
         child->GetAttributeText(relative, kPath, YString());
-        for (const std::string& path : PathAndParents(destination, relative)) {
+        const std::vector<std::string> paths = PathAndParents(destination, relative);
+        if (!paths.empty()) targets_.CheckEntry(FromNative(paths.front()));
+        for (const std::string& path : paths) {
             if (run.existedBefore.count(path) == 0 && YFile::Exists(FromNative(path))) run.existedBefore.insert(path);
         }
     }

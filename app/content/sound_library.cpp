@@ -106,6 +106,11 @@ void InstallTonalithLibrary(ManagerModel& window, YPresetManager* presets, const
     archive.GetAttributeText(productId, kPluginId, YString("Tonalith"));
     const YString devicesFolder = GetTonalithPresetPaths(productId, true);  // refuses an identifier that is not plain
     const YString presetsFile = YModule::GetDataPath_File_User(YFormat("{0}presets").AddText(productId).text, false);
+    // Before anything is written: the presets file and the folders that receive files.
+    ContentTargets targets(window);
+    if (archive.FindSubItem(YString("Presets"))) targets.CheckEntry(presetsFile);
+    if (archive.FindSubItem(YString("Devices"))) targets.CheckFolder(devicesFolder);
+    if (archive.FindSubItem(YString("Samples"))) targets.CheckFolder(GlobalGuiSettings().SampleRoot());
 
     std::unique_ptr<YProgressWindowControl> progressWindow;
     if (!reporter.HasAnyTarget() && window.messages) {
@@ -127,7 +132,7 @@ void InstallTonalithLibrary(ManagerModel& window, YPresetManager* presets, const
     YXmlNode log(YString("Installation"));
     SetText(log, "type", productId);
     SetText(log, "name", packName);
-    PackExtraction extraction;
+    PackExtraction extraction(targets);
     if (YXmlNode* section = archive.FindSubItem(YString("Devices"))) {
         ShowStep(reporter, "Installing devices");
         // Tonalith's devices keep their old section; other products name theirs in the log, so

@@ -36,8 +36,9 @@ YString GetTonalithPresetPaths(const YString& productId, bool create);
 /// and samples, then the install log. Device files are recorded in a "Tonalith" section for
 /// Tonalith, else in a "Devices" section with the log's "PluginID". When the reporter has no
 /// target a progress window is shown while it runs. `presets` (may be null) reloads after the
-/// merge. A failure removes the files and folders the extraction created, writes no log and is
-/// thrown on.
+/// merge. Before anything is written, the presets file, the device folder and the sample root
+/// (those the library's sections use) pass the window's ContentTargets. A failure removes the
+/// files and folders the extraction created, writes no log and is thrown on.
 void InstallTonalithLibrary(ManagerModel& window, YPresetManager* presets, const YString& packPath,
                             ProgressReporter reporter, const YString& packName);
 

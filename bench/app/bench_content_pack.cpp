@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/catalogue/manager_model.h"
 #include "app/content/drum_pack.h"
 #include "app/run/manager_log.h"
 #include "core/containers/hashed_name.h"
@@ -39,6 +40,7 @@ YString Y(const std::string& text) { return FromNative(text); }
 
 struct Fixture {
     stdfs::path root;
+    ManagerModel model;  // the factory folder is one of its install roots
     int prepared = 0;
 
     void Prepare() {
@@ -48,6 +50,7 @@ struct Fixture {
         Shell("md5sum '" + Pack() + "' | cut -c1-32 > '" + Pack() + ".md5'");
         Shell("stat -c %s '" + Pack() + "' >> '" + Pack() + ".md5'");
         SaveRhythmoraConfig(Y((root / "ours").string()));
+        model.rhythmoraFactoryPath = Y((root / "ours").string());
     }
     std::string Pack() const { return (root / "Drums.rhythmorapack").string(); }
     ~Fixture() {
@@ -63,7 +66,7 @@ void BM_InstallDrumPack(benchmark::State& state) {
         state.PauseTiming();
         stdfs::remove_all(g_fixture.root / "ours");
         state.ResumeTiming();
-        InstallRhythmoraPack(ProgressReporter{}, Y(g_fixture.Pack()), YString("Drums"), true);
+        InstallRhythmoraPack(g_fixture.model, ProgressReporter{}, Y(g_fixture.Pack()), YString("Drums"), true);
     }
 }
 

@@ -92,6 +92,7 @@ struct Fixture {
         benchtools::WriteDrumPackAndTar(root / "src", Pack().string(), (Site() / "files.tar").string(), g_packBytes);
         WriteSideFile(Pack());
         SaveRhythmoraConfig(Y((root / "ours").string()));
+        model.rhythmoraFactoryPath = Y((root / "ours").string());  // one of its install roots
         std::printf("pack %.1f MiB, tar %.1f MiB\n", double(stdfs::file_size(Pack())) / kMiB,
                     double(stdfs::file_size(Site() / "files.tar")) / kMiB);
 
@@ -137,7 +138,7 @@ void BM_DownloadAndInstall(benchmark::State& state) {
         context.site = &g_fixture.site;
         bool installed = false;
         context.installAddon = [&](AddonItem*, const YString& path) {
-            InstallRhythmoraPack(ProgressReporter{}, path, YString("Drums"), true);
+            InstallRhythmoraPack(g_fixture.model, ProgressReporter{}, path, YString("Drums"), true);
             installed = true;
         };
         state.ResumeTiming();

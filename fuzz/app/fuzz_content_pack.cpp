@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             YArchive::WriteDefinition(root, out, 0);
         }
         if (drumPack) {
-            InstallRhythmoraPack(ProgressReporter{}, FromNative(pack.string()), YString("Pack"), false);
+            InstallRhythmoraPack(model, ProgressReporter{}, FromNative(pack.string()), YString("Pack"), false);
         } else {
             InstallTonalithLibrary(model, nullptr, FromNative(pack.string()), ProgressReporter{}, YString("Pack"));
         }

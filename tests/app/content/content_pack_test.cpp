@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "app/content/sound_library.h"
@@ -177,6 +178,55 @@ TEST_F(ContentPackTest, RecordedPathsNeverLeaveTheirBase) {
     const std::string text = Ascii(errors);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6) << text;
     EXPECT_NE(text.find("link/victim.wav\" leads out of its base folder"), std::string::npos) << text;
+}
+
+// A pack's folder comes from a settings file (here the home folder itself, as a planted
+// RhythmoraConfig.xml would name it): before anything is deleted there it passes the check of a
+// package's destination. A folder packs do go to (the user data folder) holds files of the
+// manager's that no entry may name. Every file deleted, and every refusal, is logged.
+TEST_F(ContentPackTest, RemovalKeepsToThePacksFolderAndLogsEachFile) {
+    const fs::path home = Ascii(GetSystemFolder(kSystemFolderHome));
+    WriteFile(home / ".bashrc", "the user's");
+    WriteFile(home / "Documents/thesis.txt", "the user's");
+    YXmlNode planted(YString("Rhythmora"));
+    AddEntry(planted, "file", ".bashrc");
+    AddEntry(planted, "file", "Documents/thesis.txt");
+    AddEntry(planted, "dir", "Documents");
+    double progress = 0;
+    YString errors;
+    RemoveRecordedFiles(model, Text(home), planted, YString("Demo Kit"), progress, 0.1, errors);
+    EXPECT_EQ(ReadFile(home / ".bashrc"), "the user's");
+    EXPECT_EQ(ReadFile(home / "Documents/thesis.txt"), "the user's");
+    const std::string refused = "Destination " + home.string() + " lies outside the folders the manager installs into.";
+    EXPECT_EQ(Ascii(errors), refused + "\n");
+    EXPECT_NE(Log().find("  Error " + refused), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("  Deleted "), std::string::npos) << Log();
+
+    const std::vector<std::string> own = {"RhythmoraConfig.xml", "InstalledProducts/Other.xml",
+                                          "StyleSettings_Demo.presets", "!temp/notes.txt"};
+    YXmlNode section(YString("Tonalith"));
+    for (const std::string& name : own) {
+        if (!fs::exists(UserData() / name)) WriteFile(UserData() / name, "the manager's");
+        AddEntry(section, "file", name);
+    }
+    const std::map<std::string, std::string> before = {{own[0], ReadFile(UserData() / own[0])}};
+    WriteFile(UserData() / "TonalithInstruments/Demo/cello.tdev", "the pack's");
+    AddEntry(section, "file", "TonalithInstruments/Demo/cello.tdev");
+    AddEntry(section, "dir", "TonalithInstruments/Demo");
+    errors = YString();
+    RemoveRecordedFiles(model, Text(UserData()), section, YString("Demo Strings"), progress, 0.1, errors);
+    for (const std::string& name : own) EXPECT_TRUE(fs::exists(UserData() / name)) << name;
+    EXPECT_EQ(ReadFile(UserData() / own[0]), before.at(own[0]));
+    EXPECT_FALSE(fs::exists(UserData() / "TonalithInstruments/Demo"));
+    const std::string text = Ascii(errors);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
+    EXPECT_NE(text.find("Destination " + (UserData() / "InstalledProducts/Other.xml").string() + " lies outside"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(Log().find("  Deleted " + (UserData() / "TonalithInstruments/Demo/cello.tdev").string()), std::string::npos)
+        << Log();
+    EXPECT_NE(Log().find("  Deleted the folder " + (UserData() / "TonalithInstruments/Demo").string()), std::string::npos);
+    for (const char* name : {"StyleSettings_Demo.presets", "!temp/notes.txt"}) fs::remove(UserData() / name);
 }
 
 TEST_F(ContentPackTest, UninstallRemovesFlaggedPacksAndReports) {

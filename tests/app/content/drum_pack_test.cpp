@@ -65,7 +65,7 @@ TEST_F(DrumPackTest, ATestedPackIsExtractedAndLogged) {
     for (size_t i = 0; i < 32; ++i) side[i] = static_cast<char>(toupper(side[i]));
     WriteFile(pack.string() + ".md5", side);
 
-    InstallRhythmoraPack(ProgressReporter{}, Text(pack), YString("Groove"), true);
+    InstallRhythmoraPack(model, ProgressReporter{}, Text(pack), YString("Groove"), true);
     EXPECT_EQ(ReadFile(drums / "Kits/kick.wav"), "kick");
     EXPECT_EQ(ReadFile(drums / "snare.wav"), "snare");
     YXmlNode log;
@@ -107,7 +107,7 @@ TEST_F(DrumPackTest, SideFileFaultsFailBeforeAnythingIsExtracted) {
         fs::remove(pack.string() + ".md5");
         if (c.side != "-") WriteFile(pack.string() + ".md5", c.side);
         try {
-            InstallRhythmoraPack(ProgressReporter{}, Text(pack), YString("Bad"), c.downloaded);
+            InstallRhythmoraPack(model, ProgressReporter{}, Text(pack), YString("Bad"), c.downloaded);
             ADD_FAILURE() << c.what;
         } catch (const YException& e) {
             EXPECT_EQ(Ascii(e.Message()).substr(0, prefix.size() + c.message.size()), prefix + c.message) << c.what;
@@ -117,7 +117,7 @@ TEST_F(DrumPackTest, SideFileFaultsFailBeforeAnythingIsExtracted) {
     }
     // Picked from disk without a side file: installed untested.
     fs::remove(pack.string() + ".md5");
-    InstallRhythmoraPack(ProgressReporter{}, Text(pack), YString("Bad"), false);
+    InstallRhythmoraPack(model, ProgressReporter{}, Text(pack), YString("Bad"), false);
     EXPECT_EQ(ReadFile(drums / "snare.wav"), "snare");
 }
 
@@ -129,7 +129,7 @@ TEST_F(DrumPackTest, ADigestCarriedFromTheDownloadStandsInForTheReadOfThatFileOn
     // Still checked against the side file: a carried digest that does not match fails the pack.
     RememberVerifiedFile(Text(pack), wrong);
     try {
-        InstallRhythmoraPack(ProgressReporter{}, Text(pack), YString("Carried"), true);
+        InstallRhythmoraPack(model, ProgressReporter{}, Text(pack), YString("Carried"), true);
         ADD_FAILURE() << "installed against a wrong digest";
     } catch (const YException& e) {
         EXPECT_NE(Ascii(e.Message()).find("but is " + std::string(32, 'F')), std::string::npos) << Ascii(e.Message());
@@ -141,13 +141,13 @@ TEST_F(DrumPackTest, ADigestCarriedFromTheDownloadStandsInForTheReadOfThatFileOn
     RememberVerifiedFile(Text(pack), wrong);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));  // past the file times' granularity
     WriteFile(pack, ReadFile(pack));
-    InstallRhythmoraPack(ProgressReporter{}, Text(pack), YString("Carried"), true);
+    InstallRhythmoraPack(model, ProgressReporter{}, Text(pack), YString("Carried"), true);
     EXPECT_EQ(ReadFile(drums / "snare.wav"), "snare");
 
     // The right digest for the unchanged file: installed, and the record is gone.
     fs::remove_all(drums);
     RememberVerifiedFile(Text(pack), md5);
-    InstallRhythmoraPack(ProgressReporter{}, Text(pack), YString("Carried"), true);
+    InstallRhythmoraPack(model, ProgressReporter{}, Text(pack), YString("Carried"), true);
     EXPECT_EQ(ReadFile(drums / "snare.wav"), "snare");
     EXPECT_EQ(TakeVerifiedDigest(Text(pack)), "");
     // A missing file or an empty digest remembers nothing.
@@ -167,12 +167,51 @@ TEST_F(DrumPackTest, TheTestAdvancesByWholeBuffersOnly) {
         ProgressReporter reporter;
         reporter.bar = &bar;
         // Not an archive: the test passes, then the opening fails.
-        EXPECT_THROW(InstallRhythmoraPack(reporter, Text(pack), YString("Big"), true), YException);
+        EXPECT_THROW(InstallRhythmoraPack(model, reporter, Text(pack), YString("Big"), true), YException);
         ASSERT_GE(bar.calls.size(), 3u) << size;
         EXPECT_EQ(bar.calls[0], "range 0.." + std::to_string(size - 1) + " at 0");
         EXPECT_EQ(bar.calls[1], "+1048576");
         EXPECT_EQ(bar.calls[2], "+1048576");
         EXPECT_EQ(bar.calls.size(), 3u) << size;
+    }
+}
+
+// The factory folder is read from RhythmoraConfig.xml: before anything is written there it passes
+// the check of a package's destination (never the home folder itself), and no entry of a pack may
+// be a file of the manager's in a folder packs do go to (the user data folder).
+TEST_F(DrumPackTest, TheFactoryFolderAndTheEntriesAreCheckedFirst) {
+    const fs::path home = Ascii(GetSystemFolder(kSystemFolderHome));
+    const fs::path groove = MakeDrumPack("Groove.rhythmorapack", false);
+    PackBuilder builder(dir.Path() / "planted");
+    builder.AddFile(builder.root, "kick.wav", "kick");
+    builder.AddFile(builder.root, "RhythmoraConfig.xml", "<RhythmoraConfig Path=\"/\"/>");
+    const fs::path planted = dir.Path() / "Planted.rhythmorapack";
+    builder.Write(planted);
+    struct Case {
+        const char* what;
+        fs::path folder;
+        fs::path pack;
+        fs::path refused;
+    };
+    const Case cases[] = {
+        {"the home folder", home, groove, home},
+        {"the manager's file in the user data folder", UserData(), planted, UserData() / "RhythmoraConfig.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveRhythmoraConfig(Text(c.folder));
+        model.rhythmoraFactoryPath = Text(c.folder);  // as the window reads it
+        const std::string config = ReadFile(Ascii(RhythmoraConfigPath()));
+        veltrane::test::ExpectYException(
+            [&] { InstallRhythmoraPack(model, ProgressReporter{}, Text(c.pack), YString("Pack"), false); },
+            ("Error installing pack '" + c.pack.string() + "'.\n\nDestination " + c.refused.string() +
+             " lies outside the folders the manager installs into.")
+                .c_str(),
+            YException::kInvalidArgument);
+        EXPECT_FALSE(fs::exists(c.folder / "kick.wav"));
+        EXPECT_FALSE(fs::exists(c.folder / "Kits"));
+        EXPECT_EQ(ReadFile(Ascii(RhythmoraConfigPath())), config);
+        EXPECT_FALSE(fs::exists(LogFolder() / (c.pack.filename().string() + ".xml")));
     }
 }
 
@@ -185,7 +224,7 @@ TEST_F(DrumPackTest, AFailedExtractionRemovesWhatItCreated) {
     builder.AddFile(builder.root, "../escape.wav", "bad");  // refused: the extraction fails here
     const fs::path pack = dir.Path() / "Broken.rhythmorapack";
     builder.Write(pack);
-    EXPECT_THROW(InstallRhythmoraPack(ProgressReporter{}, Text(pack), YString("Broken"), false), YException);
+    EXPECT_THROW(InstallRhythmoraPack(model, ProgressReporter{}, Text(pack), YString("Broken"), false), YException);
     EXPECT_FALSE(fs::exists(drums / "Kits/New"));
     EXPECT_FALSE(fs::exists(drums / "Loops"));
     EXPECT_FALSE(fs::exists(dir.Path() / "escape.wav"));
