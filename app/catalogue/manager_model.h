@@ -130,8 +130,9 @@ public:
     /// into its plain form once, for the checks of a run's destinations.
     FolderSet InstallDestinationRoots() const;
     /// Throws YException "Destination {0} lies outside the folders the manager installs into."
-    /// unless the expanded destination is an absolute path without ".." that lies in (or is) one
-    /// of InstallDestinationRoots. The installation calls it before it writes anything for a
+    /// unless the expanded destination is an absolute path without ".." (nor U+0001, the mark of
+    /// bytes a stored text lost: FolderSet::PlainForm) that lies in (or is) one of
+    /// InstallDestinationRoots. The installation calls it before it writes anything for a
     /// package.
     void CheckInstallDestination(const YString& destination) const;
     /// The same against roots InstallDestinationRoots gave: a run takes them once and checks

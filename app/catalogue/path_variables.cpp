@@ -181,6 +181,12 @@ bool FolderSet::PlainForm(const YString& path, std::u16string& plain) {
     plain.clear();
     if (!IsAbsolute(path)) return false;
     const size_t length = static_cast<size_t>(path.Length());
+    const bool lostBytes = WithUnits(path, [length](const auto* units) {
+        for (size_t i = 0; i < length; ++i)
+            if (units[i] == 1) return true;
+        return false;
+    });
+    if (lostBytes) return false;
     if (const char* bytes = path.BorrowedBytes()) {
         if (IsPlain(std::string_view(bytes, length))) {
             const auto* units = reinterpret_cast<const unsigned char*>(bytes);  // byte b is U+00bb

@@ -25,14 +25,16 @@ bool LiesInFolder(const YString& path, const YString& folder);
 /// path once, however many folders there are. Holds gives the answer LiesInFolder gives.
 class FolderSet {
 public:
-    /// A folder LiesInFolder refuses every path for (relative, or holding "..") is left out, and
-    /// so is one that `kept` (a plain form, when given) lies in.
+    /// A folder LiesInFolder refuses every path for (relative, or holding ".."), or one without a
+    /// plain form, is left out, and so is one that `kept` (a plain form, when given) lies in.
     void Add(const YString& folder, const std::u16string* kept = nullptr);
     /// Whether LiesInFolder(path, folder) holds for one of the folders.
     bool Holds(const YString& path) const;
 
     /// The plain form of an absolute path without "..": "/" before each component that is
-    /// neither empty nor "." (empty for the root). False (and `plain` undefined) otherwise.
+    /// neither empty nor "." (empty for the root). False (and `plain` undefined) otherwise, and
+    /// for a path holding U+0001, the text decoder's mark of bytes it could not read: a path
+    /// stored so has lost them and names another folder than the one it was.
     static bool PlainForm(const YString& path, std::u16string& plain);
     /// LiesInFolder for plain forms: the folder's components begin the path's.
     static bool PlainLiesIn(const std::u16string& path, const std::u16string& folder);

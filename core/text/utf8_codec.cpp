@@ -10,9 +10,9 @@ namespace {
 
 // Writes at most 3 bytes a unit (a unit after a lone high surrogate may take 6, the surrogate 0).
 template <typename Unit>
-int64_t EncodeUnits(const Unit* units, int32_t count, uint8_t* out) {
+int64_t EncodeUnits(const Unit* units, int32_t count, uint8_t* out, bool storeEscapes) {
     uint8_t* o = out;
-    YUtf8Encoder encoder;
+    YUtf8Encoder encoder(storeEscapes);
     for (int32_t i = 0; i < count; ++i) {
         const auto unit = static_cast<std::make_unsigned_t<Unit>>(units[i]);
         // ASCII, the units of most names, is its own byte (as Put writes it) unless a high
@@ -28,10 +28,19 @@ int64_t EncodeUnits(const Unit* units, int32_t count, uint8_t* out) {
 }
 
 template <typename Out>
-int64_t EncodeText(const YString& text, Out* out) {
+int64_t EncodeText(const YString& text, Out* out, bool storeEscapes = false) {
     auto* bytes = reinterpret_cast<uint8_t*>(out);
-    return text.StorageMode() == 0 ? EncodeUnits(text.BorrowedBytes(), text.Length(), bytes)
-                                   : EncodeUnits(text.Units(), text.Length(), bytes);
+    return text.StorageMode() == 0 ? EncodeUnits(text.BorrowedBytes(), text.Length(), bytes, storeEscapes)
+                                   : EncodeUnits(text.Units(), text.Length(), bytes, storeEscapes);
+}
+
+YByteBuffer EncodeToBuffer(const YString& text, bool terminate, bool storeEscapes) {
+    const int32_t count = text.Length();
+    YByteBuffer out(static_cast<int64_t>(count) * 3 + 1);
+    int64_t written = EncodeText(text, out.data, storeEscapes);
+    if (terminate) out.data[written++] = 0;
+    out.Resize(written);
+    return out;
 }
 
 }  // namespace
@@ -57,14 +66,9 @@ YString YUtf8Codec::Decode(const void* bytes, int64_t size) {
     return text;
 }
 
-YByteBuffer YUtf8Codec::Encode(const YString& text, bool terminate) {
-    const int32_t count = text.Length();
-    YByteBuffer out(static_cast<int64_t>(count) * 3 + 1);
-    int64_t written = EncodeText(text, out.data);
-    if (terminate) out.data[written++] = 0;
-    out.Resize(written);
-    return out;
-}
+YByteBuffer YUtf8Codec::Encode(const YString& text, bool terminate) { return EncodeToBuffer(text, terminate, false); }
+
+YByteBuffer YUtf8Codec::EncodeStored(const YString& text, bool terminate) { return EncodeToBuffer(text, terminate, true); }
 
 std::string ToNative(const YString& text) {
     // Straight into the string: every name handed to the system comes through here.

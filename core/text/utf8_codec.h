@@ -16,9 +16,18 @@ namespace veltrane::inline core {
 /// surrogate is kept). The raw-byte escapes U+10FE80..U+10FEFF stand for the bytes 0x80..0xFF that
 /// a decoder could not read and are written as that single byte; U+10FE01..U+10FE7F would stand
 /// for plain ASCII, are no characters, and become U+FFFD like any other invalid one.
+///
+/// A stored text (a document the program reads back through the text decoder) must keep its
+/// escapes instead: the raw byte, not being UTF-8, would come back as U+0001, so a path with a
+/// byte that is not UTF-8 would name another folder after a save and a load. The storing encoder
+/// writes an escape as its own code point (4 bytes, F4 8F BA 80..F4 8F BB BF), which the decoder
+/// reads back as the same escape, and which ToNative then turns into the byte again.
 class YUtf8Encoder {
 public:
     static constexpr int kMostBytesPerUnit = 6;  // U+FFFD for a pending high surrogate, then the unit
+
+    /// `storeEscapes`: the form of a stored text (see above); otherwise the form for the system.
+    explicit YUtf8Encoder(bool storeEscapes = false) : storeEscapes_(storeEscapes) {}
 
     /// True while a high surrogate waits for its low half.
     bool Pending() const { return high_ != 0; }
@@ -51,7 +60,7 @@ public:
 private:
     static constexpr uint32_t kReplacement = 0xFFFD;
 
-    static int PutCodePoint(uint32_t c, uint8_t* out) {
+    int PutCodePoint(uint32_t c, uint8_t* out) const {
         if (c < 0x80) {
             out[0] = static_cast<uint8_t>(c);
             return 1;
@@ -67,7 +76,7 @@ private:
             out[2] = static_cast<uint8_t>(0x80 | (c & 0x3F));
             return 3;
         }
-        if (c >= 0x10FE80 && c <= 0x10FEFF) {
+        if (c >= 0x10FE80 && c <= 0x10FEFF && !storeEscapes_) {
             out[0] = static_cast<uint8_t>(c & 0xFF);  // a raw byte carried through a text
             return 1;
         }
@@ -80,6 +89,7 @@ private:
     }
 
     uint32_t high_ = 0;  // pending high surrogate, 0 when none
+    bool storeEscapes_ = false;
 };
 
 /// Whole texts to and from UTF-8. Stateless; any thread.
@@ -96,6 +106,10 @@ public:
     /// Encodes the text into a new owned buffer by the rules of YUtf8Encoder (at most 3 bytes a
     /// unit). With `terminate` a zero byte follows and is counted in the size.
     static YByteBuffer Encode(const YString& text, bool terminate);
+    /// The same in the form of a stored text: a raw-byte escape is written as its own code point,
+    /// so that Decode gives the escape back (YUtf8Encoder). The stored documents (the XML text
+    /// form, the texts of YBX) are written so.
+    static YByteBuffer EncodeStored(const YString& text, bool terminate);
 };
 
 /// The edge to the platform layer, whose names, paths, arguments and header lines are UTF-8: every

@@ -178,6 +178,7 @@ YException NoCodec(const YString& name) {
 
 constinit const YAsciiCodec kAscii;
 constinit const YUtf8TextCodec kUtf8;
+constinit const YUtf8TextCodec kUtf8Stored(true);
 constinit const YUtf16Codec kUtf16;
 
 struct ReverseMap {
@@ -234,6 +235,7 @@ void YCodec::WriteLine(YByteSink& sink, const YString& text) const {
 
 const YCodec& YCodec::Ascii() { return kAscii; }
 const YCodec& YCodec::Utf8() { return kUtf8; }
+const YCodec& YCodec::Utf8Stored() { return kUtf8Stored; }
 const YCodec& YCodec::Utf16() { return kUtf16; }
 
 const YCodec& YCodec::FindByName(const YString& name) {
@@ -289,7 +291,7 @@ YString YUtf8TextCodec::GetName() const { return YString("utf8"); }
 YString YUtf8TextCodec::Decode(const YByteBuffer& bytes) const { return YUtf8Codec::Decode(bytes); }
 
 YByteBuffer YUtf8TextCodec::Encode(const YString& text, bool terminate) const {
-    return YUtf8Codec::Encode(text, terminate);
+    return storeEscapes_ ? YUtf8Codec::EncodeStored(text, terminate) : YUtf8Codec::Encode(text, terminate);
 }
 
 bool YUtf8TextCodec::ReadLine(YByteSource& source, YString& line) const {
@@ -368,8 +370,8 @@ private:
 
 // The encoding of YUtf8Codec::Encode, straight into the sink; runs of ASCII go over in bulk.
 template <typename Unit>
-void WriteUtf8Units(SinkWriter& out, const Unit* units, int32_t count) {
-    YUtf8Encoder encoder;
+void WriteUtf8Units(SinkWriter& out, const Unit* units, int32_t count, bool storeEscapes) {
+    YUtf8Encoder encoder(storeEscapes);
     uint8_t bytes[YUtf8Encoder::kMostBytesPerUnit];
     int32_t i = 0;
     while (i < count) {
@@ -391,9 +393,9 @@ void WriteUtf8Units(SinkWriter& out, const Unit* units, int32_t count) {
 void YUtf8TextCodec::WriteText(YByteSink& sink, const YString& text) const {
     SinkWriter out(sink);
     if (const char* bytes = text.BorrowedBytes()) {
-        WriteUtf8Units(out, bytes, text.Length());
+        WriteUtf8Units(out, bytes, text.Length(), storeEscapes_);
     } else {
-        WriteUtf8Units(out, text.Units(), text.Length());
+        WriteUtf8Units(out, text.Units(), text.Length(), storeEscapes_);
     }
 }
 

@@ -89,6 +89,11 @@ public:
 
     static const YCodec& Ascii();
     static const YCodec& Utf8();
+    /// UTF-8 for the documents the program stores and reads back (the XML text form): a text's
+    /// raw-byte escapes are written as their own code points, not as the bytes they stand for
+    /// (a path whose name is not UTF-8 keeps its bytes through a save and a load). Not found by
+    /// name; reads as Utf8 does.
+    static const YCodec& Utf8Stored();
     static const YCodec& Utf16();
 
 protected:
@@ -109,9 +114,11 @@ public:
 };
 
 /// UTF-8 without a header (a byte-order mark is decoded and dropped); the conversions are
-/// YUtf8Codec's.
+/// YUtf8Codec's. The storing codec (YCodec::Utf8Stored) writes the raw-byte escapes in the form
+/// of a stored text (YUtf8Codec::EncodeStored), so that its reading gives them back.
 class YUtf8TextCodec final : public YCodec {
 public:
+    constexpr explicit YUtf8TextCodec(bool storeEscapes = false) noexcept : storeEscapes_(storeEscapes) {}
     YString GetName() const override;
     YString Decode(const YByteBuffer& bytes) const override;
     YByteBuffer Encode(const YString& text, bool terminate) const override;
@@ -119,6 +126,9 @@ public:
     void WriteHeader(YStream&) const override {}
     bool ReadLine(YByteSource& source, YString& line) const override;
     void WriteText(YByteSink& sink, const YString& text) const override;
+
+private:
+    bool storeEscapes_;
 };
 
 /// UTF-16 little-endian; the header is the bytes FF FE.

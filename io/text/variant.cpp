@@ -493,7 +493,8 @@ void YVariant::Write(YByteSink& sink) const {
                 sink.PutByte(0);
                 return;
             }
-            YByteBuffer utf8 = YUtf8Codec::Encode(YString(text_), false);
+            // Stored: its raw-byte escapes (a path that is not UTF-8) are read back as escapes.
+            YByteBuffer utf8 = YUtf8Codec::EncodeStored(YString(text_), false);
             sink.PutByte('u');
             PutLittleEndian(sink, static_cast<uint64_t>(utf8.size), 4);
             sink.PutBlock(utf8.data, utf8.size);

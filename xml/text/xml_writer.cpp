@@ -377,7 +377,8 @@ void YXmlNode::Save(YStream& stream, bool compressed, bool compact) const {
         deflater.Terminate();
         return;
     }
-    YTextWriter writer(stream, YCodec::FindByName(YString("utf-8")));
+    // A stored document: its texts keep their raw-byte escapes (a path that is not UTF-8).
+    YTextWriter writer(stream, YCodec::Utf8Stored());
     writer.Codec().WriteHeader(stream);
     writer.WriteLine(YString("<?xml version=\"1.0\" encoding=\"utf-8\"?>"));
     YXmlEntityTable entities;

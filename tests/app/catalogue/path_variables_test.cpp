@@ -269,6 +269,9 @@ TEST_F(PathVariablesTest, DestinationsMustLieInTheFoldersTheManagerInstallsInto)
         {Folder(kSystemFolderProgramFiles, "/../../etc"), false},
         {"Corvanta/Presets", false},
         {"", false},
+        // A path whose bytes were lost in a stored text (U+0001 for a byte that is not UTF-8)
+        // names another folder: never a destination.
+        {FromNative("/opt/vst/r_caf\x01/Echo.so"), false},
     };
     for (const Case& c : cases) {
         if (c.allowed) {
@@ -285,6 +288,9 @@ TEST_F(PathVariablesTest, DestinationsMustLieInTheFoldersTheManagerInstallsInto)
             EXPECT_EQ(error.Message(), expected);
         }
     }
+    // Nor is a folder the settings give with such a path a root.
+    model.vst64PluginsPath = FromNative("/media/r_caf\x01/home/.vst/Corvanta");
+    EXPECT_THROW(model.CheckInstallDestination(FromNative("/media/r_caf\x01/home/.vst/Corvanta/Echo.so")), YException);
 }
 
 }  // namespace

@@ -153,6 +153,33 @@ TEST(Utf8Encode, EscapesStandOnlyForHighBytesAndLoneSurrogatesBecomeReplacements
     }
 }
 
+// A stored text keeps its raw-byte escapes: each is written as its own code point, which the
+// decoder reads back as the same escape, so a name that is not UTF-8 comes back byte for byte;
+// the text for the system still has the byte itself.
+TEST(Utf8EncodeStored, RawByteEscapesComeBackFromTheDecoder) {
+    using V = std::vector<uint8_t>;
+    const auto stored = [](const YString& text) {
+        const YByteBuffer b = YUtf8Codec::EncodeStored(text, false);
+        return V(b.data, b.data + b.size);
+    };
+    EXPECT_EQ(stored(FromNative("caf\xE9/x")), (V{'c', 'a', 'f', 0xF4, 0x8F, 0xBB, 0xA9, '/', 'x'}));
+    EXPECT_EQ(Encode(FromNative("caf\xE9/x")), (V{'c', 'a', 'f', 0xE9, '/', 'x'}));
+    // The rest as Encode writes it: characters, replacements, escapes of plain ASCII.
+    for (const std::u16string& text :
+         {std::u16string(u"\u00E9\U0001F600\U0010FE00"), std::u16string(u"\U0010FE2Ea") + char16_t(0xD800) + u"/"}) {
+        const YByteBuffer plain = YUtf8Codec::Encode(Wide(text), true);
+        EXPECT_EQ(stored(Wide(text)), V(plain.data, plain.data + plain.size - 1));
+    }
+    const YByteBuffer terminated = YUtf8Codec::EncodeStored(YString("ab"), true);
+    EXPECT_EQ(V(terminated.data, terminated.data + terminated.size), (V{'a', 'b', 0}));
+
+    std::string every = "/r_caf\xE9/home/";
+    for (int b = 0x80; b <= 0xFF; ++b) every += {'x', static_cast<char>(b), '/'};
+    every += "\xC3/\xE2\x82/\xF4\x8F\xBA\x80";
+    const V bytes = stored(FromNative(every));
+    EXPECT_EQ(ToNative(YUtf8Codec::Decode(bytes.data(), static_cast<int64_t>(bytes.size()))), every);
+}
+
 TEST(Utf8, RoundTripsEveryCodePoint) {
     std::u16string all;
     for (uint32_t c = 1; c < 0x110000; c += (c < 0x800 ? 1 : 37)) {

@@ -291,6 +291,32 @@ TEST(Codec, Utf8WriteTextGivesTheBytesOfEncodeForEveryBufferSize) {
     }
 }
 
+// The storing codec writes what EncodeStored gives, and its lines read back the raw-byte escapes
+// (a path that is not UTF-8) as they were; it reads as the plain codec does.
+TEST(Codec, TheStoringUtf8CodecKeepsRawByteEscapes) {
+    const YString text = FromNative(std::string(70, 'a') + "/r_caf\xE9/\xFF\xC3\xA9");
+    const YByteBuffer stored = YUtf8Codec::EncodeStored(text, false);
+    for (int32_t capacity : {1, 5, 1024}) {
+        YMemoryStream out;
+        std::vector<uint8_t> buffer(static_cast<size_t>(capacity));
+        YByteSink sink(out, buffer.data(), capacity);
+        YCodec::Utf8Stored().WriteText(sink, text);
+        sink.Flush();
+        EXPECT_EQ(Contents(out), Bytes(stored.data, stored.data + stored.size)) << capacity;
+    }
+    EXPECT_EQ(ToBytes(YCodec::Utf8Stored().Encode(text, false)), Bytes(stored.data, stored.data + stored.size));
+    YMemoryStream in;
+    in.Write(stored.data, stored.size);
+    in.Write("\n", 1);
+    in.Seek(0, 0);
+    uint8_t buffer[16];
+    YByteSource source(in, buffer, sizeof buffer);
+    YString line;
+    ASSERT_TRUE(YCodec::Utf8Stored().ReadLine(source, line));
+    EXPECT_EQ(ToNative(line), ToNative(text));
+    EXPECT_EQ(&YCodec::FindByName(YString("utf-8")), &YCodec::Utf8());
+}
+
 TEST(Codec, Utf16WriteTextKeepsUnitsWhole) {
     YMemoryStream out;
     uint8_t buffer[5];

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/exception.h"
+#include "core/text/utf8_codec.h"
 #include "io/compression/zlib_stream.h"
 #include "io/text/text_codec.h"
 #include "io/streams/memory_stream.h"
@@ -116,6 +117,11 @@ TEST(Variant, TextsAreLatin1WhenTheyCanBeAndUtf8Otherwise) {
 
     EXPECT_EQ(Binary(YVariant()), (Bytes{0x73, 0x00}));
     EXPECT_EQ(Binary(Text(YString("lit\xE9"))), (Bytes{0x73, 'l', 'i', 't', 0xE9, 0x00}));  // borrowed bytes
+
+    // A path that is not UTF-8: its raw-byte escape is stored as its own character and read back.
+    const YVariant path = Text(FromNative("/r_caf\xE9"));
+    EXPECT_EQ(Binary(path), (Bytes{0x75, 10, 0, 0, 0, '/', 'r', '_', 'c', 'a', 'f', 0xF4, 0x8F, 0xBB, 0xA9}));
+    EXPECT_EQ(ToNative(ReadBack(Binary(path)).ToString()), "/r_caf\xE9");
 }
 
 TEST(Variant, FloatsAndDoublesKeepTheirBits) {

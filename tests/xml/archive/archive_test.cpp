@@ -418,14 +418,15 @@ TEST(ArchiveExtractTest, HostileEntryPathsAreRefusedAndNothingIsWritten) {
 }
 
 // Names whose characters are plain but whose UTF-8 was once "../": the raw-byte escapes of '.',
-// '.' and '/' (U+10FE2E U+10FE2E U+10FE2F), and ".." with a lone low surrogate.
+// '.' and '/' (U+10FE2E U+10FE2E U+10FE2F) as a definition from outside can hold them (the
+// program's writer never makes them), and ".." with a lone low surrogate.
 TEST(ArchiveExtractTest, DisguisedStepsStayInsideTheirFolders) {
     Site site;
     const std::string escaped = "\xF4\x8F\xB8\xAE\xF4\x8F\xB8\xAE\xF4\x8F\xB8\xAF";
-    WriteHandmade(site.container, "DATA", 0, [&](YXmlNode& root) {
-        root.AddChild("dir")->SetAttribute(YHashedName::FromLiteral("path"), Str(Y(escaped + "made")));
-        AddPlaced(root, Y(escaped + "name"), 0, 4);
-    });
+    WriteHandmadeDocument(site.container, "DATA",
+                          "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Package>\n\t<dir path=\"" + escaped +
+                              "made\"/>\n\t<file path=\"" + escaped +
+                              "name\" filestart=\"0\" filesize=\"4\"/>\n</Package>\n");
     const auto before = site.Outside();
     YArchive archive;
     archive.Open(Y(site.container));

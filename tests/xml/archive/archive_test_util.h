@@ -9,6 +9,7 @@
 
 #include "core/containers/hashed_name.h"
 #include "io/streams/file_stream.h"
+#include "io/streams/hash_stream.h"
 #include "io/text/variant.h"
 #include "xml/archive/archive.h"
 #include "xml/archive/archive_entry_stream.h"
@@ -101,6 +102,19 @@ void WriteHandmade(const std::filesystem::path& target, const std::string& data,
     out.Write(data.data(), static_cast<int64_t>(data.size()));
     YArchive::WriteDefinition(root, out, flags);
     out.Close();
+}
+
+/// Writes a container whose definition is the given document (any form the loader reads) byte for
+/// byte, as a container from outside may hold it, with the trailer the writer adds (no flags).
+inline void WriteHandmadeDocument(const std::filesystem::path& target, const std::string& data,
+                                  const std::string& document) {
+    YMd5Stream md5;
+    md5.Write(document.data(), static_cast<int64_t>(document.size()));
+    md5.Finish();
+    uint8_t trailer[28] = {};
+    md5.GetDigest(trailer);
+    for (int i = 0; i < 8; ++i) trailer[16 + i] = static_cast<uint8_t>(static_cast<uint64_t>(document.size()) >> (8 * i));
+    WriteFile(target, data + document + std::string(reinterpret_cast<const char*>(trailer), sizeof trailer));
 }
 
 /// Adds a "file" element placed at start with the size.

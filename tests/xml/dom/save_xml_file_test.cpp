@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "core/text/utf8_codec.h"
+#include "io/text/variant.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_helpers.h"
 #include "tests/xml/xml_test_util.h"
@@ -52,6 +53,53 @@ TEST(SaveXmlFileTest, CompressedFormLoadsBack) {
     YXmlNode back;
     back.LoadFile(FromNative(path.string()));
     EXPECT_EQ(ToNative(back.Name()), "Presets");
+}
+
+// A path whose bytes are not UTF-8 (a root "r_caf\xE9") comes back byte for byte from every form a
+// document is stored in: the XML text, the compressed text and YBX, as an attribute and as a value.
+// Its raw-byte escapes are stored as their own characters, so the stored text is UTF-8.
+TEST(SaveXmlFileTest, APathThatIsNotUtf8KeepsItsBytes) {
+    TempDir dir;
+    std::string every;
+    for (int b = 0x80; b <= 0xFF; ++b) every += static_cast<char>(b);
+    const std::vector<std::string> paths = {"/tmp/r_caf\xE9/home/.vst/Corvanta", "/x/\xC3/\xE2\x82/" + every,
+                                            "/x/caf\xC3\xA9 \xF4\x8F\xBA\x80"};
+    for (const std::string& native : paths) {
+        YXmlNode root(YString("VeltranePackagesSettings"));
+        YVariant text;
+        text.SetText(FromNative(native));
+        root.SetAttribute(YHashedName::FromLiteral("VST64PluginsPath"), text);
+        root.AddChild(YString("item"))->Value().SetText(FromNative(native));
+        struct Form {
+            const char* what;
+            std::function<void(const YString&)> save;
+        };
+        const Form forms[] = {
+            {"text", [&](const YString& path) { SaveXmlFile(root, path, false); }},
+            {"compressed text", [&](const YString& path) { SaveXmlFile(root, path, true); }},
+            {"YBX", [&](const YString& path) { root.SaveFile(path, false); }},
+        };
+        for (const Form& form : forms) {
+            SCOPED_TRACE(std::string(form.what) + " " + native);
+            const sfs::path path = dir.Path() / "SettingsPackage.xml";
+            form.save(FromNative(path.string()));
+            if (std::string(form.what) == "text" && native == paths[0]) {
+                // The byte E9 as the escape U+10FEE9 in its four bytes, twice (the attribute, the value).
+                const std::string bytes = ReadFile(path);
+                EXPECT_EQ(bytes.find("r_caf\xE9"), std::string::npos) << bytes;
+                EXPECT_NE(bytes.find("VST64PluginsPath=\"/tmp/r_caf\xF4\x8F\xBB\xA9/home/.vst/Corvanta\""),
+                          std::string::npos)
+                    << bytes;
+            }
+            YXmlNode back;
+            back.LoadFile(FromNative(path.string()));
+            YString read;
+            back.GetAttributeText(read, YHashedName::FromLiteral("VST64PluginsPath"), YString());
+            EXPECT_EQ(ToNative(read), native);
+            ASSERT_NE(back.FirstChild(), nullptr);
+            EXPECT_EQ(ToNative(back.FirstChild()->Value().ToString()), native);
+        }
+    }
 }
 
 // The file as the system sees it: a rewrite through the whole-file writer gives a new inode.
