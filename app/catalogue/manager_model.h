@@ -125,9 +125,11 @@ public:
     /// The folders a package may write into: the company data folders (all-users, the user's and
     /// its library), the program folders, the Downloads folder, the VST and VST3 folders (the
     /// table's and the user's), the content-pack download folder, the sample root and the
-    /// Rhythmora factory path. Never the home folder itself, nor a folder holding it, nor the
-    /// user's other folders (documents, desktop, pictures, temp, fonts, menus). Each is read
-    /// into its plain form once, for the checks of a run's destinations.
+    /// Rhythmora factory path. Never the home folder itself, nor a folder holding it, nor a folder
+    /// in the user's configuration folder (platform::ConfigFolder: autostart entries and the
+    /// like), whoever chose it, nor the user's other folders (documents, desktop, pictures, temp,
+    /// fonts, menus). Each is read into its plain form once, for the checks of a run's
+    /// destinations.
     FolderSet InstallDestinationRoots() const;
     /// Throws YException "Destination {0} lies outside the folders the manager installs into."
     /// unless the expanded destination is an absolute path without ".." (nor U+0001, the mark of

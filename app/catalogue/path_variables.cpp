@@ -12,7 +12,9 @@
 #include "core/path.h"
 #include "core/base/format.h"
 #include "core/text/text_compare.h"
+#include "core/text/utf8_codec.h"
 #include "io/files/system_folders.h"
+#include "platform/folders.h"
 #include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
@@ -217,9 +219,10 @@ bool FolderSet::PlainLiesIn(const std::u16string& path, const std::u16string& fo
            std::memcmp(path.data(), folder.data(), size * sizeof(char16_t)) == 0;
 }
 
-void FolderSet::Add(const YString& folder, const std::u16string* kept) {
+void FolderSet::Add(const YString& folder, const std::u16string* kept, const std::u16string* outside) {
     std::u16string plain;
-    if (!PlainForm(folder, plain) || (kept && PlainLiesIn(*kept, plain))) return;
+    if (!PlainForm(folder, plain) || (kept && PlainLiesIn(*kept, plain)) || (outside && PlainLiesIn(plain, *outside)))
+        return;
     folders_.push_back(std::move(plain));
 }
 
@@ -332,18 +335,26 @@ YArray<YString> ManagerModel::InstallRoots() const {
 }
 
 FolderSet ManagerModel::InstallDestinationRoots() const {
-    // A folder holding the home folder would let a package replace the user's own files.
+    // A folder holding the home folder would let a package replace the user's own files; one in
+    // the user's configuration folder would let it start programs at the next login (autostart)
+    // or change what the desktop runs. A configuration folder that holds the home folder is
+    // taken as no such folder.
     std::u16string home;
     const bool plainHome = FolderSet::PlainForm(GetSystemFolder(kSystemFolderHome), home);
+    std::u16string config;
+    const bool plainConfig = FolderSet::PlainForm(FromNative(platform::ConfigFolder()), config) &&
+                             !(plainHome && FolderSet::PlainLiesIn(home, config));
+    const std::u16string* kept = plainHome ? &home : nullptr;
+    const std::u16string* outside = plainConfig ? &config : nullptr;
     // The folder table is read once for the process (and so is the home folder), so are the
     // roots it gives: only the model's folders and the sample root are taken at each call.
     static const FolderSet kTableRoots = [&] {
         FolderSet table;
-        for (const int32_t index : {0, 1, 5, 6, 14, 16}) table.Add(GetSystemFolder(index), plainHome ? &home : nullptr);
+        for (const int32_t index : {0, 1, 5, 6, 14, 16}) table.Add(GetSystemFolder(index), kept, outside);
         return table;
     }();
     FolderSet roots = kTableRoots;
-    AddPluginAndContentRoots([&](const YString& folder) { roots.Add(folder, plainHome ? &home : nullptr); });
+    AddPluginAndContentRoots([&](const YString& folder) { roots.Add(folder, kept, outside); });
     return roots;
 }
 

@@ -26,8 +26,9 @@ bool LiesInFolder(const YString& path, const YString& folder);
 class FolderSet {
 public:
     /// A folder LiesInFolder refuses every path for (relative, or holding ".."), or one without a
-    /// plain form, is left out, and so is one that `kept` (a plain form, when given) lies in.
-    void Add(const YString& folder, const std::u16string* kept = nullptr);
+    /// plain form, is left out, and so is one that `kept` (a plain form, when given) lies in, and
+    /// one that lies in `outside` (a plain form, when given).
+    void Add(const YString& folder, const std::u16string* kept = nullptr, const std::u16string* outside = nullptr);
     /// Whether LiesInFolder(path, folder) holds for one of the folders.
     bool Holds(const YString& path) const;
 

@@ -6,6 +6,7 @@
 #include "core/base/exception.h"
 #include "core/path.h"
 #include "core/text/utf8_codec.h"
+#include "platform/folders.h"
 #include "xml/dom/widget_xml.h"
 #include "io/files/system_folders.h"
 #include "tests/app/catalogue/catalogue_fixture.h"
@@ -288,9 +289,15 @@ TEST_F(PathVariablesTest, DestinationsMustLieInTheFoldersTheManagerInstallsInto)
             EXPECT_EQ(error.Message(), expected);
         }
     }
-    // Nor is a folder the settings give with such a path a root.
+    // Nor is a folder the settings give with such a path a root, nor one in the user's
+    // configuration folder (what lies there runs at the next login).
     model.vst64PluginsPath = FromNative("/media/r_caf\x01/home/.vst/Corvanta");
     EXPECT_THROW(model.CheckInstallDestination(FromNative("/media/r_caf\x01/home/.vst/Corvanta/Echo.so")), YException);
+    const YString autostart = JoinPath(FromNative(veltrane::platform::ConfigFolder()), YString("autostart"));
+    model.rhythmoraFactoryPath = autostart;
+    EXPECT_THROW(model.CheckInstallDestination(JoinPath(autostart, YString("kit.desktop"))), YException);
+    model.rhythmoraFactoryPath = "/media/drums";
+    EXPECT_NO_THROW(model.CheckInstallDestination("/media/drums/kit"));
 }
 
 }  // namespace
