@@ -327,5 +327,7 @@ TEST_F(ModuleTest, AFailingReleaseIsReportedAndTheRestIsReleased) {
     SetErrorReportHook(nullptr);
     EXPECT_EQ(ModuleCount(), 0);
     EXPECT_EQ(g_fontReleases, 2);
-    EXPECT_EQ(g_reports, (std::vector<std::string>{"Font library busy."}));
+    // The report names its context and its place in the tree.
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(g_reports[0].rfind("YModule::~YModule: Font library busy. (xml/module/module.cpp:", 0), 0u) << g_reports[0];
 }
