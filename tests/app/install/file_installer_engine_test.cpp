@@ -137,7 +137,9 @@ TEST_F(FileInstallerEngineTest, TheManagersOwnFilesAreNeverATarget) {
     ASSERT_TRUE(sub != nullptr && beside != nullptr);
     inSub = sub->FirstChild();
     ASSERT_NE(inSub, nullptr);
-    // A link that stays inside the destination: the user data folder once more.
+    // A link that stays inside the destination: the user data folder once more (the folder is
+    // made here: a test run alone finds none made before it).
+    fs::create_directories(userData);
     fs::create_directory_symlink(userData, userData / "Again");
     struct Case {
         const char* what;
