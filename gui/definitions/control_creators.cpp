@@ -191,6 +191,18 @@ void SetControlClass(const YString& typeName, ControlClassConstruction construct
     classes.constructions[row] = std::move(construction);
 }
 
+YControl* CreateInstalledControl(YControl& owner, const YString& typeName) {
+    const int32_t row = ClassRowOf(typeName);
+    if (row < 0) return nullptr;
+    ControlClassConstruction construct;
+    {
+        InstalledClasses& classes = Installed();
+        std::lock_guard<std::mutex> hold(classes.lock);
+        construct = classes.constructions[row];
+    }
+    return construct ? construct(owner) : nullptr;
+}
+
 void ForEachControlClass(const std::function<void(const char* typeName, bool installed)>& visit) {
     bool installed[kClassCount + 1];
     {

@@ -40,6 +40,13 @@ using ControlClassConstruction = std::function<YControl*(YControl& owner)>;
 /// are read.
 void SetControlClass(const YString& typeName, ControlClassConstruction construction);
 
+/// Builds the control of a GUI type name whose class comes from elsewhere as a definition's
+/// element of that name builds it (an empty name, the class's own construction settings), as a
+/// child of the owner, which owns it; it reads no element. Null while no construction is
+/// installed for the name (or the name names no such class): a lower room that wants a control of
+/// a higher one (the style window's colour select buttons) asks for it here.
+YControl* CreateInstalledControl(YControl& owner, const YString& typeName);
+
 /// The class a GUI type name builds when another part installs it ("knob": "YKnob"), or null for
 /// other names.
 const char* ControlClassName(const YString& typeName);

@@ -6,6 +6,7 @@
 
 #include "core/events/command.h"
 #include "graphics/colour/colour.h"
+#include "gui/definitions/control_creators.h"
 #include "gui/definitions/layouts.h"
 #include "gui/style/base_style.h"
 #include "gui/style/style_attributes.h"
@@ -73,6 +74,15 @@ YString ColourText(uint32_t colour) {
     YString text;
     ColorToHexText(reinterpret_cast<const uint8_t*>(&colour), text);
     return text;
+}
+
+// The colour editor's select button ("colorselectbutton") where the program installed the colour
+// editor, whose room stands above the styles; a plain colour button in a GUI without it.
+YColorButton* MakeColourButton(YControl& panel) {
+    YControl* made = CreateInstalledControl(panel, YString("colorselectbutton"));
+    if (auto* button = dynamic_cast<YColorButton*>(made)) return button;
+    delete made;
+    return new YColorButton(&panel, YString());
 }
 
 YCommand& AddSwitch(YControl& panel, const char* name, const char* caption, const char* help, uint8_t state) {
@@ -157,7 +167,9 @@ void ColorSettingsPanel::Build(YBaseStyle& style) {
     for (int32_t i = 0; i < 5; ++i) {
         YString name("maincoloreditor");
         name.Append(YString::FromInt(i));
-        auto* button = new YColorButton(colorsPanel, name, YValueRecord<uint32_t>::Bound(&colors[i]));
+        YColorButton* button = MakeColourButton(*colorsPanel);
+        button->SetName(name);
+        button->colour.Apply(YValueRecord<uint32_t>::Bound(&colors[i]));
         button->SetHelp(kColorButtonHelp);
         button->minClientSizeY = 32;
         button->enableSaveState = false;

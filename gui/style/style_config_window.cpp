@@ -40,6 +40,14 @@ bool IsOpen(const YControl* window) {
     return window != nullptr && window->Width() > 0 && window->Height() > 0 && window->IsVisible();
 }
 
+// A window of its own in a modal run over it (a colour button's editor, whose every edit is
+// applied) keeps the front: activated, the configuration window would cover it.
+bool HasModalWindowOver(const YControl& window) {
+    for (const YControl* owned : window.OwnedWindows())
+        if (owned->modal && owned->IsVisible()) return true;
+    return false;
+}
+
 }  // namespace
 
 void YBaseStyleConfiguration::Refresh(bool makePrivateFirst) {
@@ -58,7 +66,7 @@ void YBaseStyleConfiguration::Refresh(bool makePrivateFirst) {
     if (IsOpen(presetWindow)) {
         presetWindow->SetSize(std::max(presetWindow->Width(), width), std::max(presetWindow->Height(), height));
         presetWindow->ActivateWindow();
-    } else {
+    } else if (!HasModalWindowOver(*this)) {
         ActivateWindow();
     }
 }

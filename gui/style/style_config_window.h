@@ -32,7 +32,8 @@ public:
 
     /// Reloads the style's definition (after making the style private when asked) and applies
     /// it to every window using it; then a shown preset window keeps at least its size and is
-    /// activated, else this window is. Marks the style changed.
+    /// activated, else this window is, unless a window of its own runs modally over it (a colour
+    /// button's editor keeps the front). Marks the style changed.
     void Refresh(bool makePrivateFirst);
     /// The Cancel button: the opening settings go back into the style, the style is reloaded
     /// and the window's modal run ends with 2.

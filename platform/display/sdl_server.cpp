@@ -353,9 +353,17 @@ public:
                 SDL_SetWindowResizable(w, resizable);
         });
     }
+    // SDL's X11 back end raises a resizable window whenever its minimum size is set: a window
+    // laid out again at the same size (a style edit under an open dialog) keeps its place in the
+    // stacking order.
     void SetMinimumSize(WindowId window, int32_t width, int32_t height) override {
         Run([&] {
-            if (SDL_Window* w = Find(window)) SDL_SetWindowMinimumSize(w, std::max(width, 1), std::max(height, 1));
+            SDL_Window* w = Find(window);
+            if (w == nullptr) return;
+            int minWidth = 0, minHeight = 0;
+            SDL_GetWindowMinimumSize(w, &minWidth, &minHeight);
+            if (minWidth == std::max(width, 1) && minHeight == std::max(height, 1)) return;
+            SDL_SetWindowMinimumSize(w, std::max(width, 1), std::max(height, 1));
         });
     }
     void SetIcon(WindowId window, const uint32_t* pixels, int32_t width, int32_t height) override {

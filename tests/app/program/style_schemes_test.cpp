@@ -13,11 +13,16 @@
 #include "app/manager/manager_window.h"
 #include "app/program/app_module.h"
 #include "core/events/command.h"
+#include "core/events/event_queue.h"
 #include "core/text/utf8_codec.h"
+#include "editors/colour/colour_editor.h"
+#include "editors/colour/colour_select_button.h"
 #include "gui/control/gui_context.h"
 #include "gui/style/base_style.h"
 #include "gui/style/colour_settings_panel.h"
+#include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/color_button.h"
+#include "gui/widgets/basic/color_rect.h"
 #include "gui/window/input_event.h"
 #include "gui/window/window_system.h"
 #include "platform/display/headless_server.h"
@@ -165,6 +170,87 @@ TEST_F(StyleSchemes, CancelGivesTheWindowsTheStyleTheyHadWhenTheWindowOpened) {
         panel.OnCancel(args);
         EXPECT_EQ(Highlights(window.GetStyle()), opening);
         EXPECT_EQ(Highlights(panel.ConfiguredStyle()), opening);
+    });
+}
+
+// A colour button opens the colour editor in "Select a color" at the button's colour, and the
+// button follows the edits there at once; Ok keeps the edited colour, Cancel and Escape give the
+// button (and the style) the colour it had. Pointer and keys come through the window's input.
+TEST_F(StyleSchemes, AColourButtonOpensTheColourEditor) {
+    Start([](ManagerWindow& window, ColorSettingsPanel& panel, YPresetManager&) {
+        using veltrane::platform::display::ServerEvent;
+        using veltrane::platform::display::WindowId;
+        YWindowSystem& system = *GuiContext().windowSystem;
+        auto& headless = dynamic_cast<veltrane::platform::display::HeadlessServer&>(system.Server());
+        auto send = [&headless](WindowId id, int32_t kind, YPixelPoint at, int32_t key = 0) {
+            ServerEvent event;
+            event.window = id;
+            event.kind = kind;
+            event.x = at.x;
+            event.y = at.y;
+            event.key = key;
+            headless.Inject(event);
+        };
+        auto click = [&send](YControl& control) {
+            const YPixelPoint at{control.WindowPosition().x + control.Width() / 2,
+                                 control.WindowPosition().y + control.Height() / 2};
+            const WindowId id = control.TopWindow()->Native()->handle;
+            send(id, InputEvent::kMove, at);
+            send(id, InputEvent::kLeftDown, at, InputEvent::kLeftButton);
+            send(id, InputEvent::kLeftUp, at);
+        };
+        panel.LayoutWindow();
+        auto* button = dynamic_cast<editors::YColorSelectButton*>(Find(panel, "maincoloreditor3"));
+        ASSERT_NE(button, nullptr) << "the Highlights button is no colour select button";
+        constexpr uint32_t kEdited = 0xFF204060;
+        const uint32_t opening = button->Colour();
+        ASSERT_NE(opening, kEdited);
+        const struct {
+            const char* end;
+            bool keeps;
+        } cases[] = {{"Ok", true}, {"Cancel", false}, {"Escape", false}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.end);
+            std::string title;
+            uint32_t shown = 0, followed = 0;
+            system.SetModalRunHook([&](WindowId id) {
+                editors::YColorEditor* editor = button->OpenEditor();
+                if (editor == nullptr || editor->Native() == nullptr || editor->Native()->handle != id) {
+                    system.EndModalLoop(id, 2);
+                    return;
+                }
+                title = headless.Title(id);
+                shown = editor->previous->Colour();
+                editor->SetColor(YValueRecord<uint32_t>::Of(kEdited), true, false);
+                editor->PostOnChange();
+                GlobalEventQueue().ExecutePending();
+                followed = button->Colour();
+                if (std::string(c.end) == "Escape") {
+                    send(id, InputEvent::kKeyDown, {}, VKey::kEscape);
+                    send(id, InputEvent::kKeyUp, {}, VKey::kEscape);
+                } else {
+                    YControl* end = Find(*editor, c.end);
+                    if (end == nullptr) ADD_FAILURE() << "no " << c.end << " button";
+                    if (end == nullptr) system.EndModalLoop(id, 3);
+                    else click(*end);
+                }
+            });
+            click(*button);
+            for (int32_t round = 0; round < 20 && system.PumpMessages() > 0; ++round) {
+            }
+            GlobalEventQueue().ExecutePending();
+            system.SetModalRunHook(nullptr);
+            EXPECT_EQ(title, "Select a color");
+            EXPECT_EQ(shown, opening) << "the editor's previous colour is not the button's";
+            EXPECT_EQ(followed, kEdited) << "the button did not follow the editor";
+            EXPECT_EQ(button->OpenEditor(), nullptr) << "the editor's window is still open";
+            EXPECT_EQ(button->Colour(), c.keeps ? kEdited : opening);
+            EXPECT_EQ(Highlights(window.GetStyle()), c.keeps ? kEdited : opening);
+            if (c.keeps) {  // back to the colour of the next cases
+                button->SetColour(opening);
+                button->ExecuteOnChange();
+            }
+        }
     });
 }
 
