@@ -134,9 +134,10 @@ bool YStatic::PaintBackground(YDrawer& drawer) {
     return true;
 }
 
-void YStatic::Paint(YDrawer& drawer) {
+void YStatic::Paint(YDrawer& drawer) { PaintCaption(drawer, ClientRect()); }
+
+void YStatic::PaintCaption(YDrawer& drawer, const YPixelRect& content) {
     const YPixelRect previous = drawer.GetClipRect();
-    const YPixelRect content = ClientRect();
     const YPixelRect clip = pixelrects::Intersect(previous, content);
     if (clip.IsEmpty()) return;
     drawer.SetClipRect(clip);

@@ -82,6 +82,9 @@ public:
     uint8_t captionAlpha = 255;
 
 protected:
+    /// The caption into `content` (control pixels) with the caption alpha, clipped to it; Paint
+    /// gives the content rectangle.
+    void PaintCaption(YDrawer& drawer, const YPixelRect& content);
     /// The measuring drawer of the window's strategy for the scope (null without one).
     /// Inside the lock: renders a pending vertical text and makes it the caption.
     void RefreshVerticalText(YDrawer* drawer);

@@ -6,6 +6,7 @@
 
 #include "graphics/drawer/drawer.h"
 #include "gui/caption/caption.h"
+#include "gui/control/style.h"
 #include "gui/control/style_services.h"
 #include "gui/definitions/type_registry.h"
 #include "gui/values/value.h"
@@ -135,6 +136,11 @@ void YValueControl::Actualise() {
 
 void YValueControl::Arrange() {
     YControl::Arrange();
+    if (auto* style = dynamic_cast<YStyle*>(&StyleInstance())) {
+        style->GetClientRects(*this, innerRect_, valueTextRect_);
+    } else {
+        innerRect_ = valueTextRect_ = ClientRect();
+    }
     Actualise();
 }
 
@@ -167,7 +173,7 @@ void YValueControl::Paint(YDrawer& drawer) {
     const uint8_t saved = appearance;
     appearance &= ~0x02;
     try {
-        YStatic::Paint(drawer);
+        PaintCaption(drawer, valueTextRect_);
     } catch (...) {
         appearance = saved;
         throw;

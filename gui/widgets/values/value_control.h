@@ -41,8 +41,11 @@ public:
     void GetContentSize(int32_t& width, int32_t& height) override;
     /// Every value control stretches along x only.
     uint8_t GetPlasticAxes() override { return 1; }
+    /// The control base's arrangement, then the style's inner and client rectangles
+    /// (YStyle::GetClientRects) are stored and the value text rebuilt.
     void Arrange() override;
-    /// The value bar from the value's origin to its position, then the caption.
+    /// The value bar from the value's origin to its position, then the caption (the value text)
+    /// in the style's client rectangle: a tracker's value field where its style shows one.
     void Paint(YDrawer& drawer) override;
     void Actualise() override;
     bool SaveState(YXmlNode& node) override;
@@ -92,6 +95,10 @@ public:
     void StepChoice(int32_t direction);
     /// The bar's rectangle in the content rectangle (empty extent when o = v).
     YPixelRect BarRect() const;
+    /// The inner and client rectangles (control pixels) the style gave at the last arrangement;
+    /// the content rectangle with a style that is no YStyle.
+    const YPixelRect& InnerRect() const { return innerRect_; }
+    const YPixelRect& ValueTextRect() const { return valueTextRect_; }
 
     /// The process-wide tap start (ms, 0 when none); shared by all value controls.
     static int64_t& TapStartTime();
@@ -118,6 +125,8 @@ private:
 
     YValue* value_ = nullptr;
     YValue* maxValue_ = nullptr;
+    YPixelRect innerRect_;
+    YPixelRect valueTextRect_;
 };
 
 }  // namespace veltrane::inline gui

@@ -283,6 +283,38 @@ TEST_F(TexturedKnobsTest, TrackerDragsOnTheTexturedGeometry) {
     EXPECT_FALSE(vertical->IsInTextArea({10, 40}));
 }
 
+// The value text of a tracker with a value field is painted in the field its style gives, not
+// at the start of the track under the track's line.
+TEST_F(TexturedKnobsTest, ATrackersValueTextLiesInItsValueField) {
+    Load(style, TrackerPackage(true, 2));
+    YControl* window = Window(300, 100);
+    auto* tracker = new YTracker(window, "t", new YValueDouble(0.0, 1000.0, 888.0), true);
+    tracker->SetPosition(10, 10);
+    tracker->SetSize(204, 30);
+    window->LayoutWindow();
+    const YPixelRect field = style.GetTrackerRect(*tracker);
+    ASSERT_EQ(field, (YPixelRect{123, 0, 203, 29}));
+    EXPECT_EQ(tracker->ValueTextRect(), field);
+
+    // The text's ink: what the window shows with the text less what it shows without it.
+    const YBitmap shown = solidtest::PresentedPicture(*this, *window);
+    tracker->captionAlpha = 0;
+    const YBitmap bare = solidtest::PresentedPicture(*this, *window);
+    ASSERT_EQ(shown.Size(), bare.Size());
+    YPixelRect ink{shown.Width(), shown.Height(), -1, -1};
+    for (int32_t y = 0; y < shown.Height(); ++y)
+        for (int32_t x = 0; x < shown.Width(); ++x)
+            if ((shown.Row(y)[x] & 0xFFFFFFu) != (bare.Row(y)[x] & 0xFFFFFFu)) {
+                ink.left = std::min(ink.left, x - 10), ink.top = std::min(ink.top, y - 10);
+                ink.right = std::max(ink.right, x - 10), ink.bottom = std::max(ink.bottom, y - 10);
+            }
+    ASSERT_FALSE(ink.IsEmpty()) << "no value text was painted";
+    EXPECT_GE(ink.left, field.left) << "the value text reaches onto the track";
+    EXPECT_LE(ink.right, field.right);
+    EXPECT_GE(ink.top, field.top);
+    EXPECT_LE(ink.bottom, field.bottom);
+}
+
 namespace {
 
 /// A draw state of the test's choosing.
