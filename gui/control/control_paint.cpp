@@ -30,11 +30,11 @@ void CollectDirty(const YControl& control, YPixelRect& out) {
         const YPixelPoint at = control.WindowPosition();
         out = Bounds(out, Translate(control.DirtyRect(), at.x, at.y));
     }
-    // A collapsed control paints none of its children: their marks stay until it opens (the
-    // paint walk skips them too), and counting them here would ask for the same paint forever.
-    if (control.IsCollapsed()) return;
+    // A collapsed control paints only its overlays (its caption band's buttons): the marks of
+    // the others stay until it opens (the paint walk skips them too), and counting them here
+    // would ask for the same paint forever.
     for (const YControl* child : control.Children()) {
-        if (!child->IsTopWindow()) CollectDirty(*child, out);
+        if (!child->IsTopWindow() && (!control.IsCollapsed() || child->overlayControl)) CollectDirty(*child, out);
     }
 }
 
@@ -99,9 +99,10 @@ void YControl::CollectPaintList(const YPixelRect& inherited, std::vector<std::pa
     rect = Intersect(Intersect(rect, OwnRect()), shown);
     if (rect.IsEmpty()) rect = YPixelRect();
     if (!rect.IsEmpty() && contentType_ != kEmpty) list.emplace_back(this, rect);
-    if (IsCollapsed()) return;
+    // Collapsed, the control shows its caption band: of its children only the overlays (the
+    // band's caption panel with its buttons) are painted.
     for (YControl* child : children_) {
-        if (!child->visible_ || child->topWindow_) continue;
+        if (!child->visible_ || child->topWindow_ || (IsCollapsed() && !child->overlayControl)) continue;
         const YPixelRect inChild = rect.IsEmpty() ? YPixelRect()
                                                   : Translate(rect, -child->parentOffset_.x, -child->parentOffset_.y);
         const YPixelRect mine = Intersect(shown, child->clipToParentClient ? ClientRect() : OwnRect());

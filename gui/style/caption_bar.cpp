@@ -97,6 +97,18 @@ void CaptionPanel::AdjustMinimalSize(int32_t& width, int32_t&) {
 }
 
 bool CaptionPanel::OnEvent(InputEvent& event) {
+    if (event.kind == InputEvent::kLeftDown) {
+        YControl* c = Parent();
+        openedByPress_ = c != nullptr && c->collapsible && c->IsCollapsed() && !c->IsTopWindow();
+        if (openedByPress_) {
+            c->SetCollapsed(false);
+            return true;
+        }
+    }
+    if (event.kind == InputEvent::kLeftDoubleClick && openedByPress_) {
+        openedByPress_ = false;  // the press that began it opened the control already
+        return true;
+    }
     if (event.kind == InputEvent::kLeftDoubleClick) {
         YControlEventArgs args;
         args.sender = this;

@@ -41,7 +41,9 @@ public:
     CaptionPanel(YControl* control, const CaptionVariant* captionVariant);
     /// Adds the variant's left and right content borders to the width.
     void AdjustMinimalSize(int32_t& width, int32_t& height) override;
-    /// A left double-click raises doubleClickEvent (sender: the panel) and is taken.
+    /// A left double-click raises doubleClickEvent (sender: the panel) and is taken. A left press
+    /// on the band of a collapsed collapsible control opens it (and the double click that press
+    /// may begin leaves it open).
     bool OnEvent(InputEvent& event) override;
 
     /// The double-click on the caption: collapses or expands a collapsible control; maximises or
@@ -57,6 +59,9 @@ public:
     const CaptionVariant* variant;
     CaptionTextSpace* textSpace = nullptr;
     YEvent24 doubleClickEvent;
+
+private:
+    bool openedByPress_ = false;  // the last left press opened the collapsed control
 };
 
 /// A button of the caption bar.

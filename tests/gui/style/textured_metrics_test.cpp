@@ -663,3 +663,88 @@ TEST_F(CaptionButtonPixelTest, ButtonsPaintTheStateOfTheCaptionButtonElement) {
     style.UpdateCaptionPanel(*window);
     EXPECT_EQ(corners(bar.maximize), expected(StateImageSet::kClicked));
 }
+
+// A panel that starts collapsed shows its caption band with the Collapse button, which answers
+// the pointer; a click on it or on the band opens the panel, and a double click there leaves it
+// open.
+TEST_F(CaptionButtonPixelTest, ACollapsedPanelShowsItsCollapseButtonAndOpensAtAClick) {
+    Package package = solidtest::SolidPackage();
+    for (const char* element : {"window", "panel"})
+        for (const char* variant : {"normalcaption", "largecaption"}) {
+            YXmlNode& v = solidtest::SetNode(package, element, variant);
+            Set(v, "captionheight", 24);
+            Set(v, "contentleftborder", 4);
+            Set(v, "contentrightborder", 4);
+            Set(v, "contenttopborder", 2);
+            Set(v, "contentbottomborder", 2);
+        }
+    Load(style, package);
+    auto* window = new YPlainControl(root.get(), "window");
+    window->SetContentType(YControl::kWindow);
+    window->SetStyle(&style);
+    window->SetSize(300, 200);
+    window->CreateNativeWindow(*system, "window", 0, 0, true);
+    window->SetLayoutEnabled(true);
+    window->SetColorizeColor(0);
+    auto* panel = new YPlainControl(window, "panel");
+    panel->SetContentType(YControl::kPanel);
+    panel->SetCaptionType(2);
+    panel->SetColorizeColor(0);
+    panel->collapsible = true;
+    panel->SetPosition(10, 10);
+    panel->SetSize(240, 120);
+    panel->SetCollapsed(true);  // as the settings page builds its offline panel
+    window->LayoutWindow();
+    window->ArrangeTree();
+    CaptionBar* bar = panel->Attachments().FindObject<CaptionBar>(CaptionBar::kTag);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->collapse, nullptr);
+    ASSERT_TRUE(bar->collapse->IsVisible());
+
+    auto corner = [&](YControl* control) {
+        window->Invalidate();
+        Repaint(window);
+        int32_t w = 0, h = 0;
+        const std::vector<uint32_t> pixels = headless->Presented(window->Native()->handle, w, h);
+        const YPixelPoint at = control->WindowPosition();
+        return pixels[static_cast<size_t>(at.y * w + at.x)] | 0xFF000000u;
+    };
+    auto colour = [](int32_t state) { return solidtest::SolidColour("captionbutton", "image", state) | 0xFF000000u; };
+    EXPECT_EQ(corner(bar->collapse), colour(StateImageSet::kNormal)) << "the collapsed band hides its Collapse button";
+    const YPixelPoint middle{bar->collapse->WindowPosition().x + bar->collapse->Width() / 2,
+                             bar->collapse->WindowPosition().y + bar->collapse->Height() / 2};
+    bar->collapse->hoverHighlight = true;
+    Inject(window, InputEvent::kMove, middle.x, middle.y);
+    EXPECT_EQ(corner(bar->collapse), colour(StateImageSet::kHighlighted));
+
+    // A click on the button opens the panel; closed again, a click on the band opens it.
+    Inject(window, InputEvent::kLeftDown, middle.x, middle.y, 0, 0);
+    Inject(window, InputEvent::kLeftUp, middle.x, middle.y, 0, 0);
+    GlobalEventQueue().ExecutePending();
+    EXPECT_FALSE(panel->IsCollapsed());
+    panel->SetCollapsed(true);
+    window->ArrangeTree();
+    const YPixelPoint band{bar->panel->textSpace->WindowPosition().x + 20,
+                           bar->panel->textSpace->WindowPosition().y + bar->panel->textSpace->Height() / 2};
+    Inject(window, InputEvent::kLeftDown, band.x, band.y, 0, 0);
+    Inject(window, InputEvent::kLeftUp, band.x, band.y, 0, 0);
+    GlobalEventQueue().ExecutePending();
+    EXPECT_FALSE(panel->IsCollapsed()) << "a click on the collapsed band did not open the panel";
+    // Closed again, a double click there opens it and leaves it open.
+    panel->SetCollapsed(true);
+    window->ArrangeTree();
+    Inject(window, InputEvent::kLeftDown, band.x, band.y, 0, 0);
+    Inject(window, InputEvent::kLeftUp, band.x, band.y, 0, 0);
+    Inject(window, InputEvent::kLeftDoubleClick, band.x, band.y, 0, 0);
+    Inject(window, InputEvent::kLeftUp, band.x, band.y, 0, 0);
+    GlobalEventQueue().ExecutePending();
+    EXPECT_FALSE(panel->IsCollapsed());
+    // Open, a double click on the band still collapses it.
+    window->ArrangeTree();
+    Inject(window, InputEvent::kLeftDown, band.x, band.y, 0, 0);
+    Inject(window, InputEvent::kLeftUp, band.x, band.y, 0, 0);
+    Inject(window, InputEvent::kLeftDoubleClick, band.x, band.y, 0, 0);
+    Inject(window, InputEvent::kLeftUp, band.x, band.y, 0, 0);
+    GlobalEventQueue().ExecutePending();
+    EXPECT_TRUE(panel->IsCollapsed());
+}
