@@ -123,6 +123,8 @@ public:
     static YString TitleMarkup(bool offline);
     /// The title's text: the product name (" - OFFLINE MODE" when offline); the native window's title.
     static YString TitleText(bool offline);
+    /// DataFolder + "ico.tga" at half its 44 x 44 pixels (density 2), which every window then
+    /// carries; without a readable file the windows' generated icon.
     void LoadTitleIcon();
     void AddHeaderCommands();
     void BuildTabSet();

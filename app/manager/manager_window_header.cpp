@@ -26,6 +26,7 @@
 #include "gui/definitions/side_layout.h"
 #include "gui/dialogs/path_edit.h"
 #include "gui/markup/stml_document.h"
+#include "gui/startup/windows_module.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/check_box.h"
 #include "gui/widgets/basic/static_texts.h"
@@ -137,15 +138,20 @@ void ManagerWindow::BuildSecondHalf() {
 }
 
 void ManagerWindow::LoadTitleIcon() {
+    bool loaded = false;
     try {
         titleIcon.LoadTgaFile(JoinPath(model.state.DataFolder, YString("ico.tga")), false);
-        titleIcon.SetPixelDensity(2);
-        titleIcon.Resize(YPixelSize{44, 44}, 1);
-        // The program's own picture replaces the generated icon of every window.
-        if (WindowSystem() != nullptr && titleIcon.Width() > 0) WindowSystem()->SetWindowIcon(titleIcon);
+        loaded = titleIcon.Width() > 0 && titleIcon.Height() > 0;
     } catch (const YException&) {
-        titleIcon = YBitmap();
+        loaded = false;
     }
+    // Without the maker's picture (a fresh install has none) the band shows the icon the windows
+    // carry, not an empty gap before the title.
+    if (!loaded) titleIcon = MakeGeneratedWindowIcon();
+    titleIcon.SetPixelDensity(2);
+    titleIcon.Resize(YPixelSize{44, 44}, 1);
+    // The program's own picture replaces the generated icon of every window.
+    if (loaded && WindowSystem() != nullptr) WindowSystem()->SetWindowIcon(titleIcon);
 }
 
 void ManagerWindow::AddHeaderCommands() {

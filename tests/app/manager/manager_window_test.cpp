@@ -90,6 +90,38 @@ TEST_F(ManagerWindowTest, TheKeptCatalogueFilesComeOutWholeBesideALongCatalogue)
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
 
+// An uncompressed 32-bit TGA of one colour (0xAARRGGBB), rows from the bottom.
+std::string SolidTga(int32_t size, uint32_t colour) {
+    std::string file(18, '\0');
+    file[2] = 2;  // true colour
+    file[12] = static_cast<char>(size & 255), file[13] = static_cast<char>(size >> 8);
+    file[14] = static_cast<char>(size & 255), file[15] = static_cast<char>(size >> 8);
+    file[16] = 32;
+    file[17] = 8;  // eight alpha bits
+    for (int32_t i = 0; i < size * size; ++i)
+        for (int32_t shift : {0, 8, 16, 24}) file.push_back(static_cast<char>((colour >> shift) & 255));
+    return file;
+}
+
+// The title band has an icon to show before "YVeltrane": the maker's ico.tga resampled to 44 x 44
+// and shown at half that (density 2), and without that file the icon the windows carry.
+TEST_F(ManagerWindowTest, TheTitleBandHasAnIconWithOrWithoutTheMakersFile) {
+    PublishCatalogue();
+    for (const bool maker : {false, true}) {
+        SCOPED_TRACE(maker ? "ico.tga" : "no ico.tga");
+        if (maker) WriteFile(dir.File("data/ico.tga"), SolidTga(64, 0xFFFF0000u));
+        window.reset();
+        ASSERT_EQ(Build(), "");
+        EXPECT_EQ(window->titleIcon.Size(), (YPixelSize{44, 44})) << "the band has no icon to show";
+        EXPECT_EQ(window->titleIcon.PixelDensity(), 2);
+        if (window->titleIcon.Width() == 44) {
+            const uint32_t middle = window->titleIcon.Row(22)[22];
+            if (maker) EXPECT_EQ(middle, 0xFFFF0000u);
+            else EXPECT_NE(middle >> 24, 0u);
+        }
+    }
+}
+
 TEST_F(ManagerWindowTest, FirstRunTakesTheDefaultsAndWritesTheSettingsFiles) {
     PublishCatalogue();
     ASSERT_EQ(Build(), "");

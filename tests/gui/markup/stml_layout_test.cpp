@@ -310,6 +310,19 @@ TEST_F(StmlLayoutTest, ImagesFromTheTableAndTheStyle) {
     EXPECT_EQ(paragraph.runs[2]->object->NaturalSize(context), (YPixelSize{0, 0}));
     LayOutAndPaint(*document);
     EXPECT_EQ(drawer->Count("StretchBlt"), 1);
+    // A double-resolution bitmap (density 2) takes half its pixel size, rounded up.
+    picture.SetPixelDensity(2);
+    EXPECT_EQ(paragraph.runs[0]->object->NaturalSize(context), (YPixelSize{4, 3}));
+    YBitmap odd({45, 44});
+    odd.SetPixelDensity(2);
+    ASSERT_TRUE(document->images.Register(9, &odd, nullptr));
+    auto halved = std::make_unique<StmlDocument>();
+    ASSERT_TRUE(halved->images.Register(9, &odd, nullptr));
+    halved->Parse("<img number=9>");
+    context.document = halved.get();
+    EXPECT_EQ(static_cast<StmlParagraph&>(*halved->children[0]).runs[0]->object->NaturalSize(context),
+              (YPixelSize{23, 22}));
+    context.document = document.get();
 
     // An icon in an inverted cell is drawn in the contrast colour of the context colour.
     auto inverted = Parse("<tr><td invert=1><img icon=bullet1>");
