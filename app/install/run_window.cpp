@@ -14,6 +14,7 @@ YStaticText& FileInfoText::Control() {
     if (control_ == nullptr) {
         control_ = new YStaticText(window_, YString("FileInfo"), YCaptionRef(), false);
         control_->SetText(YString(" "));
+        control_->styleFlags.upperCase = false;  // a file's path keeps its case
     }
     return *control_;
 }

@@ -159,6 +159,7 @@ void ManagerWindow::BuildContentPackPage(YPanel* page) {
     auto& column = AppendLayout<YSideLayout>(*statusPanel, YSideLayout::kTop);
     statusText = new YStaticText(statusPanel, YString(), YCaptionRef(YString("Waiting..."), 24));
     statusText->layoutRatioX = 100;
+    statusText->styleFlags.upperCase = false;  // it names the files being installed, in their case
     column.AddControl(*statusText);
     progressBar = new YProgressBar(statusPanel, YString(), 0, 1);
     progressBar->SetEnabled(false);

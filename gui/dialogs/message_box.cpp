@@ -81,7 +81,8 @@ YCaptionRef TextCaption(const YString& text) { return YCaptionRef(text, 24); }
 class BoxText final : public YStaticText {
 public:
     BoxText(YControl* parent, const YString& name, const YCaptionRef& caption) : YStaticText(parent, name, caption) {
-        minimalSizeReusable = false;  // its height follows its width
+        minimalSizeReusable = false;   // its height follows its width
+        styleFlags.upperCase = false;  // a message quotes paths and names in their own case
     }
     void GetContentSize(int32_t& width, int32_t& height) override {
         ScopedLock hold(ControlLock());

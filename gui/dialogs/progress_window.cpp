@@ -95,6 +95,8 @@ YProgressWindow::YProgressWindow(YControl* parent, const YCaptionRef& caption, d
     YStackLayout& line = AppendLayout<YStackLayout>(*statisticsContainer_, YStackLayout::kHorizontal);
     line.AddControl(*statistics_);
     line.AddControl(*customStatisticsText_);
+    // What the rows and statistics say names files and folders: their case stays.
+    statistics_->styleFlags.upperCase = customStatisticsText_->styleFlags.upperCase = false;
 
     YStackLayout& rows = AppendLayout<YStackLayout>(*this, YStackLayout::kVertical);
     positions_[0] = position;
@@ -106,6 +108,7 @@ YProgressWindow::YProgressWindow(YControl* parent, const YCaptionRef& caption, d
         info->layoutBorderX = 10;
         info->layoutBorderY = 10;
         info->minClientSizeY = 40;
+        info->styleFlags.upperCase = false;
         rows.AddControl(*info);
         auto* bar = new YProgressBar(this, "progress", minimum, maximum);
         bar->SetValue(positions_[r], true);

@@ -9,6 +9,7 @@
 
 #include "app/catalogue/plugin_item.h"
 #include "app/download/worker.h"
+#include "app/install/run_window.h"
 #include "app/manager/record_tiles.h"
 #include "app/run/manager_download.h"
 #include "core/events/command.h"
@@ -120,6 +121,17 @@ TEST_F(ManagerWindowTest, TheTitleBandHasAnIconWithOrWithoutTheMakersFile) {
             else EXPECT_NE(middle >> 24, 0u);
         }
     }
+}
+
+// The status line and the file text of a run name the files being installed: they keep their
+// case ("Installing .../presets/DemoKeys/Soft piano.txt") where labels take the style's upper case.
+TEST_F(ManagerWindowTest, TheStatusLineAndTheFileTextKeepTheCaseOfThePathsTheyName) {
+    PublishCatalogue();
+    ASSERT_EQ(Build(), "");
+    ASSERT_NE(window->statusText, nullptr);
+    EXPECT_FALSE(window->statusText->styleFlags.upperCase);  // the flag the style's font lookup honours
+    FileInfoText fileInfo(window.get());
+    EXPECT_FALSE(fileInfo.Control().styleFlags.upperCase);
 }
 
 TEST_F(ManagerWindowTest, FirstRunTakesTheDefaultsAndWritesTheSettingsFiles) {

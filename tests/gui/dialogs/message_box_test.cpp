@@ -340,6 +340,21 @@ TEST_F(MessageBoxTest, SilentRunsAnswerWithTheDefaultButtonAndLogCaptionAndText)
     EXPECT_EQ(Utf8(log[5]), "Error | Disk full. | Close -> 1");
 }
 
+// A box quotes the paths and file names of its message in their own case, whatever the style
+// makes of labels: on Linux "/home/user/Soft piano.txt" is not "/HOME/USER/SOFT PIANO.TXT".
+TEST_F(MessageBoxTest, TheMessageKeepsTheCaseOfThePathsItQuotes) {
+    YControl* owner = MakeWindow(200, 100);
+    bool upperCase = true, buttonUpperCase = false;
+    OnEachBox([&](MessageBoxWindow* box, WindowId window) {
+        upperCase = box->info->styleFlags.upperCase;  // the flag the style's font lookup honours
+        buttonUpperCase = box->buttons[0]->styleFlags.upperCase;
+        CloseRequest(window);
+    });
+    ShowInformation(owner, YString("Saved to /home/user/Soft piano.txt"));
+    EXPECT_FALSE(upperCase);
+    EXPECT_TRUE(buttonUpperCase);  // its buttons are labels, which may take the style's upper case
+}
+
 TEST_F(MessageBoxTest, TheBoxIsAsWideAsItsTextUpTo800AndItsTextWraps) {
     AcquireFontLibrary();
     YControl* owner = MakeWindow(200, 100);

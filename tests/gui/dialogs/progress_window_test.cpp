@@ -91,6 +91,17 @@ TEST_F(ProgressWindowTest, RowCountIsClampedAndOnlyVisibleRowsShow) {
     }
 }
 
+// The rows and statistics name files and folders: they keep their case where labels take the
+// style's upper case.
+TEST_F(ProgressWindowTest, RowsAndStatisticsKeepTheCaseOfTheirTexts) {
+    auto window = Make(2);
+    // The flag the style's font lookup honours.
+    for (int32_t row = 0; row < YProgressWindow::kMaxRows; ++row)
+        EXPECT_FALSE(window->Info(row)->styleFlags.upperCase) << row;
+    EXPECT_FALSE(window->Statistics()->styleFlags.upperCase);
+    EXPECT_FALSE(window->CustomStatistics()->styleFlags.upperCase);
+}
+
 TEST_F(ProgressWindowTest, TitleOrWaitPleaseWithoutCaptionBar) {
     auto titled = Make(1, 1.0, false, YString("Downloading"));
     EXPECT_EQ(headless->Title(titled->Native()->handle), "Downloading");
