@@ -346,15 +346,18 @@ def elements(root):
     # Fields keep the pack's neutral field colours: a control's colourise colour (the search
     # fields are tinted dark red) only tints their outline, never fills them. The weights are
     # written on every state, since a state without them takes its largest main-colour weight.
+    # The focus mark, the focused outline, stays the Highlights colour untinted: tinted dark red it
+    # read 1.9:1 on the bar around the search field and 2.7:1 on the field (3:1 is wanted).
     neutral = {"changecolorbycolorize": 0, "changerectcolorbycolorize": 160}
+    focus = {"changecolorbycolorize": 0, "changerectcolorbycolorize": 0}
     field = {"normal": {**neutral}, "hl": {"color": "8C8C8C", "rectanglecolor": "606060", **neutral},
-             "focused": {"rectanglecolor": "FFFFFF", **toward(TITLE, HIGHLIGHT), **neutral},
-             "focusedhl": {"rectanglecolor": "FFFFFF", **toward(TITLE, HIGHLIGHT), **neutral}}
+             "focused": {"rectanglecolor": "FFFFFF", **toward(TITLE, HIGHLIGHT), **focus},
+             "focusedhl": {"rectanglecolor": "FFFFFF", **toward(TITLE, HIGHLIGHT), **focus}}
     field_look = {**rect("808080", "303030"), "borderx": 4, "bordery": 2, "Disabledalpha": 128,
                   **toward(TITLE, BACKGROUND), **neutral}
     panel_element(root, "edit", field, **field_look)
     # Value fields and selectors: lone sets, pressed instead of focused.
-    pressed = {"normal": {**neutral}, "hl": field["hl"], "clicked": field["focused"]}
+    pressed = {"normal": {**neutral}, "hl": field["hl"], "clicked": {**field["focused"], **neutral}}
     add_set(root, "value", pressed, **field_look)
     add_set(root, "selector", pressed, **field_look)
     menu = panel_element(root, "menu", {"normal": {"image": "menuimagenormal"}}, borderx=3, bordery=3, hcorner=4,

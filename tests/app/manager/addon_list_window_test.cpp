@@ -264,5 +264,28 @@ TEST_F(UninstallAddonsByHandTest, TheBoxTheRowWithSpaceAndOkUninstallExactlyTheT
     EXPECT_EQ(model.addonRequestFlags.load(), 1);
 }
 
+// Escape closes the window as its Cancel does, also after rows were ticked and selected by the
+// pointer: nothing is uninstalled.
+TEST_F(UninstallAddonsByHandTest, EscapeCancelsAfterRowsWereTicked) {
+    bool ended = true;
+    Open([&](WindowId id, YListWindow& window) {
+        YStringListBox& list = *window.list;
+        window.SetSize(300, 400);
+        window.LayoutWindow();
+        ASSERT_TRUE(list.multiSelect);
+        ClickAt(id, Middle(list, list.CheckBoxRect(list.GetItemRect(1))));
+        ClickAt(id, Middle(list, list.GetItemRect(2)));
+        Send(id, InputEvent::kKeyDown, {}, VKey::kEscape);
+        Send(id, InputEvent::kKeyUp, {}, VKey::kEscape);
+        while (system->PumpMessages() > 0) {
+        }
+        // A run Escape left open would now end with Ok.
+        ended = !system->EndModalLoop(id, 1);
+    });
+    EXPECT_TRUE(ended) << "Escape did not close the window";
+    EXPECT_TRUE(Flagged().empty());
+    EXPECT_EQ(model.addonRequestFlags.load(), 0);
+}
+
 }  // namespace
 }  // namespace offlinetest

@@ -14,6 +14,7 @@
 #include "gui/dialogs/path_edit.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/text/edit.h"
+#include "gui/window/input_event.h"
 #include "io/files/system_folders.h"
 #include "io/text/variant.h"
 #include "tests/gui/dialogs/dialog_hooks.h"
@@ -155,6 +156,33 @@ TEST_F(DirectoryWindowTest, PathEditStartsAtTheFieldAndTakesTheChosenFolder) {
     GlobalEventQueue().ExecutePending();
     EXPECT_EQ(Native(edit->Field()->GetText()), Path("c"));
     EXPECT_EQ(counter.changes, 1);
+}
+
+// Enter in the folder tree presses the window's default Ok, as a desktop's folder window does
+// (Space still opens and closes the folder); Escape cancels.
+TEST_F(DirectoryWindowTest, EnterInTheTreePressesOkAndEscapeCancels) {
+    YControl* owner = MakeWindow(300, 100);
+    auto* edit = new YPathEdit(owner, YString("Plugins"), YString());
+    edit->Field()->SetText(Text(Path()));
+    GlobalEventQueue().ExecutePending();
+    const auto focusOn = [](const std::string& folder) {
+        return [folder](YControl& w) {
+            auto& window = static_cast<DirectorySelectionWindow&>(w);
+            window.Tree()->GoToPath(Text(folder), false);
+            window.Tree()->SetFocus();
+        };
+    };
+    // What Enter leaves to the window is pressed; a Cancel after it would end an open run.
+    const auto cancel = dialogtest::Click([](YControl& w) { return dialogtest::Named(w, "Cancel"); });
+    OnRun({dialogtest::Key(VKey::kSpace), dialogtest::Key(VKey::kEnter), cancel}, focusOn(Path("a")));
+    edit->OnSelect();
+    GlobalEventQueue().ExecutePending();
+    EXPECT_EQ(Native(edit->Field()->GetText()), Path("a")) << "Enter did not press Ok";
+    OnRun({dialogtest::Key(VKey::kEscape), dialogtest::Click([](YControl& w) { return dialogtest::Named(w, "Ok"); })},
+          focusOn(Path("c")));
+    edit->OnSelect();
+    GlobalEventQueue().ExecutePending();
+    EXPECT_EQ(Native(edit->Field()->GetText()), Path("a")) << "Escape did not cancel";
 }
 
 TEST_F(DirectoryWindowTest, PathEditWithABaseJoinsTheFieldsRelativeText) {
