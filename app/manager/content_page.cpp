@@ -160,6 +160,8 @@ void ManagerWindow::BuildContentPackPage(YPanel* page) {
     statusText = new YStaticText(statusPanel, YString(), YCaptionRef(YString("Waiting..."), 24));
     statusText->layoutRatioX = 100;
     statusText->styleFlags.upperCase = false;  // it names the files being installed, in their case
+    // What it says changes all through a run: it takes the window's width, never widens it.
+    statusText->autoSize &= static_cast<uint8_t>(~YStatic::kAutoWidth);
     column.AddControl(*statusText);
     progressBar = new YProgressBar(statusPanel, YString(), 0, 1);
     progressBar->SetEnabled(false);

@@ -183,7 +183,11 @@ void ManagerWindow::BuildTabSet() {
     tabSet->SetFont(4);
     tabSet->mode = static_cast<uint8_t>((tabSet->mode | 4) & ~8);
     tabsPane = new YPanel(tabsPanel, Cat(name, YString("Pane")), true);
-    tabsPane->AddLayout(std::make_unique<YFillLayout>(*tabsPane));
+    // The pages share the window's size: each is measured, shown or not, so that choosing another
+    // tab neither shrinks nor grows the window.
+    auto pages = std::make_unique<YFillLayout>(*tabsPane);
+    pages->includeHidden = true;
+    tabsPane->AddLayout(std::move(pages));
     tabsPanel->SetClientControl(tabsPane);
     tabSet->OnChange.Connect(this, &ManagerWindow::OnTabChanged);
     SetClientControl(tabsPanel);

@@ -85,6 +85,7 @@ bool ManagerWindow::FitsWorkArea() {
 
 void ManagerWindow::UpdateScale(double delta) {
     if (IsMaximized()) return;
+    const double before = appliedScale;
     try {
         guiScale = Rounded(std::max(0.4, std::min(2.0, guiScale + delta)));
         // A scale at which the window would not fit its work area puts its caption buttons out
@@ -105,14 +106,19 @@ void ManagerWindow::UpdateScale(double delta) {
             }
         }
         WriteToLog(Cat(YString("\nUpdating scale to : "), YString::FromDouble(guiScale, 4)));
-        // The shown windows of the style keep their centres.
-        std::vector<std::pair<YControl*, YPixelPoint>> centres;
+        // The shown windows of the style keep their centres, and their sizes scale with the style.
+        struct Shown {
+            YControl* window;
+            YPixelPoint centre;
+            YPixelSize size;
+        };
+        std::vector<Shown> centres;
         std::vector<YControl*> windows = Gui() != nullptr ? Gui()->Windows() : std::vector<YControl*>();
         if (std::find(windows.begin(), windows.end(), this) == windows.end()) windows.push_back(this);
         for (YControl* w : windows) {
             if (&w->GetStyle() != &GetStyle() || w->Native() == nullptr || w->WindowSystem() == nullptr) continue;
             const auto frame = w->WindowSystem()->Server().Frame(w->Native()->handle);
-            centres.push_back({w, {(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2}});
+            centres.push_back({w, {(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2}, w->CurrentSize()});
         }
         ApplyScale();
         while (!FitsWorkArea() && guiScale > 0.4 && dynamic_cast<YBaseStyle*>(&GetStyle()) != nullptr) {
@@ -120,7 +126,12 @@ void ManagerWindow::UpdateScale(double delta) {
             WriteToLog(Cat(YString("\nScale reduced to fit the screen: "), YString::FromDouble(guiScale, 4)));
             ApplyScale();
         }
-        for (const auto& [w, centre] : centres) w->FitAfterRescale(centre);
+        const double ratio = before > 0 ? appliedScale / before : 1.0;  // 1 for a style without factors
+        for (const Shown& shown : centres) {
+            const YPixelSize scaled{static_cast<int32_t>(std::lround(shown.size.width * ratio)),
+                                    static_cast<int32_t>(std::lround(shown.size.height * ratio))};
+            shown.window->FitAfterRescale(shown.centre, scaled);
+        }
         YVariant value;
         value.SetDouble(guiScale);
         model.packageSettings.SetAttribute(YHashedName::FromLiteral("Scale"), value);

@@ -5,6 +5,7 @@
 #include "app/catalogue/addon_item.h"
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/plugin_item.h"
+#include "core/base/exception.h"
 #include "gui/caption/caption.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/static_texts.h"
@@ -235,6 +236,21 @@ void RecordTiles::RefreshRow(AddonItem& pack, AddonRow& shown) {
     YButton* actionButton = shown.actionButton;
     if (statusText == nullptr && actionButton == nullptr) return;
     const AddonItem::RowState row = pack.GetRowState();
+    // The window is laid out once, in the row's new state: laid out between the steps below (the
+    // status shown beside the button at their old shares) it was measured wider than either state
+    // needs, and a window never gives back the width it grew to.
+    YControl* window = (statusText != nullptr ? static_cast<YControl*>(statusText) : actionButton)->TopWindow();
+    const bool layout = window != nullptr && window->LayoutEnabled();
+    if (layout) window->SetLayoutEnabled(false);
+    struct Resume {
+        YControl* window;
+        bool layout;
+        ~Resume() {
+            if (!layout) return;
+            window->SetLayoutEnabled(true);
+            ExceptionGuard("Lay out the content-pack row", [this] { window->RequestRelayout(); });
+        }
+    } resume{window, layout};
     if (statusText) {
         statusText->SetVisible(row.statusShown);
         statusText->SetCaption(RowCaption(row.status, row.colourIndex));
@@ -244,13 +260,16 @@ void RecordTiles::RefreshRow(AddonItem& pack, AddonRow& shown) {
         if (!row.buttonCaption.IsEmpty()) actionButton->SetCaption(RowCaption(row.buttonCaption, -1));
     }
     if (statusText && actionButton) {
-        // Both shown share what the button alone takes (80), so the row's other controls (the
-        // web-page button) keep their width whatever the state. Shown, not laid out yet: a
-        // status that has just appeared counts at once, and no later refresh is needed.
+        // Both shown, the status keeps its text's width and the button takes the rest of what it
+        // alone takes (80), so the row's other controls (the web-page button) keep their width
+        // whatever the state; shares of the row made the row ask for the status at 80/30 of its
+        // width ("Installation failed" widened every tile, and the window with them). Shown, not
+        // laid out yet: a status that has just appeared counts at once, and no later refresh is
+        // needed.
         const bool bothShown = statusText->IsVisible() && actionButton->IsVisible();
         if (bothShown) {
-            actionButton->layoutRatioX = 50;
-            statusText->layoutRatioX = 30;
+            actionButton->layoutRatioX = 80;
+            statusText->layoutRatioX = 0;
         } else {
             actionButton->layoutRatioX = 80;
             statusText->layoutRatioX = 80;

@@ -652,9 +652,10 @@ public:
     /// bands: the controls that move the window, less what lies inside them) and, when it is
     /// sizeable, its minimal size. Run after every layout of the window.
     void UpdateDesktopFrame();
-    /// After a style's scale changed: a shown top-level window that is not maximised takes its
-    /// new natural size and is placed whole on the screen around its former centre.
-    void FitAfterRescale(YPixelPoint centre);
+    /// After a style's scale changed: a shown top-level window that is not maximised takes the
+    /// larger of its new natural size and `scaled` (the size it had, scaled as the style was), at
+    /// most its work area, and is placed whole on the screen around its former centre.
+    void FitAfterRescale(YPixelPoint centre, YPixelSize scaled = {});
     /// False when the window, or an owner it depends on, runs modally.
     bool CanMinimize() const;
     /// Ends the modal run with the result: a window in a modal loop ends the loop, any other

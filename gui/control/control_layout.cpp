@@ -216,6 +216,12 @@ void YControl::ComputeMinimalSizeBody(uint64_t pass) {
         YControl* child = children_[i];
         if (child->visible_ && !child->topWindow_) child->ComputeMinimalSizeIn(pass);
     }
+    // Hidden pages a layout counts are measured with the same style and pass as the shown ones.
+    for (auto& layout : layouts_) {
+        if (!layout->MeasuresHidden()) continue;
+        for (YControl* page : layout->Controls())
+            if (!page->visible_ && !page->topWindow_) page->ComputeMinimalSizeIn(pass);
+    }
     UpdateLayoutBorder();
     LayoutAccumulators sums;
     for (auto& layout : layouts_) layout->MeasureForLayout(*this, sums);

@@ -160,7 +160,16 @@ void YControl::LoadBaseState(YXmlNode& node) {
                 const int32_t areaH = std::max(area.bottom - area.top + 1, 1);
                 SetSize(std::min(size.x, areaW), std::min(size.y, areaH));
             }
-            if (pos.found) MoveWindowTo(pos.x, pos.y);  // the saved place wins over centring
+            if (pos.found && size.found && size.x > 0 && size.y > 0) {
+                // The saved place wins over centring. A window that opens at another size than
+                // it was saved with (another scale, another screen) keeps the saved place's
+                // centre, so a window that was centred is centred again.
+                ComputeMinimalSize();
+                const YPixelSize opens = FittedWindowSize(std::max(width_, minWidth_), std::max(height_, minHeight_));
+                MoveWindowTo(pos.x + (size.x - opens.width) / 2, pos.y + (size.y - opens.height) / 2);
+            } else if (pos.found) {
+                MoveWindowTo(pos.x, pos.y);
+            }
             if (YVariant* v = Find(node, "maximized")) {
                 if (v->ToInt() != 0) MaximizeWindow();
                 else if (maximized_) RestoreWindow();

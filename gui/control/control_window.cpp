@@ -254,10 +254,11 @@ void YControl::UpdateDesktopFrame() {
     }
 }
 
-void YControl::FitAfterRescale(YPixelPoint centre) {
+void YControl::FitAfterRescale(YPixelPoint centre, YPixelSize scaled) {
     if (!topWindow_ || native_ == nullptr || windowSystem_ == nullptr || !visible_ || IsMaximized()) return;
     ComputeMinimalSize();
-    const YPixelSize size = FittedWindowSize(std::max(minWidth_, 1), std::max(minHeight_, 1));
+    const YPixelSize size = FittedWindowSize(std::max({minWidth_, scaled.width, 1}),
+                                             std::max({minHeight_, scaled.height, 1}));
     SetSize(size.width, size.height);
     MoveWindowTo(centre.x - width_ / 2, centre.y - height_ / 2);
 }

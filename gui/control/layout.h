@@ -74,6 +74,9 @@ public:
     virtual void MeasureMinimum(YControl& owner, LayoutAccumulators& accumulators);
     /// Bit 0 width, bit 1 height (the base: 0).
     virtual uint8_t GetResizableAxes();
+    /// True when Measure reads the minimal sizes of hidden controls too (pages over each other
+    /// that share their size): the owner computes theirs as it computes its shown children's.
+    virtual bool MeasuresHidden() const { return false; }
 
     /// Release under the name the widgets use.
     void RemoveControl(YControl& control) { Release(control); }

@@ -47,7 +47,11 @@ uint8_t YOverlayLayout::GetResizableAxes() {
     return axes;
 }
 
-void YFillLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure& measure) {
+void YFillLayout::Measure(YControl& owner, LayoutAccumulators& acc, const SizeMeasure& measure) {
+    if (includeHidden) {
+        YOverlayLayout::Measure(owner, acc, measure);
+        return;
+    }
     std::vector<YControl*> pages;
     for (YControl* control : controls_) {
         if (Shown(*control)) {

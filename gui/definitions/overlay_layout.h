@@ -1,6 +1,7 @@
 #pragma once
 // Pages over each other: YOverlayLayout ("overlay") places its first shown control in the whole
-// area; YFillLayout, a pane's page layout, does the same and measures only that page. GUI thread.
+// area; YFillLayout, a pane's page layout, does the same and measures only that page, or every
+// page with includeHidden (pages that share their pane's size). GUI thread.
 
 #include "gui/control/layout.h"
 
@@ -16,6 +17,7 @@ public:
     YPixelRect Arrange(YControl& owner, const YPixelRect& area) override;
     void Measure(YControl& owner, LayoutAccumulators& sums, const SizeMeasure& measure) override;
     uint8_t GetResizableAxes() override;
+    bool MeasuresHidden() const override { return includeHidden; }
 
     bool includeHidden;
 };
@@ -23,7 +25,7 @@ public:
 class YFillLayout : public YOverlayLayout {
 public:
     explicit YFillLayout(YControl& owner) : YOverlayLayout(owner, false) {}
-    /// The first shown control's size is the layout's need.
+    /// The first shown control's size is the layout's need; with includeHidden, every page's.
     void Measure(YControl& owner, LayoutAccumulators& sums, const SizeMeasure& measure) override;
 };
 

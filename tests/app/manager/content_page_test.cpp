@@ -280,6 +280,46 @@ TEST_F(ContentPageTest, TilesShareFourColumnsAndTheWebButtonKeepsItsWidth) {
     EXPECT_EQ(www->Width(), before);
 }
 
+// The pages share the window's size, and a pack's row changing state (installed, failed,
+// downloading beside its Stop button) changes neither the tiles' width nor the window's.
+TEST_F(ContentPageTest, TheWindowKeepsItsSizeAcrossPagesAndPackStates) {
+    Pack("A1", "A");
+    Pack("A2", "A");
+    BuildWithoutWorker();
+    window->ShowWindow();
+    window->LayoutWindow();
+    const YPixelSize size = window->CurrentSize();
+    for (int32_t tab : {1, 2, 0, 1}) {
+        window->tabSet->SetSelected(tab, true);
+        window->LayoutWindow();
+        EXPECT_EQ(window->CurrentSize(), size) << "page " << tab;
+    }
+    AddonItem& pack = Record("A1");
+    YControl* tile = RowPanelOf(pack);
+    const int32_t tileWidth = tile->Width();
+    const struct {
+        const char* state;
+        void (*set)(AddonItem&);
+    } states[] = {
+        {"failed", [](AddonItem& p) { p.installFailed = 1; }},
+        {"downloading", [](AddonItem& p) { p.installFailed = 0, p.download = 1, p.downloading = 1; }},
+        {"installed", [](AddonItem& p) { p.download = 0, p.downloading = 0, p.installed = 1; }},
+    };
+    for (const auto& s : states) {
+        s.set(pack);
+        pack.StoreState();
+        window->LayoutWindow();
+        EXPECT_EQ(window->CurrentSize(), size) << s.state;
+        EXPECT_EQ(tile->Width(), tileWidth) << s.state;
+    }
+    // A long status line (a deep path being installed) is cut to the window, never widens it.
+    YString path("Installing ");
+    for (int32_t i = 0; i < 40; ++i) path.Append(YString("/a/long/folder"));
+    window->statusText->SetCaption(YCaptionRef(path, 24));
+    window->LayoutWindow();
+    EXPECT_EQ(window->CurrentSize(), size) << "the status line widened the window";
+}
+
 TEST_F(ContentPageTest, StatusDoubleClickOffersToMarkAnInstalledPackNotInstalled) {
     Pack("A1", "A");
     BuildWithoutWorker();

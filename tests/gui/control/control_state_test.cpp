@@ -238,6 +238,28 @@ TEST_F(StateTest, RestoredGeometryStaysInsideTheWorkArea) {
     }
 }
 
+// A window that opens at another size than it was saved with (saved at another scale, or its
+// content grew) keeps the saved place's centre: a window that was centred opens centred.
+TEST_F(StateTest, AWindowOpeningAtAnotherSizeKeepsTheSavedCentre) {
+    YPlainControl* window = NewWindow("Centre", 10, 10, 300, 200);
+    auto* child = new controltest::SolidControl(window, "");
+    child->contentW = 400;
+    child->contentH = 300;
+    window->SetClientControl(child);
+    window->ComputeMinimalSize();
+    const int32_t minW = window->MinWidth(), minH = window->MinHeight();
+    ASSERT_GE(minW, 400);
+    YXmlNode state(YString("WindowState"));
+    widgetxml::SetText(state, "WindowPos", YString("500,300"));
+    widgetxml::SetText(state, "WindowSize", YString("200,100"));  // centre (600, 350)
+    window->LoadState(state);
+    window->ShowWindow();
+    EXPECT_EQ(window->Width(), minW);
+    EXPECT_EQ(window->Height(), minH);
+    EXPECT_EQ(window->WindowScreenPosition().x, 500 + (200 - minW) / 2);
+    EXPECT_EQ(window->WindowScreenPosition().y, 300 + (100 - minH) / 2);
+}
+
 TEST_F(StateTest, FileIsWrittenAtHideAndReadAtTheFirstShow) {
     const fs::path file = UserFolder() / "Window_Mixer.winstate";
     fs::remove(file);

@@ -192,6 +192,34 @@ TEST_F(WindowTest, PopupsStayInTheWorkAreaOfTheMonitorUnderThePointer) {
     EXPECT_EQ(list->WindowScreenPosition(), (YPixelPoint{170, 100 + 60 - 30}));
 }
 
+// After a rescale a window takes the larger of its new natural size and the size it had scaled
+// as the style was (a zoom step zooms the window), at most its work area, around its centre.
+TEST_F(WindowTest, ARescaleScalesTheWindowsSize) {
+    const ScreenRect usable{0, 0, 1919, 1039};
+    headless->SetMonitors({Monitor{{0, 0, 1919, 1079}, usable, 96.0}});
+    auto* window = new YPlainControl(root.get(), "manager");
+    window->windowStateFile = false;
+    window->AddLayout(std::make_unique<FixedLayout>(*window, LayoutAccumulators{0, 0, 600, 400, 0, 0, 0, 0}));
+    window->CreateWindow(nullptr, "Manager", 0, 0, 0, 0);
+    window->ShowWindow();
+    window->SetSize(800, 500);  // the user made it larger than its content needs
+    struct Case {
+        YPixelSize scaled, expected;
+    } cases[] = {
+        {{880, 550}, {880, 550}},      // a step up: the size it had, scaled
+        {{480, 300}, {600, 400}},      // a step down below its content: its natural size
+        {{2400, 1300}, {1920, 1040}},  // at most the work area
+        {{}, {600, 400}},              // none given: the natural size, as before
+    };
+    for (const Case& c : cases) {
+        window->FitAfterRescale({960, 520}, c.scaled);
+        EXPECT_EQ(window->CurrentSize(), c.expected) << c.scaled.width;
+        const ScreenRect frame = headless->Frame(window->Native()->handle);
+        EXPECT_NEAR((frame.left + frame.right) / 2, 960, 1) << c.scaled.width;
+        EXPECT_GE(frame.top, 0);
+    }
+}
+
 TEST_F(WindowTest, DesktopWindowsNeverOpenLargerThanTheirWorkArea) {
     // A 1280 x 800 screen with a 40-pixel panel at its bottom.
     const ScreenRect usable{0, 0, 1279, 759};

@@ -173,6 +173,27 @@ TEST_F(LayoutTest, FillLayoutGivesTheFirstVisiblePageTheWholePane) {
     EXPECT_EQ(sums.restMinH, 30);
 }
 
+// Pages that share their pane's size (includeHidden): the pane is as large as its largest page,
+// shown or not, and a hidden page is measured again in each pass, so that what changed in it
+// while hidden (another scale, other texts) counts at once.
+TEST_F(LayoutTest, FillLayoutWithHiddenPagesSizesThePaneForEveryPage) {
+    auto* pane = new YPlainControl(window, "pane");
+    auto& fill = AppendLayout<YFillLayout>(*pane);
+    fill.includeHidden = true;
+    EXPECT_TRUE(fill.MeasuresHidden());
+    YControl* small = Make(pane, "small", 40, 10);
+    YControl* large = Make(pane, "large", 20, 30);
+    for (YControl* page : {small, large}) fill.AddControl(*page);
+    large->SetVisible(false);
+    pane->ComputeMinimalSize();
+    EXPECT_EQ(pane->MinWidth(), 40);
+    EXPECT_EQ(pane->MinHeight(), 30);
+    // Grown while hidden: the next pass measures it again.
+    large->minClientSizeX = 90;
+    pane->ComputeMinimalSize();
+    EXPECT_EQ(pane->MinWidth(), 90) << "the hidden page's size was not measured again";
+}
+
 TEST_F(LayoutTest, OccupyBorderShrinksTheAreaAndNeverTurnsItInsideOut) {
     YXmlNode element;
     Parse(element, R"(<occupyborder x1="10" y1="2" x2="3" y2="4"/>)");
