@@ -254,6 +254,7 @@ void RunWindowPasses(const std::string& name, YControl& window) {
     PointOverEach(window, walked);
     if (focus != nullptr) focus->SetFocus();
     Settle();
+    ControlPasses(name, window);
 }
 
 namespace {

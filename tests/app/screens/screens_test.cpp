@@ -64,6 +64,7 @@
 #include "gui/widgets/containers/tab_set.h"
 #include "gui/widgets/values/knob.h"
 #include "gui/widgets/values/scroll_bar.h"
+#include "gui/widgets/values/value_control.h"
 #include "gui/window/window_system.h"
 #include "platform/display/headless_server.h"
 #include "presets/preset_manager.h"
@@ -227,23 +228,23 @@ void Collect(YControl& control, std::vector<ShownCaption>& out) {
         // rectangle.
         auto* shown = dynamic_cast<YKnob*>(child) == nullptr ? dynamic_cast<YStatic*>(child) : nullptr;
         if (shown != nullptr) {
-            const YCaptionRef ref = shown->GetCaption(nullptr, child->ClientRect().right - child->ClientRect().left + 1,
-                                                      child->ClientRect().bottom - child->ClientRect().top + 1);
+            // A value control paints its text in the rectangle its style gives (a tracker's field).
+            auto* valueControl = dynamic_cast<YValueControl*>(child);
+            const YPixelRect area = valueControl != nullptr ? valueControl->ValueTextRect() : child->ClientRect();
+            const YCaptionRef ref = shown->GetCaption(nullptr, area.right - area.left + 1, area.bottom - area.top + 1);
             const auto* caption = dynamic_cast<const YCaption*>(ref.Get());
             if (caption != nullptr &&
                 (caption->Image() != YCaption::kNoImage || !ItemText::Get(caption).IsEmpty() || caption->Document())) {
                 ShownCaption c;
                 c.text = TextOf(*caption);
-                c.rect = Visible(*child, child->ClientRect());
+                c.rect = Visible(*child, area);
                 c.enabled = child->IsEffectivelyEnabled();
                 c.chain = ChainOf(child);
                 MeasureDrawerScope measure(*child);
                 if (YDrawer* drawer = measure.Drawer()) {
                     c.natural = caption->GetNaturalSize(*drawer);
                     c.wraps = caption->CanWrap();
-                    c.heightForWidth = caption->GetHeightForWidth(*drawer,
-                                                                  child->ClientRect().right - child->ClientRect().left + 1,
-                                                                  nullptr);
+                    c.heightForWidth = caption->GetHeightForWidth(*drawer, area.right - area.left + 1, nullptr);
                 }
                 if (!c.rect.IsEmpty()) out.push_back(c);
             }
@@ -623,6 +624,7 @@ void TakeEverything(ManagerWindow& window) {
     // time where painting is slow, as under the address sanitizer).
     window.YTimer::Stop();
     Settle();
+    screens::ManagerPasses(window);
 
     // A question with Yes, No and Cancel, as the repair asks it.
     Guarded("message-box", [&] {
@@ -1052,6 +1054,7 @@ const std::vector<WindowCase>& Cases() {
         {"progress", {"WORKING", "CANCEL"}},
         {"file-selection", {"OPEN"}},
         {"style-configuration", {"STYLE CONFIGURATION", "Tarnival"}},
+        {"colour-editor", {"SELECT A COLOR", "OK", "CANCEL"}},
         {"envelope-editor", {"CUSTOM SHAPE"}},
         {"signal-generator", {"NORMAL", "HARMONICS"}},
         {"preset-window", {"OPEN ALL", "CLOSE ALL"}},
@@ -1304,5 +1307,6 @@ std::string ReadPicture(const std::string& window, const std::vector<const char*
     return ::Ocr(found->second.file, wanted);
 }
 double TextContrast(const YBitmap& image, const YPixelRect& rect) { return ::CaptionContrast(image, rect); }
+void TakeWindow(const std::string& name, YControl& window) { ::Take(name, window); }
 
 }  // namespace screens

@@ -13,6 +13,10 @@
 #include "platform/display/headless_server.h"
 #include "tests/gui/window/xvfb_session.h"
 
+namespace veltrane::inline app {
+class ManagerWindow;
+}
+
 namespace screens {
 
 /// Runs the program with the stage's window driver once; empty when it ran, else why not.
@@ -41,8 +45,16 @@ std::string ReadPicture(const std::string& window, const std::vector<const char*
 double TextContrast(const veltrane::YBitmap& image, const veltrane::YPixelRect& rect);
 
 /// The passes over a live window, run by the stage right after its picture (interaction_test.cpp):
-/// the state texts first (state_texts_test.cpp), then the Tab walk and the pointer.
+/// the state texts first (state_texts_test.cpp), then the Tab walk and the pointer, then the
+/// window's controls (controls_test.cpp).
 void RunWindowPasses(const std::string& name, veltrane::YControl& window);
 void MeasureStateTexts(const std::string& name, veltrane::YControl& window);
+void ControlPasses(const std::string& name, veltrane::YControl& window);
+/// The manager window's controls (controls_test.cpp), once its pages and scales are taken; the
+/// window is left on its first page at the scale it had.
+void ManagerPasses(veltrane::ManagerWindow& window);
+/// Takes a window the passes opened as the stage's window `name` (its picture, captions and
+/// passes, checked as the stage's other windows are).
+void TakeWindow(const std::string& name, veltrane::YControl& window);
 
 }  // namespace screens
