@@ -223,9 +223,14 @@ public:
             if (SDL_Window* w = Find(window)) SDL_SetWindowPosition(w, x, y);
         });
     }
+    // SDL's X11 back end raises a window whose size, minimum size or resizability it sets (so
+    // that a window manager reads the new hints again): the windows it owns go back above it.
     void Resize(WindowId window, int32_t width, int32_t height) override {
         Run([&] {
-            if (SDL_Window* w = Find(window)) SDL_SetWindowSize(w, width, height);
+            SDL_Window* w = Find(window);
+            if (w == nullptr) return;
+            SDL_SetWindowSize(w, width, height);
+            KeepOwnedAbove(window);
         });
     }
     ScreenRect Frame(WindowId window) override {
@@ -271,6 +276,7 @@ public:
             } else {
                 SDL_RestoreWindow(w);
             }
+            KeepOwnedAbove(window);
         });
     }
     WindowState State(WindowId window) override {
@@ -349,8 +355,10 @@ public:
             extras_[window].hit = areas;
             // Resizable windows have resize edges; the others keep their size (min = max).
             const SDL_bool resizable = areas.resizeBorder > 0 ? SDL_TRUE : SDL_FALSE;
-            if (((SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE) != 0) != (resizable == SDL_TRUE))
+            if (((SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE) != 0) != (resizable == SDL_TRUE)) {
                 SDL_SetWindowResizable(w, resizable);
+                KeepOwnedAbove(window);
+            }
         });
     }
     // SDL's X11 back end raises a resizable window whenever its minimum size is set: a window
@@ -364,6 +372,7 @@ public:
             SDL_GetWindowMinimumSize(w, &minWidth, &minHeight);
             if (minWidth == std::max(width, 1) && minHeight == std::max(height, 1)) return;
             SDL_SetWindowMinimumSize(w, std::max(width, 1), std::max(height, 1));
+            KeepOwnedAbove(window);
         });
     }
     void SetIcon(WindowId window, const uint32_t* pixels, int32_t width, int32_t height) override {

@@ -112,6 +112,12 @@ TEST_P(ModalWindowXvfbTest, TheModalWindowIsAModalDialogOfItsOwnerAndStaysAboveI
     system_->ShowWindow(ownerWindow, true);
     EXPECT_TRUE(PumpUntil([&] { return Above(boxWindow, ownerWindow); })) << "after the owner was shown";
 
+    // The owner laid out anew under the box: SDL raises a window whose size or minimum it sets.
+    system_->Server().SetMinimumSize(ownerWindow, 380, 280);
+    system_->Server().Resize(ownerWindow, 420, 320);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(PumpUntil([&] { return Above(boxWindow, ownerWindow); })) << "after the owner's size changed";
+
     // Another program raised the owner; a click on it brings the box back and gives it the keys.
     probe_->RaiseFromOutside(X(ownerWindow));
     const auto frame = system_->Server().Frame(ownerWindow);
