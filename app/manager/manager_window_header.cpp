@@ -27,6 +27,7 @@
 #include "gui/dialogs/path_edit.h"
 #include "gui/markup/stml_document.h"
 #include "gui/startup/windows_module.h"
+#include "gui/style/base_style.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/check_box.h"
 #include "gui/widgets/basic/static_texts.h"
@@ -111,7 +112,11 @@ void ManagerWindow::BuildSecondHalf() {
     model.packageSettings.GetAttributeText(scale, YHashedName::FromLiteral("Scale"), YString("1"));
     guiScale = scale.ToDouble();
     if (!(guiScale == guiScale)) guiScale = 1.0;  // not a number
-    if (!model.options.SilentMode && guiScale != 1.0) UpdateScale(0);
+    // A stored scale is applied, and any scale at which the window would not fit its work area
+    // (a stored large one, or 1 on a small screen) is reduced until it does.
+    if (!model.options.SilentMode &&
+        (guiScale != 1.0 || (dynamic_cast<YBaseStyle*>(&GetStyle()) != nullptr && !FitsWorkArea())))
+        UpdateScale(0);
 
     RunStartActions();
     if (!model.options.SilentMode) {

@@ -260,7 +260,11 @@ void YControl::FitAfterRescale(YPixelPoint centre, YPixelSize scaled) {
     const YPixelSize size = FittedWindowSize(std::max({minWidth_, scaled.width, 1}),
                                              std::max({minHeight_, scaled.height, 1}));
     SetSize(size.width, size.height);
+    // A window not shown yet (rescaled while it is built) is still centred at its first show, at
+    // the size it has then.
+    const bool centreAtShow = placeAtShow_;
     MoveWindowTo(centre.x - width_ / 2, centre.y - height_ / 2);
+    placeAtShow_ = centreAtShow;
 }
 
 bool YControl::CanMinimize() const {

@@ -71,23 +71,59 @@ TEST_F(ManagerDesktopTest, ScaleStopsWhereTheWindowStillFitsAndKeepsItWhole) {
     window->SetStyle(nullptr);
 }
 
-TEST_F(ManagerDesktopTest, OpensWithinAWorkAreaNarrowerThanItsContent) {
+TEST_F(ManagerDesktopTest, OpensAtAScaleThatFitsASmallScreen) {
     PublishCatalogue();
-    // A screen narrower than the window's content at scale 1 (its grid and action rows), with a
-    // panel at its bottom.
+    // The program's style from the start, as the GUI's default style gives it to a new window.
+    const std::unique_ptr<YTexturedStyle> style = BuiltInStyle();
+    YControlStyle* const flat = GuiContext().defaultStyle;
+    GuiContext().defaultStyle = style.get();
+    ASSERT_EQ(Build(), "");
+    window->ShowWindow();
+    EXPECT_DOUBLE_EQ(window->guiScale, 1.0);
+    const int32_t width = window->MinWidth(), height = window->MinHeight();
+    const std::string stateFile = Ascii(window->WindowStateFilePath());
+    window.reset();                      // closes the log, which the next window writes to again
+    std::filesystem::remove(stateFile);  // a first start: no place kept from a window before
+    LogFile.Open(managertest::Y(dir.File("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
+
+    // A screen a fifth narrower than the window at scale 1: a new start (no stored scale) opens
+    // smaller, with every caption whole, instead of squeezing the content into the screen.
     Monitor monitor;
-    monitor.bounds = {0, 0, 639, 899};
-    monitor.usable = {0, 0, 639, 859};
+    monitor.bounds = {0, 0, width * 4 / 5 - 1, height * 2 - 1};
+    monitor.usable = {0, 0, width * 4 / 5 - 1, height * 2 - 41};
     Headless().SetMonitors({monitor});
     ASSERT_EQ(Build(), "");
     window->ShowWindow();
-    ASSERT_GT(window->MinWidth(), 640);
-    EXPECT_EQ(window->Width(), 640);
+    EXPECT_LT(window->guiScale, 1.0);
+    EXPECT_GE(window->guiScale, 0.7);
+    EXPECT_NE(Log().find("Scale reduced to fit the screen: "), std::string::npos);
+    EXPECT_LE(window->MinWidth(), width * 4 / 5);
+    EXPECT_LE(window->Width(), width * 4 / 5);
+    // Centred at its first show, at the size it has then.
+    EXPECT_NEAR((Frame().top + Frame().bottom) / 2, (monitor.usable.top + monitor.usable.bottom) / 2, 2);
+    EXPECT_TRUE(Inside(Frame(), monitor.usable))
+        << Frame().left << "," << Frame().top << " " << Frame().right << "," << Frame().bottom;
+    window.reset();
+    GuiContext().defaultStyle = flat;
+}
+
+TEST_F(ManagerDesktopTest, OpensWithinAWorkAreaNarrowerThanItsContent) {
+    PublishCatalogue();
+    // A screen narrower than the window's content even at the smallest scale (its grid and
+    // action rows), with a panel at its bottom.
+    Monitor monitor;
+    monitor.bounds = {0, 0, 399, 899};
+    monitor.usable = {0, 0, 399, 859};
+    Headless().SetMonitors({monitor});
+    ASSERT_EQ(Build(), "");
+    window->ShowWindow();
+    ASSERT_GT(window->MinWidth(), 400);
+    EXPECT_EQ(window->Width(), 400);
     EXPECT_TRUE(Inside(Frame(), monitor.usable))
         << Frame().left << "," << Frame().top << " " << Frame().right << "," << Frame().bottom;
     // The content is laid out in the window's width: the tab set's panel ends inside it.
     ASSERT_NE(window->tabsPanel, nullptr);
-    EXPECT_LE(window->tabsPanel->Width(), 640);
+    EXPECT_LE(window->tabsPanel->Width(), 400);
     window->UpdateLayout();
     EXPECT_TRUE(Inside(Frame(), monitor.usable));
 }
