@@ -61,6 +61,8 @@ def source_flags(build):
             if arg == "-include":  # a precompiled header of g++'s, which clang cannot read
                 skip = True
                 continue
+            if arg == "-Werror":  # the g++ stage's, for g++'s warnings; clang's own are not this check's
+                continue
             if arg.startswith(("-Wno-subobject-linkage", "-Winvalid-pch", "-fvect-cost-model", "-fsanitize", "-fuse-ld")):
                 continue
             kept.append(arg)

@@ -44,49 +44,60 @@ fi
 # lld links the many test, benchmark and fuzz programs in a fraction of the time ld takes.
 if command -v ld.lld >/dev/null; then BUILD_OPTIONS+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld); fi
 
+# Each stage's wall time, so that a run's record shows where its minutes go.
+stage_start=$SECONDS
+took() { echo "   $1: $((SECONDS - stage_start)) s (${SECONDS} s so far)"; stage_start=$SECONDS; }
+
 echo "== layer check and layout"
 python3 tools/check_layers.py
 python3 tools/check_unity.py
 bash tools/check_format.sh
+took "layers, unity and layout checks"
 
 echo "== g++ build and tests"
 # Line tables, not full debug information: a failing test's backtrace needs no more, and the stage
 # compiles and links faster without the rest.
-cmake -S . -B build/gcc -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc "${BUILD_OPTIONS[@]}" \
+# Warnings are errors here: the build is warning-free and stays so.
+cmake -S . -B build/gcc -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc "${BUILD_OPTIONS[@]}" -DVELTRANE_WERROR=ON \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 # The benchmarks are not in the default build; built in the same step, they share its processors,
 # and so does the header check (every area header compiled on its own: header_check).
 cmake --build build/gcc -j "$JOBS" --target all benchmarks header_check
+took "g++ build"
 # The naming rule of .clang-tidy, on every source with the build's flags; results are cached by
 # content, so a warm run checks only what changed.
 python3 tools/check_naming.py --build build/gcc --jobs "$JOBS"
+took "naming check"
 # No vector instructions of one build may leak into code another processor runs.
 python3 tools/check_kernel_isa.py build/gcc/kernels/libveltrane_kernels.a
 ctest --test-dir build/gcc -j "$TEST_JOBS" --output-on-failure --timeout 600 >build/gcc-ctest.log 2>&1 || {
   cat build/gcc-ctest.log; exit 1; }
 tail -n 3 build/gcc-ctest.log
 python3 tools/check_skips.py build/gcc build/gcc-ctest.log
+took "g++ tests"
 
 echo "== the demo under Xvfb: its window steps on the real display back end"
 VELTRANE_DEMO_CLOSE=1 xvfb-run -a -s "-screen 0 1920x1080x24" bash tools/demo.sh >build/gcc-demo.log 2>&1 || { cat build/gcc-demo.log; exit 1; }
 tail -n 1 build/gcc-demo.log
+took "demo"
 
-echo "   (${SECONDS}s so far)"
 echo "== ThreadSanitizer build and threaded tests"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
   -DVELTRANE_TSAN=ON -DVELTRANE_BENCH=OFF "${BUILD_OPTIONS[@]}" >/dev/null
 mapfile -t tsan_targets < <(ninja -C build/tsan -t targets all | grep -E '^[a-z0-9]+_threads_tests:' | cut -d: -f1 | sort -u)
 if [ ${#tsan_targets[@]} -gt 0 ]; then cmake --build build/tsan -j "$JOBS" --target "${tsan_targets[@]}"; fi
+took "ThreadSanitizer build"
 ctest --test-dir build/tsan -j "$JOBS" -L threads --output-on-failure --timeout 600 --no-tests=ignore \
   >build/tsan-ctest.log 2>&1 || { cat build/tsan-ctest.log; exit 1; }
 tail -n 3 build/tsan-ctest.log
 python3 tools/check_skips.py build/tsan build/tsan-ctest.log
+took "ThreadSanitizer tests"
 
-echo "   (${SECONDS}s so far)"
 echo "== clang build with AddressSanitizer + UndefinedBehaviorSanitizer, fuzz targets"
 cmake -S . -B build/asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
   -DVELTRANE_SANITIZE=ON -DVELTRANE_FUZZ=ON -DVELTRANE_BENCH=OFF "${BUILD_OPTIONS[@]}" >/dev/null
 cmake --build build/asan -j "$JOBS"
+took "AddressSanitizer build"
 targets=()
 for target in build/asan/fuzz/*/fuzz_*; do [ -f "$target" ] && [ -x "$target" ] && targets+=("$target"); done
 FUZZ_SECONDS=$(( FUZZ_BUDGET * JOBS / (${#targets[@]} > 0 ? ${#targets[@]} : 1) ))
@@ -96,12 +107,13 @@ FUZZ_SECONDS=$(( FUZZ_BUDGET * JOBS / (${#targets[@]} > 0 ? ${#targets[@]} : 1) 
 bash tools/fuzz.sh --seconds "$FUZZ_SECONDS" --jobs "$JOBS" --record build/fuzz-executions.txt "${targets[@]}"
 slow=$(awk -v slow="${FUZZ_SLOW_EXECUTIONS:-20000}" '$2 < slow { print $1 }' build/fuzz-executions.txt | sort | tr '\n' ' ')
 [ -z "$slow" ] || echo "   slow targets (give them tools/fuzz-long.sh): $slow"
-echo "   (${SECONDS}s so far)"
+took "fuzzing"
 # The screenshot stage's display and desktop runs draw the same windows as its headless run, which
 # stays, through the X server and OpenGL (each a minute or more of Xvfb and Mesa under the
 # sanitizers); the g++ stage above runs them, and the display back end's own tests run here.
 ctest --test-dir build/asan -j "$TEST_JOBS" -E '^app_screens_tests[.](display|desktop_.*)$' --output-on-failure \
   --timeout 900 2>&1 | tee build/asan-ctest.log
 python3 tools/check_skips.py build/asan build/asan-ctest.log
+took "AddressSanitizer tests"
 # The run ends with ctest's summary of the sanitizer run, as the last lines anyone reads.
 grep -E '^[0-9]+% tests passed|^Total Test time' build/asan-ctest.log
