@@ -13,7 +13,6 @@
 #include "app/download/enable_actions.h"
 #include "app/run/manager_log.h"
 #include "core/base/exception.h"
-#include "gui/widgets/basic/button.h"
 #include "io/files/file.h"
 #include "io/net/connection_reuse.h"
 #include "xml/dom/xml_node.h"

@@ -33,8 +33,6 @@
 
 namespace veltrane::inline app {
 
-ManagerWindow* ManagerWindow::Instance = nullptr;
-
 namespace {
 
 const char* const kMakerFolder = "Corvanta";
@@ -93,7 +91,6 @@ ManagerWindow::ManagerWindow(YControl* parent, const RunOptions& options, const 
     CreateWindow(parent, YString("Download & Install plugins and addons for Corvanta plugins"), 0, 0, 1, 1);
     WriteToLog(YString("ManagerWindow::ManagerWindow"));
     SetHelp(YString(kHelpText));
-    Instance = this;
     model.messages = &dialogs;
     model.sampleRootSource = [] { return GlobalGuiSettings().SampleRoot(); };
     // The records' controls are the window's from the start: the worker reads the model's views,
@@ -105,7 +102,6 @@ ManagerWindow::ManagerWindow(YControl* parent, const RunOptions& options, const 
     } catch (...) {
         // The destructor does not run for a window that was never built: stop what was started.
         if (worker != nullptr) worker->RequestStop();
-        Instance = nullptr;
         throw;
     }
 }

@@ -85,9 +85,6 @@ public:
     /// the log; see manager_window_close.cpp.
     ~ManagerWindow() override;
 
-    /// The one window, set early in the constructor; null outside its life.
-    static ManagerWindow* Instance;
-
     // ---- For the run routine ----
     /// False when a newer setup was prepared: the run launches SelfUpdateSetupPath instead.
     bool UpToDate() const { return selfUpdate.upToDate; }

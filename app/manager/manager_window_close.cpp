@@ -173,7 +173,6 @@ void ManagerWindow::Shutdown() {
     worker.reset();
     colorSettingsWindow.reset();
     Stop();
-    Instance = nullptr;
 }
 
 ManagerWindow::~ManagerWindow() {

@@ -159,7 +159,6 @@ TEST_F(ManagerWindowTest, FirstRunTakesTheDefaultsAndWritesTheSettingsFiles) {
     EXPECT_NE(log.find("Veltrane GUI created successfully."), std::string::npos);
     EXPECT_NE(log.find("Download thread started."), std::string::npos);
     EXPECT_TRUE(window->WorkerRunning());
-    EXPECT_EQ(ManagerWindow::Instance, window.get());
     // The downloads see the worker's stop requests and clear the re-enable request on failure.
     EXPECT_EQ(window->downloads.stopCounter, &window->worker->StopCounter());
     EXPECT_EQ(window->downloads.reenableRequest, &window->model.runActive);
@@ -397,7 +396,6 @@ TEST_F(ManagerWindowTest, CorruptDownloadsEndConstruction) {
         PublishCatalogue();
         web.Publish(c.file, c.bytes);
         EXPECT_EQ(Build(), c.message) << c.file << " " << c.bytes;
-        EXPECT_EQ(ManagerWindow::Instance, nullptr);
     }
 }
 
