@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -183,24 +185,38 @@ TEST(KernelDispatch, LevelTableAndKernelsWithFewerBuilds) {
 }
 
 // The pointer keeps its dispatcher until the first call; the first call through it passes all
-// ten arguments unchanged and leaves the build for this processor in the pointer.
-TEST(KernelDispatch, FirstCallForwardsEveryArgumentAndResolves) {
+// ten arguments unchanged and leaves the build for this processor in the pointer. Prints what does
+// not hold; true when all does.
+bool FirstCallForwardsAndResolves() {
+    int wrong = 0;
+    const auto expect = [&wrong](bool holds, const char* what) {
+        if (holds) return;
+        std::fprintf(stderr, "not so: %s\n", what);
+        ++wrong;
+    };
     const auto& build = KernelBuildForLevel(GetInstructionSetLevel());
-    EXPECT_NE(ApplyPanLaw.Get(), build.applyPanLaw);
+    expect(ApplyPanLaw.Get() != build.applyPanLaw, "the pointer starts at its dispatcher");
     const Floats inL = RandomFloats(37, -1, 1, 1), inR = RandomFloats(37, -1, 1, 2), gains = RandomFloats(37, 0, 1, 3);
     Floats l = RandomFloats(37, -1, 1, 4), r = RandomFloats(37, -1, 1, 5), expectedL = l, expectedR = r;
     build.applyPanLaw(expectedL.data(), expectedR.data(), inL.data(), inR.data(), 37, 0.7f, -0.3f, 0.4f, 1, gains.data());
     ApplyPanLaw(l.data(), r.data(), inL.data(), inR.data(), 37, 0.7f, -0.3f, 0.4f, 1, gains.data());
-    EXPECT_TRUE(SameBits(expectedL, l));
-    EXPECT_TRUE(SameBits(expectedR, r));
-    EXPECT_EQ(ApplyPanLaw.Get(), build.applyPanLaw);
+    expect(SameBits(expectedL, l) && SameBits(expectedR, r), "the first call gives the build's result");
+    expect(ApplyPanLaw.Get() == build.applyPanLaw, "the first call resolves the pointer");
 
     // A kernel with a result returns it through the dispatcher too.
-    EXPECT_NE(FillRampDouble.Get(), build.fillRampDouble);
+    expect(FillRampDouble.Get() != build.fillRampDouble, "a kernel with a result starts at its dispatcher");
     double ramp[3];
-    EXPECT_EQ(FillRamp(ramp, 3, 0.0, 0.1), 0.30000000000000004);
-    EXPECT_EQ(FillRampDouble.Get(), build.fillRampDouble);
-    EXPECT_NE(FourthPowerFloat.Get(), build.fourthPowerFloat) << "kernels never called keep their dispatcher";
+    expect(FillRamp(ramp, 3, 0.0, 0.1) == 0.30000000000000004, "the result comes through the dispatcher");
+    expect(FillRampDouble.Get() == build.fillRampDouble, "a kernel with a result resolves too");
+    expect(FourthPowerFloat.Get() != build.fourthPowerFloat, "kernels never called keep their dispatcher");
+    return wrong == 0;
+}
+
+// The earlier tests of the process have called these kernels already: the case runs in a child
+// process of its own, where no kernel has been called yet.
+TEST(KernelDispatch, FirstCallForwardsEveryArgumentAndResolves) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(FirstCallForwardsAndResolves() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(KernelDispatch, BelowAvx2EveryKernelRunsItsGenericBuild) {
