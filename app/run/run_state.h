@@ -3,7 +3,10 @@
 // value (RunState) held by the manager's model (ManagerModel::state) and read from the model the
 // code works on, or handed to it. Every app room reads it from here, below all of them. The run
 // modes the command line sets are no part of it: they are the model's RunOptions
-// (run_options.h). Process-wide are only the constant texts ProductName and LockedFileMessage.
+// (run_options.h). What this room keeps process-wide is: the constant texts ProductName and
+// LockedFileMessage (here); the log LogFile with its lock, the error reports already logged and
+// the lines kept before the log opened (manager_log.h); the download state ManagerDownload and
+// CurrentItem (manager_download.h); and the digests of the files just verified (verified_files.h).
 //
 // Threads: the state carries no lock. The run routine sets DataFolder and packageSettingsRead
 // before the window is built; the window's build (GUI thread) takes packageSettingsRead and sets
