@@ -15,10 +15,10 @@ using namespace veltrane;
 
 namespace {
 
-int gAlive = 0;
+int g_alive = 0;
 struct Payload {
-    Payload() { ++gAlive; }
-    ~Payload() { --gAlive; }
+    Payload() { ++g_alive; }
+    ~Payload() { --g_alive; }
 };
 
 constexpr int kEvents = 3;
@@ -146,6 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         program.queue.ExecutePending();
         for (auto& event : program.events) event.reset();
     }
-    if (gAlive != 0) std::abort();  // an owned payload leaked
+    if (g_alive != 0) std::abort();  // an owned payload leaked
     return 0;
 }

@@ -25,9 +25,9 @@ class DesktopLauncher final : public PageLauncher {
 public:
     int Open(const std::string& nativePath) override { return veltrane::platform::OpenWithDesktop(nativePath); }
 };
-DesktopLauncher gDesktop;
-std::atomic<PageLauncher*> gLauncher{&gDesktop};
-std::atomic<DocumentationProgressFactory*> gProgress{nullptr};
+DesktopLauncher g_desktop;
+std::atomic<PageLauncher*> g_launcher{&g_desktop};
+std::atomic<DocumentationProgressFactory*> g_progress{nullptr};
 
 void AppendEscaped(std::string& out, const YString& text) {
     for (char c : ToNative(text)) {
@@ -134,8 +134,8 @@ void RunDocumentationHooks(YControl& control, DocumentationWriter& writer) {
 
 }  // namespace
 
-void SetDocumentationProgressFactory(DocumentationProgressFactory* factory) { gProgress.store(factory); }
-void SetPageLauncher(PageLauncher* launcher) { gLauncher.store(launcher != nullptr ? launcher : &gDesktop); }
+void SetDocumentationProgressFactory(DocumentationProgressFactory* factory) { g_progress.store(factory); }
+void SetPageLauncher(PageLauncher* launcher) { g_launcher.store(launcher != nullptr ? launcher : &g_desktop); }
 
 void DocumentationWriter::Heading(const YString& title, int32_t level) {
     const int32_t n = std::clamp(depth + level + 1, 1, 6);
@@ -209,7 +209,7 @@ int32_t DocumentationGenerator::Mode() { return GlobalGuiSettings().doc.load(); 
 YString DocumentationGenerator::WritePage(YControl& window) {
     DocumentationWriter writer;
     std::unique_ptr<YProgressWindowControl> progress;
-    if (DocumentationProgressFactory* factory = gProgress.load()) {
+    if (DocumentationProgressFactory* factory = g_progress.load()) {
         progress = factory->Open(&window, window.CountDescendants() + 1.0);
         writer.progress = progress.get();
     }
@@ -237,7 +237,7 @@ bool DocumentationGenerator::OpenPage(const YString& path) {
         if (part.empty() || part == "." || part == "..") return false;
         at = end + 1;
     }
-    return gLauncher.load()->Open(native) == 0;
+    return g_launcher.load()->Open(native) == 0;
 }
 
 }  // namespace veltrane::inline gui

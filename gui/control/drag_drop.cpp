@@ -19,12 +19,12 @@ public:
     YPixelPoint lastPoint;  // the pointer in the source's coordinates
 };
 
-DragWatch* gDrag = nullptr;
+DragWatch* g_drag = nullptr;
 
 // Ends the drag and hands back what it carried.
 DragWatch* TakeDrag() {
-    DragWatch* drag = gDrag;
-    gDrag = nullptr;
+    DragWatch* drag = g_drag;
+    g_drag = nullptr;
     return drag;
 }
 
@@ -42,10 +42,10 @@ void Cancel() {
 
 void YControl::StartDragDrop(void* data) {
     Cancel();
-    gDrag = new DragWatch(*this, data);
+    g_drag = new DragWatch(*this, data);
 }
 
-YControl* YControl::DragSource() { return gDrag != nullptr ? gDrag->source : nullptr; }
+YControl* YControl::DragSource() { return g_drag != nullptr ? g_drag->source : nullptr; }
 
 void YControl::FinishDragDrop(YControl* target, YPixelPoint point) {
     DragWatch* drag = TakeDrag();
@@ -59,8 +59,8 @@ void YControl::FinishDragDrop(YControl* target, YPixelPoint point) {
 }
 
 bool YControl::DragInput(InputEvent& event) {
-    if (gDrag == nullptr) return false;
-    YControl* source = gDrag->source;
+    if (g_drag == nullptr) return false;
+    YControl* source = g_drag->source;
     if (source == nullptr) {
         delete TakeDrag();
         return false;
@@ -71,7 +71,7 @@ bool YControl::DragInput(InputEvent& event) {
     }
     if (event.kind != InputEvent::kMove && event.kind != InputEvent::kLeftUp) return false;
     if (source->TopWindow() == this) {
-        gDrag->lastPoint = {event.x - source->windowPos_.x, event.y - source->windowPos_.y};
+        g_drag->lastPoint = {event.x - source->windowPos_.x, event.y - source->windowPos_.y};
     }
     // The control under the pointer, else the nearest ancestor, that would take the drop.
     const YPixelPoint at{event.x, event.y};
@@ -80,7 +80,7 @@ bool YControl::DragInput(InputEvent& event) {
     YControl* hit = HitControl(at);
     for (YControl* c = hit != nullptr ? hit : this; c != nullptr; c = c->parent_) {
         local = {at.x - c->windowPos_.x, at.y - c->windowPos_.y};
-        if (c->DragOver(source, gDrag->data, local)) {
+        if (c->DragOver(source, g_drag->data, local)) {
             target = c;
             break;
         }

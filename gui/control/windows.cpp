@@ -25,10 +25,10 @@ std::function<std::unique_ptr<YControlStyle>()>& StyleFactory() {
     static std::function<std::unique_ptr<YControlStyle>()> factory;
     return factory;
 }
-void (*gReleaseGlobalOpenGL)() = nullptr;
+void (*g_releaseGlobalOpenGL)() = nullptr;
 
-std::atomic<YWindows*> gCurrent{nullptr};
-std::atomic<bool> gSilent{false};
+std::atomic<YWindows*> g_current{nullptr};
+std::atomic<bool> g_silent{false};
 
 }  // namespace
 
@@ -36,13 +36,13 @@ YWindows::YWindows(YCriticalSection* guiLock, YCriticalSection* styleLock)
     : guiLock_(guiLock ? *guiLock : LibrarySubsystems::Instance().guiLock),
       styleLock_(styleLock ? *styleLock : LibrarySubsystems::Instance().styleLock) {
     YWindows* none = nullptr;
-    gCurrent.compare_exchange_strong(none, this);
+    g_current.compare_exchange_strong(none, this);
 }
 
 YWindows::~YWindows() {
     Stop();
     YWindows* self = this;
-    gCurrent.compare_exchange_strong(self, nullptr);
+    g_current.compare_exchange_strong(self, nullptr);
     SetCurrentPopup(nullptr);
     {
         ScopedLock hold(styleLock_);
@@ -52,7 +52,7 @@ YWindows::~YWindows() {
     void (*release)() = nullptr;
     {
         std::lock_guard hold(HookMutex());
-        release = gReleaseGlobalOpenGL;
+        release = g_releaseGlobalOpenGL;
     }
     if (release != nullptr) release();
 }
@@ -256,12 +256,12 @@ void YWindows::SetSilentLogSink(std::function<void(const YString&)> sink) {
 
 void YWindows::SetReleaseGlobalOpenGL(void (*release)()) {
     std::lock_guard hold(HookMutex());
-    gReleaseGlobalOpenGL = release;
+    g_releaseGlobalOpenGL = release;
 }
 
-YWindows* Gui() { return gCurrent.load(); }
+YWindows* Gui() { return g_current.load(); }
 
-void YWindows::SetSilentRun(bool silent) { gSilent = silent; }
-bool YWindows::SilentRun() { return gSilent; }
+void YWindows::SetSilentRun(bool silent) { g_silent = silent; }
+bool YWindows::SilentRun() { return g_silent; }
 
 }  // namespace veltrane::inline gui

@@ -75,8 +75,8 @@ class DesktopDirectoryLauncher final : public DirectoryLauncher {
 public:
     int Open(const std::string& nativePath) override { return veltrane::platform::OpenWithDesktop(nativePath); }
 };
-DesktopDirectoryLauncher gDesktopLauncher;
-std::atomic<DirectoryLauncher*> gLauncher{&gDesktopLauncher};
+DesktopDirectoryLauncher g_desktopLauncher;
+std::atomic<DirectoryLauncher*> g_launcher{&g_desktopLauncher};
 
 }  // namespace
 
@@ -556,14 +556,14 @@ const char* const kLocateButtonHelp =
     "<name><img icon=search> Locate</name> button shows the selected folder in the system's file manager.";
 
 void SetDirectoryLauncher(DirectoryLauncher* launcher) {
-    gLauncher.store(launcher != nullptr ? launcher : &gDesktopLauncher);
+    g_launcher.store(launcher != nullptr ? launcher : &g_desktopLauncher);
 }
 
 bool LocateDirectory(const YString& path) {
     if (path.IsEmpty() || path.CharAt(0) != u'/') return false;
     const YString folder = YFile::NormalizePath(path);
     if (!YFile::IsDirectory(folder)) return false;
-    return gLauncher.load()->Open(ToNative(folder)) == 0;
+    return g_launcher.load()->Open(ToNative(folder)) == 0;
 }
 
 }  // namespace veltrane::inline gui

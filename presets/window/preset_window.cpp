@@ -32,7 +32,7 @@ constexpr uint8_t kTextLayout = 24;
 constexpr int32_t kCommandTag = YAttachmentTable::MakeTag("PWCM");
 constexpr int32_t kAutoOpenFolders = 20;
 
-PresetWindowCommands* gCommands = nullptr;
+PresetWindowCommands* g_commands = nullptr;
 
 bool SecretFeatures() { return GlobalGuiSettings().secretFeatures.load() != 0; }
 
@@ -63,7 +63,7 @@ YXmlNode* FirstPreset(YXmlNode& root) {
 
 }  // namespace
 
-void SetPresetWindowCommands(PresetWindowCommands* commands) { gCommands = commands; }
+void SetPresetWindowCommands(PresetWindowCommands* commands) { g_commands = commands; }
 
 PresetWindow::PresetWindow(YPresetManager& manager, YControl* owner)
     : YPlainControl(GuiContext().rootContainer, YString("Presets_")), presetManager(&manager) {
@@ -373,7 +373,7 @@ void PresetWindow::OnLoad(YEventArgs& args) {
 }
 
 void PresetWindow::RunCommand(PresetWindowCommand command) {
-    if (gCommands != nullptr) gCommands->Run(*this, command);
+    if (g_commands != nullptr) g_commands->Run(*this, command);
 }
 
 void PresetWindow::OnSwitch(YEventArgs32B& args) {

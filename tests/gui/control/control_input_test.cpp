@@ -22,20 +22,20 @@ using veltrane::platform::display::ServerEvent;
 
 class InputTest : public ::testing::Test, public GuiFixture {};
 
-std::vector<std::string> gLog;
+std::vector<std::string> g_log;
 
 /// Logs its tag for each event it sees and handles the ones it is told to.
 class Probe : public YControl {
 public:
     Probe(YControl* parent, const char* tag, bool handles = false) : YControl(parent, tag), tag_(tag), handles(handles) {}
     bool PreviewEvent(InputEvent& event) override {
-        if (!previewTag.empty() && event.kind != InputEvent::kLeave) gLog.push_back(previewTag);
+        if (!previewTag.empty() && event.kind != InputEvent::kLeave) g_log.push_back(previewTag);
         return previewHandles;
     }
     bool OnEvent(InputEvent& event) override {
         if (event.kind != InputEvent::kLeave && event.kind != InputEvent::kFocusGained &&
             event.kind != InputEvent::kFocusLost && event.kind != InputEvent::kActivation) {
-            gLog.push_back(tag_);
+            g_log.push_back(tag_);
             kinds.push_back(event.kind);
             extras.push_back(event.extra[0]);
         }
@@ -43,7 +43,7 @@ public:
         return YControl::OnEvent(event);
     }
     void OnShortcut(KeyShortcutArgs& args) {
-        gLog.push_back("shortcut:" + tag_);
+        g_log.push_back("shortcut:" + tag_);
         EXPECT_EQ(args.sender, this);
     }
     bool AcceptFiles(const std::vector<YString>& files, YPixelPoint point) override {
@@ -108,10 +108,10 @@ TEST_F(InputTest, RoutingOrder) {
         for (Probe* p : {panel, child, window}) {
             if ("shortcut:" + p->tag_ == handler) p->KeyShortcuts.ConnectRecord(p, &Probe::OnShortcut, {65, 0});
         }
-        gLog.clear();
+        g_log.clear();
         Inject(window, c.kind, 20, 20, 65);
         GlobalEventQueue().ExecutePending();
-        EXPECT_EQ(gLog, c.expected) << c.handler << " kind " << c.kind;
+        EXPECT_EQ(g_log, c.expected) << c.handler << " kind " << c.kind;
         delete window;
     }
 }

@@ -23,7 +23,7 @@ using controltest::SolidControl;
 
 class TeardownTest : public ::testing::Test, public GuiFixture {};
 
-std::vector<std::string> gLog;
+std::vector<std::string> g_log;
 
 struct Counted {
     Counted() { ++g_alive; }
@@ -40,19 +40,19 @@ public:
 
 /// Logs the controls whose destroy event it hears.
 struct DestroyLog : YEventReceiver {
-    void On(YEventArgs24& args) { gLog.push_back("destroy " + names[args.sender]); }
+    void On(YEventArgs24& args) { g_log.push_back("destroy " + names[args.sender]); }
     std::map<void*, std::string> names;
-} gDestroyLog;
+} g_destroyLog;
 
 /// Logs its BeforeDestroy and, through its destroy event, its teardown.
 class Logged : public YControl {
 public:
     Logged(YControl* parent, const char* tag) : YControl(parent, tag), tag_(tag) {
-        gDestroyLog.names[this] = tag;
-        OnDestroy.Connect(&gDestroyLog, &DestroyLog::On);
+        g_destroyLog.names[this] = tag;
+        OnDestroy.Connect(&g_destroyLog, &DestroyLog::On);
     }
     void BeforeDestroy() override {
-        gLog.push_back("before " + tag_);
+        g_log.push_back("before " + tag_);
         YControl::BeforeDestroy();
     }
     std::string tag_;
@@ -83,7 +83,7 @@ TEST_F(TeardownTest, DestroyListenersSeeTheWholeControlThenChildrenPrepareAndGoI
 
     Listener destroyed;
     destroyed.check = [&] {
-        gLog.push_back("destroy listener");
+        g_log.push_back("destroy listener");
         EXPECT_EQ(panel->Children().size(), 2u);  // nothing released yet
         EXPECT_EQ(panel->Parent(), window);
         EXPECT_EQ(panel->owningLayout, layout);
@@ -91,12 +91,12 @@ TEST_F(TeardownTest, DestroyListenersSeeTheWholeControlThenChildrenPrepareAndGoI
         EXPECT_EQ(panel->GetCaption(), YString("Panel"));
     };
     panel->OnDestroy.Connect(&destroyed, &Listener::On);
-    gLog.clear();
+    g_log.clear();
     delete panel;
     EXPECT_EQ(destroyed.calls, 1);
     EXPECT_EQ(destroyed.sender, panel);
-    EXPECT_EQ(gLog, (std::vector<std::string>{"destroy panel", "destroy listener", "before a", "before b", "destroy a",
-                                              "destroy b"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"destroy panel", "destroy listener", "before a", "before b", "destroy a",
+                                               "destroy b"}));
     EXPECT_TRUE(layout->Controls().empty());
     EXPECT_TRUE(window->Children().empty());
     EXPECT_EQ(Counted::g_alive, 0);

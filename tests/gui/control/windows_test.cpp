@@ -509,22 +509,22 @@ TEST_F(WindowsTest, SilentRunsAnswerWithTheDefaultButtonAndLogTheTexts) {
 
 namespace {
 
-YWindows* gTickWindows = nullptr;
-int gTicksInBox = 0;
+YWindows* g_tickWindows = nullptr;
+int g_ticksInBox = 0;
 void TickWhileTheBoxShows(const std::string&) {
     struct Count : YEventReceiver {
-        void On(YEventArgs24&) { ++gTicksInBox; }
+        void On(YEventArgs24&) { ++g_ticksInBox; }
     } count;
-    gTickWindows->TimerEvent.Connect(&count, &Count::On);
-    gTickWindows->OnTimer();
+    g_tickWindows->TimerEvent.Connect(&count, &Count::On);
+    g_tickWindows->OnTimer();
 }
 
 TEST_F(WindowsTest, NoFrameWorkWhileASystemMessageBoxShows) {
-    gTickWindows = windows.get();
+    g_tickWindows = windows.get();
     veltrane::platform::SetWarningBoxHandler(&TickWhileTheBoxShows);
     ShowSystemMessageBox("Something failed.");
     veltrane::platform::SetWarningBoxHandler(nullptr);
-    EXPECT_EQ(gTicksInBox, 0);
+    EXPECT_EQ(g_ticksInBox, 0);
 }
 
 TEST_F(WindowsTest, ReloadGpuSettingsSavesTheSettingsAndRestartsTheFrameTick) {
