@@ -69,8 +69,8 @@ void MarkForInstall(PackageItem& package) {
 }
 
 void RaiseTransferAbort() {
-    ScopedLock lock(ManagerDownload.lock);
-    ManagerDownload.abortRequested = true;
+    ScopedLock lock(g_managerDownload.lock);
+    g_managerDownload.abortRequested = true;
 }
 
 }  // namespace

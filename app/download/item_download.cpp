@@ -396,20 +396,20 @@ void DownloadItem(ItemDownloadContext& context, AddonItem* itemPointer) {
         WriteToLog(Cat("\nDownloading file fs:u8path : ", FromNative(ToNative(localPath))));
         YHttpClient client;
         client.SetCaFile(context.site->caFile);
-        client.PrepareFileDownload(url, localPath, resume, info.digests, &ManagerDownload);
+        client.PrepareFileDownload(url, localPath, resume, info.digests, &g_managerDownload);
         client.SetExpectedSize(size);
         client.SetLowSpeedLimit(YHttpClient::kLowSpeedBytesPerSecond, context.lowSpeedWindowSeconds);
         client.AddHeader(YString("Range"), Cat("bytes=", YString::FromInt(int64_t(resume)), "-"));
         {
-            ScopedLock lock(ManagerDownload.lock);
-            ManagerDownload.totalSize = double(size);
-            ManagerDownload.bytesBefore = double(resume);
-            ManagerDownload.itemName = name;
-            ManagerDownload.itemIsPackage = package;
-            ManagerDownload.lastPublished = 0;
+            ScopedLock lock(g_managerDownload.lock);
+            g_managerDownload.totalSize = double(size);
+            g_managerDownload.bytesBefore = double(resume);
+            g_managerDownload.itemName = name;
+            g_managerDownload.itemIsPackage = package;
+            g_managerDownload.lastPublished = 0;
             if (package) {
-                ManagerDownload.progressStart = item.GetProgressStart();
-                ManagerDownload.progressEnd = item.GetProgressEnd();
+                g_managerDownload.progressStart = item.GetProgressStart();
+                g_managerDownload.progressEnd = item.GetProgressEnd();
             }
         }
         bool ok = false;

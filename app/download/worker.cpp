@@ -56,8 +56,8 @@ void EndUninstallRequest(ManagerModel& model) {
     model.addonRequestFlags.exchange(0);
     if (model.addonRequestFlags.load() & 1) {
         // A new request came in meanwhile: whatever transfer runs gives way to it.
-        ScopedLock download(ManagerDownload.lock);
-        ManagerDownload.abortRequested = true;
+        ScopedLock download(g_managerDownload.lock);
+        g_managerDownload.abortRequested = true;
     }
 }
 
@@ -233,15 +233,15 @@ void RefreshDownloadStatus(ManagerModel& model, RunWindow& window, int32_t& tick
         bool busy = model.installationRunning != 0 || (model.runActive.load() & 1) != 0 || model.runningAction != 0 ||
                     model.offlineJob != 0 || model.workerPollMs.load() < 500;
         if (!busy) {
-            ScopedLock hold(ManagerDownload.lock);
+            ScopedLock hold(g_managerDownload.lock);
             busy = CurrentItem != nullptr;
         }
         if (busy) model.RepaintWindow();
         tickCount = 0;
     }
     if (model.installationRunning) return;
-    ScopedLock hold(ManagerDownload.lock);
-    window.ShowDownloadStatus(ManagerDownload.statusText, ManagerDownload.progress);
+    ScopedLock hold(g_managerDownload.lock);
+    window.ShowDownloadStatus(g_managerDownload.statusText, g_managerDownload.progress);
     // The item's row only: its state is stored by the thread that changes it, the worker, which
     // also saves the settings; the window's thread writing it here would race with that save.
     if (CurrentItem != nullptr) CurrentItem->Refresh();

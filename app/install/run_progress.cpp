@@ -80,8 +80,8 @@ void StartOfflineDataDownload(ManagerModel& model, RunWindow& window) {
     InitializePkgsProgress(model, window, true);
     model.offlineJob = 2;
     {
-        ScopedLock lock(ManagerDownload.lock);
-        ManagerDownload.abortRequested = true;
+        ScopedLock lock(g_managerDownload.lock);
+        g_managerDownload.abortRequested = true;
     }
     model.EnableActions(false);
     ExceptionGuard("StartOfflineDataDownload", [&] {

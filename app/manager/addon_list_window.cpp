@@ -112,8 +112,8 @@ int32_t FlagInstallRecords(ManagerModel& model, const YArray<YString>& tickedTex
     }
     if (count > 0) {
         model.addonRequestFlags.exchange(1);
-        ScopedLock download(ManagerDownload.lock);
-        ManagerDownload.abortRequested = true;
+        ScopedLock download(g_managerDownload.lock);
+        g_managerDownload.abortRequested = true;
     }
     return count;
 }

@@ -282,8 +282,8 @@ void ManagerWindow::OnAddonDownloadInstall(YControl* sender) {
         ScopedLock lock(model.itemListLock);
         pack.download = pack.download ? 0 : 1;
         pack.StoreState();
-        ScopedLock download(ManagerDownload.lock);
-        if (pack.downloading) ManagerDownload.abortRequested = true;
+        ScopedLock download(g_managerDownload.lock);
+        if (pack.downloading) g_managerDownload.abortRequested = true;
     }
     UpdateLayout();
     SaveAddonSettings();

@@ -28,8 +28,8 @@ namespace veltrane::inline app {
 namespace {
 
 void RaiseTransferAbort() {
-    ScopedLock lock(ManagerDownload.lock);
-    ManagerDownload.abortRequested = true;
+    ScopedLock lock(g_managerDownload.lock);
+    g_managerDownload.abortRequested = true;
 }
 
 /// A check box's state as the integer 0 or 1 (0 for a box the window does not have).

@@ -26,8 +26,8 @@ namespace {
 
 // The worker drops the transfer in progress and plans again (under the download lock).
 void AbortTransfer() {
-    ScopedLock lock(ManagerDownload.lock);
-    ManagerDownload.abortRequested = true;
+    ScopedLock lock(g_managerDownload.lock);
+    g_managerDownload.abortRequested = true;
 }
 
 bool TileSelected(const PluginItem& plugin) { return plugin.hasTile && plugin.selected.load(); }

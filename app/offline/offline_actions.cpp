@@ -18,8 +18,8 @@ const char* const kOfflineDownloadCaption = "Download offline installation data"
 namespace {
 
 void AbortTransfer() {
-    ScopedLock hold(ManagerDownload.lock);
-    ManagerDownload.abortRequested = true;
+    ScopedLock hold(g_managerDownload.lock);
+    g_managerDownload.abortRequested = true;
 }
 
 /// The answer to a question; No while no boxes are shown.

@@ -35,8 +35,8 @@ YString SeparatorLine() {
 bool Cancelled(const ManagerModel& model) { return (model.offlineDataCancel.load() & 1) != 0; }
 
 double CurrentProgress() {
-    ScopedLock hold(ManagerDownload.lock);
-    return ManagerDownload.progress;
+    ScopedLock hold(g_managerDownload.lock);
+    return g_managerDownload.progress;
 }
 
 void ShowError(ManagerModel& model, const YString& text) {

@@ -4,16 +4,16 @@
 
 namespace veltrane::inline app {
 
-DownloadState ManagerDownload;
+DownloadState g_managerDownload;
 AddonItem* CurrentItem = nullptr;
 
 void SetDownloadStatus(const YString& text, bool setProgress, double progress) {
     bool shown = false;
     {
-        ScopedLock hold(ManagerDownload.lock);
-        shown = ManagerDownload.statusText == text;
-        ManagerDownload.statusText = text;
-        if (setProgress) ManagerDownload.progress = progress;
+        ScopedLock hold(g_managerDownload.lock);
+        shown = g_managerDownload.statusText == text;
+        g_managerDownload.statusText = text;
+        if (setProgress) g_managerDownload.progress = progress;
     }
     // The text the status line already shows is not logged again (a run's end sets its last
     // text once more with the bar at 0).
@@ -24,7 +24,7 @@ void SetDownloadStatus(const YString& text, bool setProgress, double progress) {
 }
 
 void SetCurrentItem(AddonItem* item) {
-    ScopedLock hold(ManagerDownload.lock);
+    ScopedLock hold(g_managerDownload.lock);
     CurrentItem = item;
 }
 

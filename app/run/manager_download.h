@@ -11,9 +11,9 @@ class AddonItem;
 
 /// The process-wide download state; every field only under its `lock` (the download lock).
 /// `abortRequested` is the transfer-abort request that makes the worker plan anew.
-extern DownloadState ManagerDownload;
+extern DownloadState g_managerDownload;
 /// The content pack or package being downloaded or installed, or null; read and written only
-/// under ManagerDownload.lock. The record belongs to the manager window's arrays.
+/// under g_managerDownload.lock. The record belongs to the manager window's arrays.
 extern AddonItem* CurrentItem;
 
 /// Under the download lock sets the shared status text and, when asked, the shared progress

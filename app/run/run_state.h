@@ -5,7 +5,7 @@
 // modes the command line sets are no part of it: they are the model's RunOptions
 // (run_options.h). What this room keeps process-wide is: the constant texts ProductName and
 // LockedFileMessage (here); the log LogFile with its lock, the error reports already logged and
-// the lines kept before the log opened (manager_log.h); the download state ManagerDownload and
+// the lines kept before the log opened (manager_log.h); the download state g_managerDownload and
 // CurrentItem (manager_download.h); and the digests of the files just verified (verified_files.h).
 //
 // Threads: the state carries no lock. The run routine sets DataFolder and packageSettingsRead

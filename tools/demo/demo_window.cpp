@@ -738,8 +738,8 @@ private:
             [&] {
                 std::string status;
                 {
-                    ScopedLock hold(ManagerDownload.lock);
-                    status = Text(ManagerDownload.statusText);
+                    ScopedLock hold(g_managerDownload.lock);
+                    status = Text(g_managerDownload.statusText);
                 }
                 return window_->statusText != nullptr && StatusLine() == status;
             },

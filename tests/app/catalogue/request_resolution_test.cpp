@@ -260,9 +260,9 @@ TEST_F(RequestResolution, RequestUninstallMarksEveryInstalledPackage) {
     EXPECT_EQ(model.progressTotal, 0.0f);
     EXPECT_EQ(model.runningAction, 2);
     {
-        ScopedLock lock(ManagerDownload.lock);
-        EXPECT_TRUE(ManagerDownload.abortRequested);
-        ManagerDownload.abortRequested = false;
+        ScopedLock lock(g_managerDownload.lock);
+        EXPECT_TRUE(g_managerDownload.abortRequested);
+        g_managerDownload.abortRequested = false;
     }
     PackageItem& binaries = AddPackage("VURAdozavu_binx64", "global", true);
     PackageItem& presets = AddPackage("Presets", "gbypluginname", true);
@@ -276,7 +276,7 @@ TEST_F(RequestResolution, RequestUninstallMarksEveryInstalledPackage) {
     EXPECT_EQ(echo.uninstall, 1);
     EXPECT_FALSE(delay.selected);
     EXPECT_EQ(model.progressTotal, 2.0f);
-    ManagerDownload.abortRequested = false;
+    g_managerDownload.abortRequested = false;
 }
 
 TEST_F(RequestResolution, UninstallModeTakesTheListedPluginsFromTheBinariesOnly) {
@@ -292,7 +292,7 @@ TEST_F(RequestResolution, UninstallModeTakesTheListedPluginsFromTheBinariesOnly)
     EXPECT_EQ(echo.uninstall, 1);
     EXPECT_EQ(delay.uninstall, 0);
     EXPECT_EQ(model.progressTotal, 1.0f);
-    ManagerDownload.abortRequested = false;
+    g_managerDownload.abortRequested = false;
 }
 
 // "/uninstall" without a list (a run with the window has none) uninstalls everything, as the
@@ -312,7 +312,7 @@ TEST_F(RequestResolution, UninstallModeWithoutAListTakesEverything) {
     EXPECT_EQ(model.progressTotal, 2.0f);
     // Each plug-in's record waits for the removal of the package that holds its files.
     EXPECT_EQ(echo.runPackages, std::vector<PackageItem*>{&binaries});
-    ManagerDownload.abortRequested = false;
+    g_managerDownload.abortRequested = false;
 }
 
 // Plug-ins in packages of their own: "/uninstall" takes the packages of the listed plug-ins alone.
@@ -333,7 +333,7 @@ TEST_F(RequestResolution, UninstallModeTakesThePackagesOfTheListedPluginsAlone) 
     EXPECT_EQ(Names(echoVst3), (std::vector<std::string>{"Echo"}));
     EXPECT_EQ(echo.uninstall, 1);
     EXPECT_EQ(model.progressTotal, 2.0f);
-    ManagerDownload.abortRequested = false;
+    g_managerDownload.abortRequested = false;
 }
 
 }  // namespace

@@ -151,9 +151,9 @@ protected:
     void TearDown() override {
         Clean();
         GlobalGuiSettings().SetSampleRoot(DefaultSampleRoot());
-        ScopedLock hold(ManagerDownload.lock);
-        ManagerDownload.statusText = YString();
-        ManagerDownload.progress = 0;
+        ScopedLock hold(g_managerDownload.lock);
+        g_managerDownload.statusText = YString();
+        g_managerDownload.progress = 0;
         CatalogueTest::TearDown();
     }
 

@@ -126,7 +126,7 @@ TEST_F(ContentPackTest, ADownloadedPackNeedsItsSideFile) {
     EXPECT_EQ(model.installationRunning, 0);
     EXPECT_EQ(model.installingItem, nullptr);
     {
-        ScopedLock hold(ManagerDownload.lock);
+        ScopedLock hold(g_managerDownload.lock);
         EXPECT_EQ(CurrentItem, nullptr);
     }
     WriteSideFile(pack);

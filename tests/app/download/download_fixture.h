@@ -20,8 +20,8 @@ protected:
         server.serverBase = server.catalogueServerBase = YString::FromLatin1(base);
         server.caFile = YString::FromLatin1(web.CaFile());
         server.overrideFolder = YString();
-        ScopedLock lock(ManagerDownload.lock);
-        ManagerDownload.abortRequested = false;
+        ScopedLock lock(g_managerDownload.lock);
+        g_managerDownload.abortRequested = false;
     }
     void TearDown() override { Stop(); }
     /// The paths the server was asked for, in order.

@@ -80,8 +80,8 @@ protected:
     }
     std::string LocalFile() const { return dir.File("packs/Drums.pack"); }
     std::string Status() {
-        ScopedLock lock(ManagerDownload.lock);
-        return ToNative(ManagerDownload.statusText);
+        ScopedLock lock(g_managerDownload.lock);
+        return ToNative(g_managerDownload.statusText);
     }
 
     ItemDownloadContext context;
@@ -224,9 +224,9 @@ TEST_F(ItemDownloadTest, AnAbortedTransferIsNoFailedAttempt) {
     AddonItem& item = Pack(bytes);
     LocalSideFile(bytes);
     {
-        ScopedLock lock(ManagerDownload.lock);
-        ManagerDownload.abortRequested = true;
-        ManagerDownload.progress = 0.5;
+        ScopedLock lock(g_managerDownload.lock);
+        g_managerDownload.abortRequested = true;
+        g_managerDownload.progress = 0.5;
     }
     DownloadItem(context, &item);
     EXPECT_EQ(Status(), "Current donwload has been aborted.");
@@ -243,9 +243,9 @@ TEST_F(ItemDownloadTest, AnAbortBeforeAnyProgressIsNamedInTheLog) {
     AddonItem& item = Pack(bytes);
     LocalSideFile(bytes);
     {
-        ScopedLock lock(ManagerDownload.lock);
-        ManagerDownload.abortRequested = true;
-        ManagerDownload.progress = 0;
+        ScopedLock lock(g_managerDownload.lock);
+        g_managerDownload.abortRequested = true;
+        g_managerDownload.progress = 0;
     }
     DownloadItem(context, &item);
     EXPECT_EQ(Status(), "");

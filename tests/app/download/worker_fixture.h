@@ -66,8 +66,8 @@ protected:
     ~WorkerTest() override {
         LogFile.Close();
         SetCurrentItem(nullptr);
-        ScopedLock hold(ManagerDownload.lock);
-        ManagerDownload.abortRequested = false;
+        ScopedLock hold(g_managerDownload.lock);
+        g_managerDownload.abortRequested = false;
     }
 
     PackageItem& AddPackage(const std::string& name) {

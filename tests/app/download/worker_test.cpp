@@ -116,8 +116,8 @@ TEST_F(WorkerTest, TheUninstallSelectionIsTakenOutAndTheRequestEndsAfterTheJob) 
     EXPECT_EQ(model.addonRequestFlags.load(), 0);
     EXPECT_TRUE(model.installLogs.empty());
     EXPECT_EQ(model.installLogFiles.Count(), 0);
-    ScopedLock hold(ManagerDownload.lock);
-    EXPECT_FALSE(ManagerDownload.abortRequested);
+    ScopedLock hold(g_managerDownload.lock);
+    EXPECT_FALSE(g_managerDownload.abortRequested);
 }
 
 TEST_F(WorkerTest, AFailingUninstallationStillEndsTheRequest) {
@@ -161,7 +161,7 @@ TEST_F(WorkerTest, TheOfflineJobEndsOnlyWhenNoPackageNeedsWork) {
     Step();
     // The cancel: no folder is built; the waiting pack is queued again and downloads in this step.
     EXPECT_EQ(ran, std::vector<std::string>{"download Waiting"});
-    EXPECT_EQ(S(ManagerDownload.statusText), "Download of offline installation data was cancelled.");
+    EXPECT_EQ(S(g_managerDownload.statusText), "Download of offline installation data was cancelled.");
     EXPECT_EQ(model.offlineJob, 0);
     EXPECT_EQ(model.offlineDataCancel.load(), 0);
     EXPECT_EQ(model.offlineDataFinished.load(), 0);
@@ -181,7 +181,7 @@ TEST_F(WorkerTest, TheOfflineJobBuildsTheFolderOrReportsItCancelled) {
         Step();
         EXPECT_EQ(ran, std::vector<std::string>{"create offline data"});
         EXPECT_EQ(model.offlineDataFinished.load(), built ? 1 : 0);
-        EXPECT_EQ(S(ManagerDownload.statusText),
+        EXPECT_EQ(S(g_managerDownload.statusText),
                   built ? "before" : "Download of offline installation data was cancelled.");
         EXPECT_EQ(model.offlineJob, 0);
     }

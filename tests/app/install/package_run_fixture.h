@@ -110,7 +110,7 @@ protected:
     }
     ~PackageRunTest() override {
         LogFile.Close();
-        ScopedLock lock(ManagerDownload.lock);
+        ScopedLock lock(g_managerDownload.lock);
         CurrentItem = nullptr;
     }
 

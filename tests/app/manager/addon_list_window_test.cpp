@@ -51,8 +51,8 @@ protected:
     void Open() { OnUninstallAddons(model, Text(folder), choose); }
     std::vector<std::string> Flagged() { return FlaggedRecords(model); }
     static bool Aborted() {
-        ScopedLock hold(ManagerDownload.lock);
-        return ManagerDownload.abortRequested;
+        ScopedLock hold(g_managerDownload.lock);
+        return g_managerDownload.abortRequested;
     }
 
     std::string folder;

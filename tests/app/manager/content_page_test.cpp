@@ -167,22 +167,22 @@ TEST_F(ContentPageTest, DownloadButtonTogglesTheRequestAndStopsItsTransfer) {
     AddonItem& pack = Record("A1");
     ASSERT_EQ(pack.download, 0);
     {
-        ScopedLock lock(ManagerDownload.lock);
-        ManagerDownload.abortRequested = false;
+        ScopedLock lock(g_managerDownload.lock);
+        g_managerDownload.abortRequested = false;
     }
 
     Click(ActionButtonOf(pack));
     EXPECT_EQ(pack.download, 1);
     EXPECT_NE(ReadFile(dir.File("data/Settings.xml")).find("Download=\"1\""), std::string::npos);
-    EXPECT_FALSE(ManagerDownload.abortRequested);
+    EXPECT_FALSE(g_managerDownload.abortRequested);
 
     pack.downloading = 1;
     Click(ActionButtonOf(pack));
     EXPECT_EQ(pack.download, 0);
     {
-        ScopedLock lock(ManagerDownload.lock);
-        EXPECT_TRUE(ManagerDownload.abortRequested);
-        ManagerDownload.abortRequested = false;
+        ScopedLock lock(g_managerDownload.lock);
+        EXPECT_TRUE(g_managerDownload.abortRequested);
+        g_managerDownload.abortRequested = false;
     }
     pack.downloading = 0;
     EXPECT_TRUE(boxes.empty());

@@ -65,12 +65,12 @@ protected:
     }
     ~PluginActionsTest() override { ResetAbort(); }
     static void ResetAbort() {
-        ScopedLock lock(ManagerDownload.lock);
-        ManagerDownload.abortRequested = false;
+        ScopedLock lock(g_managerDownload.lock);
+        g_managerDownload.abortRequested = false;
     }
     static bool AbortRaised() {
-        ScopedLock lock(ManagerDownload.lock);
-        return ManagerDownload.abortRequested;
+        ScopedLock lock(g_managerDownload.lock);
+        return g_managerDownload.abortRequested;
     }
     /// A package with database versions, installed in `installed` when that is not empty.
     PackageItem& Versioned(const char* name, std::initializer_list<Version> versions, const char* installed) {

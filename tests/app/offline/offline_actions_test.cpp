@@ -34,9 +34,9 @@ protected:
     }
     void Step() { DownloadManagerStep(model, window, jobs, nullptr); }
     static bool Aborted() {
-        ScopedLock hold(ManagerDownload.lock);
-        const bool raised = ManagerDownload.abortRequested;
-        ManagerDownload.abortRequested = false;
+        ScopedLock hold(g_managerDownload.lock);
+        const bool raised = g_managerDownload.abortRequested;
+        g_managerDownload.abortRequested = false;
         return raised;
     }
     /// The packages downloaded, as the worker would leave them.

@@ -79,8 +79,8 @@ protected:
     }
     void TearDown() override {
         {
-            ScopedLock hold(ManagerDownload.lock);
-            ManagerDownload.abortRequested = false;
+            ScopedLock hold(g_managerDownload.lock);
+            g_managerDownload.abortRequested = false;
         }
         CatalogueTest::TearDown();
     }
@@ -128,12 +128,12 @@ protected:
     }
     std::string Offline(const std::string& name) { return dir.File("offline/" + name); }
     static double Progress() {
-        ScopedLock hold(ManagerDownload.lock);
-        return ManagerDownload.progress;
+        ScopedLock hold(g_managerDownload.lock);
+        return g_managerDownload.progress;
     }
     static std::string Status() {
-        ScopedLock hold(ManagerDownload.lock);
-        return Ascii(ManagerDownload.statusText);
+        ScopedLock hold(g_managerDownload.lock);
+        return Ascii(g_managerDownload.statusText);
     }
 
     RecordingMessages messages;
