@@ -221,8 +221,24 @@ function(veltrane_test_area area)
                                ENVIRONMENT "VELTRANE_SCREENS_SERVER=${server}")
         endforeach()
       elseif(NOT kind STREQUAL "manual")
+        # Each case in a process of its own: a case that leans on what an earlier one did fails
+        # here. The cases also carry the label "case" (set after their discovery, which takes no
+        # list of labels).
         gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
                              PROPERTIES LABELS "${labels}"
+                             ENVIRONMENT "VELTRANE_ROOT=${CMAKE_BINARY_DIR}/test-root" ${lock})
+        set(case_labels ${CMAKE_CURRENT_BINARY_DIR}/${target}_case_labels.cmake)
+        file(CONFIGURE OUTPUT ${case_labels} CONTENT [[
+foreach(name IN LISTS @target@_TESTS)
+  set_tests_properties("${name}" PROPERTIES LABELS "@labels@;case")
+endforeach()
+]] @ONLY)
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${case_labels})
+        # And the program whole, every case in one process, as a user runs it (label "whole"): a
+        # case that leaves the process changed for a later one fails here. The g++ stage of the
+        # test script runs the cases, the sanitizer stage the whole programs.
+        add_test(NAME ${target} COMMAND ${target})
+        set_tests_properties(${target} PROPERTIES LABELS whole TIMEOUT 1800
                              ENVIRONMENT "VELTRANE_ROOT=${CMAKE_BINARY_DIR}/test-root" ${lock})
       endif()
     endif()

@@ -70,7 +70,10 @@ python3 tools/check_naming.py --build build/gcc --jobs "$JOBS"
 took "naming check"
 # No vector instructions of one build may leak into code another processor runs.
 python3 tools/check_kernel_isa.py build/gcc/kernels/libveltrane_kernels.a
-ctest --test-dir build/gcc -j "$TEST_JOBS" --output-on-failure --timeout 600 >build/gcc-ctest.log 2>&1 || {
+# Each test case in a process of its own here; each test program whole, every case in one process,
+# in the sanitizer stage (label "whole"), so that a case leaning on an earlier one fails in the one
+# and a case leaving the process changed for a later one in the other.
+ctest --test-dir build/gcc -j "$TEST_JOBS" -LE '^whole$' --output-on-failure --timeout 600 >build/gcc-ctest.log 2>&1 || {
   cat build/gcc-ctest.log; exit 1; }
 tail -n 3 build/gcc-ctest.log
 python3 tools/check_skips.py build/gcc build/gcc-ctest.log
@@ -111,7 +114,9 @@ took "fuzzing"
 # The screenshot stage's display and desktop runs draw the same windows as its headless run, which
 # stays, through the X server and OpenGL (each a minute or more of Xvfb and Mesa under the
 # sanitizers); the g++ stage above runs them, and the display back end's own tests run here.
-ctest --test-dir build/asan -j "$TEST_JOBS" -E '^app_screens_tests[.](display|desktop_.*)$' --output-on-failure \
+# The test programs run whole here (their cases ran one by one in the g++ stage): a process each,
+# not one per case, whose start costs more under the sanitizers than most cases do.
+ctest --test-dir build/asan -j "$TEST_JOBS" -LE '^case$' -E '^app_screens_tests[.](display|desktop_.*)$' --output-on-failure \
   --timeout 900 2>&1 | tee build/asan-ctest.log
 python3 tools/check_skips.py build/asan build/asan-ctest.log
 took "AddressSanitizer tests"
