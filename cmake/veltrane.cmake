@@ -183,16 +183,16 @@ function(veltrane_test_area area)
       target_link_libraries(${target} PRIVATE ${A_DEPS} veltrane_test_support GTest::gtest_main GTest::gmock)
       # Line tables are all a failing test's backtrace needs; full debug information for the
       # test framework's macros costs a quarter of the tests' compile time. The code under test is
-      # built as the program is; the test files themselves need no more than -O1, which compiles
-      # them a third faster than -O2. Under a sanitizer they are not optimised at all: instrumented
-      # at -O1 they take three times as long to compile as at -O0 (and run at most twice as long),
-      # and they carry no coverage counters, which only the fuzz targets use (so the coverage
-      # ignore list of the fuzz build has nothing to do here).
+      # built as the program is; the test files themselves are not optimised: the optimiser's code
+      # generation was three quarters of a test file's compile time, and -O0 compiles them 40%
+      # faster than -O1 with g++ (three times faster instrumented under a sanitizer), while the
+      # cases, whose work is the code under test, run about as fast. Under a sanitizer they carry
+      # no coverage counters, which only the fuzz targets use (so the coverage ignore list of the
+      # fuzz build has nothing to do here).
+      target_compile_options(${target} PRIVATE -g1 -O0)
       if(VELTRANE_SANITIZE OR VELTRANE_TSAN)
-        target_compile_options(${target} PRIVATE -g1 -O0
+        target_compile_options(${target} PRIVATE
                                "$<$<BOOL:${VELTRANE_FUZZ}>:-fno-sanitize=fuzzer-no-link;-Wno-unused-command-line-argument>")
-      else()
-        target_compile_options(${target} PRIVATE -g1 $<$<NOT:$<CONFIG:Debug>>:-O1>)
       endif()
       # Every test file starts by parsing the test framework's headers: once per program instead.
       # (ccache caches these objects only with CCACHE_SLOPPINESS=pch_defines,time_macros, which
@@ -236,9 +236,15 @@ endforeach()
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${case_labels})
         # And the program whole, every case in one process, as a user runs it (label "whole"): a
         # case that leaves the process changed for a later one fails here. The g++ stage of the
-        # test script runs the cases, the sanitizer stage the whole programs.
+        # test script runs the cases, the sanitizer stage the whole programs. A program's cost (its
+        # files; the end-to-end program's runs are the longest) makes ctest start the long ones
+        # first, so that the short ones fill the processors around them.
+        list(LENGTH files cost)
+        if(kind STREQUAL "e2e")
+          set(cost 900)
+        endif()
         add_test(NAME ${target} COMMAND ${target})
-        set_tests_properties(${target} PROPERTIES LABELS whole TIMEOUT 1800
+        set_tests_properties(${target} PROPERTIES LABELS whole TIMEOUT 1800 COST ${cost}
                              ENVIRONMENT "VELTRANE_ROOT=${CMAKE_BINARY_DIR}/test-root" ${lock})
       endif()
     endif()
