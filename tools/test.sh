@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds and runs every test: first the layer check (tools/check_layers.py), the unity-build check
-# (tools/check_unity.py) and the layout check (tools/check_format.sh), then a g++ build with the header
-# and naming checks,
+# (tools/check_unity.py) and the layout check (tools/check_format.sh), then a g++ build with warnings
+# as errors, the header and naming checks and every test case in a process of its own,
 # the demo (tools/demo.sh) under Xvfb, a ThreadSanitizer build of the tests labelled "threads", then a clang build with
 # AddressSanitizer and UndefinedBehaviorSanitizer (which also builds the fuzz targets and runs
-# each briefly). Ends with ctest's summary of the sanitizer run. Exits non-zero on any failure.
+# each briefly) that runs every test program whole. Ends with ctest's summary of the sanitizer run.
+# Prints each stage's wall time. Exits non-zero on any failure.
 # After each ctest run, tools/check_skips.py fails the run when a test did not run for a reason
 # off its short list (no display, no OpenGL context), which it prints.
 # Long runs (the *_manual_tests binaries, the benchmarks) are built but not run here.
