@@ -115,7 +115,57 @@ endfunction()
 # helpers distinct, or are named in tests/unity_alone.txt and compiled alone, like the files with
 # source properties of their own (options, definitions).
 set(VELTRANE_TEST_BATCH 8 CACHE STRING "Test files compiled together in one translation unit")
-# veltrane_test_area(<area> [SERIAL] DEPS <libs...>): one GoogleTest binary per area; the test files named
+# veltrane_test_pch(<target> [SHARED]): every test file starts by parsing the test framework's
+# headers, so they are precompiled: SHARED, once for all the test programs (the target
+# veltrane_test_pch, made with the first of them: 26 programs had a copy each, a tenth of the
+# g++ build's compile time); without it, for the target alone, which a program needs whose own
+# flags the shared header cannot serve (a definition the system headers read, as SDL's _REENTRANT:
+# -Winvalid-pch, an error in the g++ stage, names it; veltrane_test_area's OWN_PCH lists them).
+# The header is compiled with the flags the test programs share (those of the directories and the
+# test programs' own below).
+# (ccache caches these objects only with CCACHE_SLOPPINESS=pch_defines,time_macros, which
+# tools/test.sh sets.)
+function(veltrane_test_pch target)
+  cmake_parse_arguments(A "SHARED" "" "" ${ARGN})
+  if(NOT A_SHARED)
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    return()
+  endif()
+  if(NOT TARGET veltrane_test_pch)
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/veltrane_test_pch.cpp
+         CONTENT "// The test framework's headers, precompiled for every test program.\n")
+    add_library(veltrane_test_pch OBJECT ${CMAKE_BINARY_DIR}/veltrane_test_pch.cpp)
+    target_link_libraries(veltrane_test_pch PRIVATE GTest::gtest GTest::gmock)
+    veltrane_test_compile_options(veltrane_test_pch)
+    target_precompile_headers(veltrane_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM veltrane_test_pch)
+endfunction()
+
+# veltrane_test_compile_options(<target>): the options of every test file. Line tables are all a
+# failing test's backtrace needs; full debug information for the test framework's macros costs a
+# quarter of the tests' compile time. The code under test is built as the program is; the test
+# files themselves are not optimised: the optimiser's code generation was three quarters of a test
+# file's compile time, and -O0 compiles them 40% faster than -O1 with g++ (three times faster
+# instrumented under a sanitizer), while the cases, whose work is the code under test, run about as
+# fast. Under a sanitizer they carry no coverage counters, which only the fuzz targets use (so the
+# coverage ignore list of the fuzz build has nothing to do here). In a unity file the test files
+# are included ones, so g++ takes a test class whose base is the file's anonymous-namespace fixture
+# for a header's class and warns; it is not. clang stamps a precompiled header with the time it
+# was made, so the compiler cache could serve neither it nor any object compiled with it: every
+# clang build compiled every test file again.
+function(veltrane_test_compile_options target)
+  target_compile_options(${target} PRIVATE -g1 -O0 $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  if(VELTRANE_SANITIZE OR VELTRANE_TSAN)
+    target_compile_options(${target} PRIVATE
+                           "$<$<BOOL:${VELTRANE_FUZZ}>:-fno-sanitize=fuzzer-no-link;-Wno-unused-command-line-argument>")
+  endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+endfunction()
+
+# veltrane_test_area(<area> [SERIAL] DEPS <libs...> [OWN_PCH <targets...>]): one GoogleTest binary per area; the test files named
 # *_threads_test.cpp go into a second binary labelled "threads", which CI also runs under
 # ThreadSanitizer. Tests that start their own X server (Xvfb) are named *_xvfb_test.cpp and go, with
 # their helpers named xvfb_*.cpp, into <area>_xvfb_tests labelled "<area>-xvfb": run with the rest,
@@ -124,7 +174,7 @@ set(VELTRANE_TEST_BATCH 8 CACHE STRING "Test files compiled together in one tran
 # SERIAL: the area's tests work in the same fixed folders of the test root (the folder table's), so
 # ctest runs them one at a time among themselves (beside the other areas' tests).
 function(veltrane_test_area area)
-  cmake_parse_arguments(A "SERIAL" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "SERIAL" "" "DEPS;OWN_PCH" ${ARGN})
   set(lock "")
   if(A_SERIAL)
     set(lock RESOURCE_LOCK ${area}-test-root)
@@ -181,33 +231,13 @@ function(veltrane_test_area area)
     if(files)
       add_executable(${target} ${files})
       target_link_libraries(${target} PRIVATE ${A_DEPS} veltrane_test_support GTest::gtest_main GTest::gmock)
-      # Line tables are all a failing test's backtrace needs; full debug information for the
-      # test framework's macros costs a quarter of the tests' compile time. The code under test is
-      # built as the program is; the test files themselves are not optimised: the optimiser's code
-      # generation was three quarters of a test file's compile time, and -O0 compiles them 40%
-      # faster than -O1 with g++ (three times faster instrumented under a sanitizer), while the
-      # cases, whose work is the code under test, run about as fast. Under a sanitizer they carry
-      # no coverage counters, which only the fuzz targets use (so the coverage ignore list of the
-      # fuzz build has nothing to do here).
-      target_compile_options(${target} PRIVATE -g1 -O0)
-      if(VELTRANE_SANITIZE OR VELTRANE_TSAN)
-        target_compile_options(${target} PRIVATE
-                               "$<$<BOOL:${VELTRANE_FUZZ}>:-fno-sanitize=fuzzer-no-link;-Wno-unused-command-line-argument>")
-      endif()
-      # Every test file starts by parsing the test framework's headers: once per program instead.
-      # (ccache caches these objects only with CCACHE_SLOPPINESS=pch_defines,time_macros, which
-      # tools/test.sh sets.)
-      target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-      # clang stamps a precompiled header with the time it was made, so the compiler cache could
-      # serve neither it nor any object compiled with it: every clang build compiled every test
-      # file again.
-      if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+      veltrane_test_compile_options(${target})
+      if(target IN_LIST A_OWN_PCH)
+        veltrane_test_pch(${target})
+      else()
+        veltrane_test_pch(${target} SHARED)
       endif()
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELTRANE_TEST_BATCH})
-      # In a unity file the test files are included ones, so g++ takes a test class whose base is
-      # the file's anonymous-namespace fixture for a header's class and warns; it is not.
-      target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 
       if(kind STREQUAL "screens")
         # One run per back end: the program starts once and every window's case runs in it. The
