@@ -1,8 +1,8 @@
 #include "xml/dom/save_xml_file.h"
 
+#include <algorithm>
 #include <cstring>
 
-#include "core/base/number_text.h"
 #include "core/text/utf8_codec.h"
 #include "core/base/exception.h"
 #include "io/compression/zlib_stream.h"
@@ -14,88 +14,35 @@ namespace veltrane::inline xml {
 
 namespace {
 
-// A text's units as 64-bit words: the first holds the length (bits 48 and up) and the first
-// three units, each later one four more; the first unit is in the low bits. Unit is char16_t, or
-// unsigned char for Latin-1 bytes.
-template <typename Unit, typename Sink>
-inline void PackUnits(const Unit* units, int32_t n, Sink&& word) {
-    const auto at = [units](int32_t i, int shift) { return static_cast<uint64_t>(units[i]) << shift; };
-    uint64_t first = static_cast<uint64_t>(static_cast<uint32_t>(n)) << 48;
-    if (n > 0) first |= at(0, 0);
-    if (n > 1) first |= at(1, 16);
-    if (n > 2) first |= at(2, 32);
-    word(first);
-    int32_t i = 3;
-    for (; n - i >= 4; i += 4) {
-        if constexpr (sizeof(Unit) == 2) {
-            uint64_t w;
-            std::memcpy(&w, units + i, sizeof w);
-            word(w);
-        } else {
-            word(at(i, 0) | at(i + 1, 16) | at(i + 2, 32) | at(i + 3, 48));
-        }
-    }
-    switch (n - i) {
-        case 1: word(at(i, 0)); break;
-        case 2: word(at(i, 0) | at(i + 1, 16)); break;
-        case 3: word(at(i, 0) | at(i + 1, 16) | at(i + 2, 32)); break;
-        default: break;
-    }
-}
-
-// What a part of the word stream is: a node's name, an attribute's name, a node's end.
-enum PartTag : uint64_t { kNodeTag = 1, kAttributeTag = 2, kEndTag = 3 };
-
-// Two 64-bit lanes, each step a bijection of the lane for a fixed word: a tree that differs in
-// one word always ends with other lanes. A name is one word, a hash of its units (its length
-// among them) above the three bits that say whose name it is; a value follows its name as the
-// units the writers write (whatever their storage or kind: the integer 0 and the text "0" digest
-// alike), its length first. So the stream reads back one way only. The few literal names a tree
-// repeats are hashed once a digest.
-class TreeDigest {
+// The digest of a byte stream, taken as the bytes go by: 8-byte words (little-endian, the last
+// one padded with zeros) through two 64-bit lanes, each step a bijection of the lane for a fixed
+// word, so that two streams of one length that differ in one word always end with other lanes;
+// the length comes last.
+class ByteDigest {
 public:
-    void Word(uint64_t w) {
-        a_ = RotateLeft((a_ ^ w) * 0x9E3779B97F4A7C15ull, 31);
-        b_ = RotateLeft((b_ + w) * 0xC2B2AE3D27D4EB4Full, 27);
-    }
-    template <typename Text>
-    void NameOf(const Text& name, PartTag tag) {
-        const int32_t n = name.Length();
-        if (const char16_t* units = name.Units()) {
-            Word((HashOf(units, n) & ~uint64_t{7}) | tag);
-            return;
+    void Add(const uint8_t* bytes, size_t length) {
+        total_ += length;
+        if (carried_ > 0) {
+            const size_t take = std::min(length, 8 - carried_);
+            std::memcpy(carry_ + carried_, bytes, take);
+            carried_ += take;
+            bytes += take;
+            length -= take;
+            if (carried_ < 8) return;
+            Word(Load(carry_));
+            carried_ = 0;
         }
-        const char* bytes = name.BorrowedBytes();
-        // Literals lie side by side, several to eight bytes: their addresses are mixed first.
-        const uint64_t slot = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(bytes)) * 0x9E3779B97F4A7C15ull) >> 58;
-        Literal& seen = literals_[slot];
-        if (seen.bytes != bytes || seen.length != n) {
-            seen.bytes = bytes;
-            seen.length = n;
-            seen.hash = HashOf(reinterpret_cast<const unsigned char*>(bytes), n) & ~uint64_t{7};
-        }
-        Word(seen.hash | tag);
+        for (; length >= 8; bytes += 8, length -= 8) Word(Load(bytes));
+        std::memcpy(carry_, bytes, length);
+        carried_ = length;
     }
-    void Value(const YVariant& value) {
-        const YVariant::Kind kind = value.GetKind();
-        if (kind == YVariant::kText) {
-            TextOf(value.Text());
-        } else if (kind <= YVariant::kInt8) {
-            // As the writers write an integer: decimal, a '-' before a negative one.
-            const int64_t number = value.ToInt64();
-            if (number >= 0 && number <= 9) {  // one digit, the flags' common case
-                Word(uint64_t{1} << 48 | static_cast<uint64_t>(u'0' + number));
-                return;
-            }
-            char16_t digits[kMaxNumberDigits + 2];
-            char16_t* end = digits + sizeof(digits) / sizeof(digits[0]);
-            const int32_t n = FormatSignedDigits(end, number, 10, 0, u' ');
-            PackUnits(end - n, n, [this](uint64_t w) { Word(w); });
-        } else {
-            TextOf(value.ToString());
+    YXmlDigest Finish() {
+        if (carried_ > 0) {
+            std::memset(carry_ + carried_, 0, 8 - carried_);
+            Word(Load(carry_));
+            carried_ = 0;
         }
-    }
-    YXmlDigest Finish() const {
+        Word(total_);
         YXmlDigest digest;
         digest.a = Avalanche(a_);
         digest.b = Avalanche(b_ ^ a_);
@@ -104,18 +51,14 @@ public:
     }
 
 private:
-    template <typename Text>
-    void TextOf(const Text& text) {
-        const int32_t n = text.Length();
-        const auto word = [this](uint64_t w) { Word(w); };
-        if (const char16_t* units = text.Units()) PackUnits(units, n, word);
-        else PackUnits(reinterpret_cast<const unsigned char*>(text.BorrowedBytes()), n, word);
+    static uint64_t Load(const uint8_t* bytes) {
+        uint64_t w;
+        std::memcpy(&w, bytes, sizeof w);
+        return w;
     }
-    template <typename Unit>
-    static uint64_t HashOf(const Unit* units, int32_t n) {
-        uint64_t h = 0x452821E638D01377ull;
-        PackUnits(units, n, [&h](uint64_t w) { h = RotateLeft((h ^ w) * 0xFF51AFD7ED558CCDull, 29); });
-        return Avalanche(h);
+    void Word(uint64_t w) {
+        a_ = RotateLeft((a_ ^ w) * 0x9E3779B97F4A7C15ull, 31);
+        b_ = RotateLeft((b_ + w) * 0xC2B2AE3D27D4EB4Full, 27);
     }
     static uint64_t RotateLeft(uint64_t x, int s) { return (x << s) | (x >> (64 - s)); }
     static uint64_t Avalanche(uint64_t x) {
@@ -126,30 +69,45 @@ private:
         return x ^ (x >> 31);
     }
 
-    struct Literal {
-        const char* bytes = nullptr;
-        int32_t length = 0;
-        uint64_t hash = 0;
-    };
-    static constexpr size_t kLiterals = 64;
-    Literal literals_[kLiterals];
     uint64_t a_ = 0x243F6A8885A308D3ull;
     uint64_t b_ = 0x13198A2E03707344ull;
+    uint64_t total_ = 0;
+    uint8_t carry_[8] = {};
+    size_t carried_ = 0;
 };
 
-bool DigestNode(const YXmlNode& node, TreeDigest& digest, int32_t depth) {
-    if (depth > kMaxXmlDepth) return false;
-    digest.NameOf(node.ShortName(), kNodeTag);
-    digest.Value(node.Value());
-    for (const YXmlAttribute* attribute = node.Attributes().First(); attribute; attribute = attribute->next) {
-        digest.NameOf(attribute->name.Name(), kAttributeTag);
-        digest.Value(attribute->value);
+// A save's bytes in memory, digested as they are written.
+class DigestedText final : public YMemoryStream {
+public:
+    void Write(const void* data, int64_t length) override {
+        YMemoryStream::Write(data, length);
+        if (length > 0) digest_.Add(static_cast<const uint8_t*>(data), static_cast<size_t>(length));
     }
-    for (const YXmlNode* child = node.FirstChild(); child; child = child->NextSibling())
-        if (!DigestNode(*child, digest, depth + 1)) return false;
-    digest.Word(kEndTag);
-    return true;
-}
+    YXmlDigest Finish() { return digest_.Finish(); }
+
+private:
+    ByteDigest digest_;
+};
+
+// Only the digest of what is written; the bytes are not kept.
+class DigestSink final : public YStream {
+public:
+    void Write(const void* data, int64_t length) override {
+        if (length <= 0) return;
+        digest_.Add(static_cast<const uint8_t*>(data), static_cast<size_t>(length));
+        written_ += length;
+    }
+    int64_t GetPosition() override { return written_; }
+    int64_t GetSize() override { return written_; }
+    void Flush() override {}
+    bool IsEnd() override { return true; }
+    bool IsOpen() override { return true; }
+    YXmlDigest Finish() { return digest_.Finish(); }
+
+private:
+    ByteDigest digest_;
+    int64_t written_ = 0;
+};
 
 }  // namespace
 
@@ -173,9 +131,13 @@ void SaveXmlFile(const YXmlNode& node, const YString& path, bool compressed) {
 }
 
 YXmlDigest DigestXmlTree(const YXmlNode& node) {
-    TreeDigest digest;
-    if (!DigestNode(node, digest, 1)) return YXmlDigest();
-    return digest.Finish();
+    DigestSink sink;
+    try {
+        node.Save(sink, false, false);
+    } catch (const YException&) {
+        return YXmlDigest();  // a tree the writer refuses
+    }
+    return sink.Finish();
 }
 
 bool YXmlSavedFile::Holds(const YString& path, const YXmlDigest& digest, bool compressed) {
@@ -230,10 +192,19 @@ void YXmlSavedFile::Store(bool known, const std::string& path, const YXmlDigest&
 }
 
 void SaveXmlFile(const YXmlNode& node, const YString& path, bool compressed, YXmlSavedFile& saved) {
-    const YXmlDigest digest = DigestXmlTree(node);
+    // One pass over the tree: the text is made once, and its digest taken as it is made, tells
+    // whether the file already holds it.
+    DigestedText text;
+    try {
+        node.Save(text, compressed, false);
+    } catch (...) {
+        saved.Forget();
+        throw;
+    }
+    const YXmlDigest digest = text.Finish();
     if (saved.Holds(path, digest, compressed)) return;
     saved.Forget();
-    SaveXmlFile(node, path, compressed);
+    WriteWholeFile(path, text.Data(), text.GetSize());
     saved.Remember(path, digest, compressed);
 }
 

@@ -16,13 +16,12 @@ class YXmlNode;
 /// which is refused before anything is written.
 void SaveXmlFile(const YXmlNode& node, const YString& path, bool compressed);
 
-/// A 128-bit digest of what the XML writers write of a tree: each node's name and value and its
-/// attributes' names and values as the texts written (whatever their storage or kind: the
-/// integer 0 and the text "0" digest alike), and the children, all in order. Names count by a
-/// 64-bit hash of their units, values unit by unit: trees with the same names that differ in one
-/// word of a value always get different digests, and any other difference almost surely does
-/// (two 64-bit lanes). `valid` is false for a tree nested deeper than kMaxXmlDepth (the writers
-/// refuse it).
+/// A 128-bit digest of the bytes the plain-text save (SaveXmlFile, not compressed) writes of a
+/// tree, taken as they are written: trees that write alike digest alike (the integer 0 and the
+/// text "0" among them), texts of one length that differ in one 8-byte word always get different
+/// digests, and any other difference almost surely does (two 64-bit lanes and the length).
+/// `valid` is false for a tree the writer refuses (nested deeper than kMaxXmlDepth, a name it
+/// cannot write).
 struct YXmlDigest {
     uint64_t a = 0;
     uint64_t b = 0;
@@ -31,8 +30,9 @@ struct YXmlDigest {
 };
 YXmlDigest DigestXmlTree(const YXmlNode& node);
 
-/// What the last save or load of one document found on disk: the path, the form, the tree's
-/// digest and the file's identity. Any thread; one record per document.
+/// What the last save or load of one document found on disk: the path, the form, the digest of
+/// the bytes saved (for a load: of the bytes a plain save of the tree read would write) and the
+/// file's identity. Any thread; one record per document.
 class YXmlSavedFile {
 public:
     /// True when the file at `path` is still the one this record's last save wrote or its load
@@ -63,8 +63,9 @@ private:
 
 /// SaveXmlFile that writes nothing when `saved` says the file already holds this tree in this
 /// form, as the document's own last save left it; otherwise it writes and updates the record. A
-/// file that another writer replaced, changed or removed since is written again. Throws
-/// YException (the record is forgotten then).
+/// file that another writer replaced, changed or removed since is written again. One pass over
+/// the tree: the text is made once into memory and digested as it is made. Throws YException
+/// (the record is forgotten then).
 void SaveXmlFile(const YXmlNode& node, const YString& path, bool compressed, YXmlSavedFile& saved);
 
 /// YXmlNode::LoadOwnFile (a settings file is the user's own) that remembers in `saved` what a
