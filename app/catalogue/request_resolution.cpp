@@ -60,7 +60,7 @@ bool CloudHost(const ManagerModel* model) { return model != nullptr && model->op
 
 bool TileSelected(const PluginItem& plugin) { return plugin.hasTile && plugin.selected.load(); }
 
-bool IsMacPackage(PackageItem& package) { return IntAttribute(package.productNode, "mac", 0) != 0; }
+bool IsMacPackage(const PackageItem& package) { return IntAttribute(package.productNode, "mac", 0) != 0; }
 
 void MarkForInstall(PackageItem& package) {
     package.download = 1;
@@ -75,17 +75,35 @@ void RaiseTransferAbort() {
 
 }  // namespace
 
-bool PluginItem::IsPackageWanted(PackageItem& package, bool wantsAll, bool option) {
-    return WantsPackage(package, wantsAll, option, CloudHost(window), package.names);
+namespace {
+
+// What a package's "flags" ask of a request.
+enum class PackageFlags : uint8_t { kShared, kByPlugin, kOptional, kOther };
+
+// The facts of a package that every plug-in's test reads, taken once: a plan tests each package
+// for each plug-in and changes none of them meanwhile.
+struct PackageFacts {
+    PackageFlags flags = PackageFlags::kOther;
+    bool mac = false;
+};
+
+PackageFacts FactsOf(const PackageItem& package) {
+    PackageFacts facts;
+    if (FlagsAre(package.flags, "global") || FlagsAre(package.flags, "uglobal")) facts.flags = PackageFlags::kShared;
+    else if (FlagsAre(package.flags, "gbypluginname") || FlagsAre(package.flags, "ubypluginname"))
+        facts.flags = PackageFlags::kByPlugin;
+    else if (FlagsAre(package.flags, "tnloptional")) facts.flags = PackageFlags::kOptional;
+    facts.mac = IsMacPackage(package);
+    return facts;
 }
 
-bool PluginItem::WantsPackage(PackageItem& package, bool wantsAll, bool option, bool cloudHost,
-                              YArray<YString>& names) const {
+bool Wants(const PluginItem& plugin, PackageItem& package, const PackageFacts& facts, bool wantsAll, bool option,
+           bool cloudHost, YArray<YString>& names) {
     const YString& packageName = package.name;
-    if (FlagsAre(package.flags, "global") || FlagsAre(package.flags, "uglobal")) {
+    if (facts.flags == PackageFlags::kShared) {
         if (!package.IsArchitectureEnabled()) return false;
         if (package.IsBinaryPackage()) {
-            names.AppendAll_Strings(SelectionNames());
+            names.AppendAll_Strings(plugin.SelectionNames());
             return true;
         }
         if (package.installed) {
@@ -97,23 +115,34 @@ bool PluginItem::WantsPackage(PackageItem& package, bool wantsAll, bool option, 
         }
         return !(Contains(packageName, "REDIST") && cloudHost);
     }
-    if (FlagsAre(package.flags, "gbypluginname") || FlagsAre(package.flags, "ubypluginname")) {
-        if (!wantsAll) names.AppendAll_Strings(SelectionNames());
+    if (facts.flags == PackageFlags::kByPlugin) {
+        if (!wantsAll) names.AppendAll_Strings(plugin.SelectionNames());
         return true;
     }
-    if (FlagsAre(package.flags, "tnloptional") && option) {
+    if (facts.flags == PackageFlags::kOptional && option) {
         if (package.installed) return false;
-        if (Contains(name, kPairedProductWord)) return true;
+        if (Contains(plugin.name, kPairedProductWord)) return true;
         return !cloudHost;
     }
     // A plug-in without flags names no flag: it does not want every flagless package.
-    if (!flags.IsEmpty() && CompareTextNoCase(flags, package.flags) == 0) return !package.installed;
+    if (!plugin.flags.IsEmpty() && CompareTextNoCase(plugin.flags, package.flags) == 0) return !package.installed;
     if (wantsAll) {
         if (package.installed) return false;
         if (!Contains(packageName, kPairedProductWord)) return true;
-        return Contains(packageName, name);
+        return Contains(packageName, plugin.name);
     }
-    return Contains(packageName, name);
+    return Contains(packageName, plugin.name);
+}
+
+}  // namespace
+
+bool PluginItem::IsPackageWanted(PackageItem& package, bool wantsAll, bool option) {
+    return WantsPackage(package, wantsAll, option, CloudHost(window), package.names);
+}
+
+bool PluginItem::WantsPackage(PackageItem& package, bool wantsAll, bool option, bool cloudHost,
+                              YArray<YString>& names) const {
+    return Wants(*this, package, FactsOf(package), wantsAll, option, cloudHost, names);
 }
 
 const PackagePlan* InstallPlan::Of(const PackageItem& package) const {
@@ -144,10 +173,12 @@ InstallPlan PlanInstallRequests(const ManagerModel& catalogue, const RunOptions&
 
     PackagePlan* installedBinaries = nullptr;
     plan.packages.resize(static_cast<size_t>(catalogue.packages.Count()));
+    std::vector<PackageFacts> facts(plan.packages.size());
     for (int32_t i = 0; i < catalogue.packages.Count(); ++i) {
         PackageItem* package = catalogue.packages[i];
         PackagePlan& step = plan.packages[static_cast<size_t>(i)];
         step.package = package;
+        facts[static_cast<size_t>(i)] = FactsOf(*package);
         if (installedBinaries == nullptr && package->IsBinaryPackage() && package->installed) installedBinaries = &step;
     }
 
@@ -163,12 +194,13 @@ InstallPlan PlanInstallRequests(const ManagerModel& catalogue, const RunOptions&
             plan.install.push_back(plugin);
             PluginRequest& request = plan.requests.emplace_back();
             request.plugin = plugin;
-            for (PackagePlan& step : plan.packages) {
+            for (size_t i = 0; i < plan.packages.size(); ++i) {
+                PackagePlan& step = plan.packages[i];
                 PackageItem& package = *step.package;
-                if (IsMacPackage(package)) continue;
+                if (facts[i].mac) continue;
                 // Installed by this run's update a moment ago: once is enough.
                 if (options.SilentMode && package.updatedThisRun && package.installed) continue;
-                const bool wanted = plugin->WantsPackage(package, wantsAll, option, options.CloudMode, step.names) ||
+                const bool wanted = Wants(*plugin, package, facts[i], wantsAll, option, options.CloudMode, step.names) ||
                                     (repair && package.installed);
                 if (!wanted || !package.IsArchitectureEnabled()) continue;
                 if (redownload) step.redownload = true;
