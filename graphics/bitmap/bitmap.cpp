@@ -45,6 +45,18 @@ YBitmap::YBitmap(YPixelSize size) {
 
 YBitmap::YBitmap(const YBitmap& other) : YImageBase() { CopyFrom(other); }
 
+YBitmap::YBitmap(YBitmap&& other) noexcept : YImageBase() {
+    TakeStorage(other);
+    pixelDensity_ = other.pixelDensity_;
+}
+
+YBitmap& YBitmap::operator=(YBitmap&& other) noexcept {
+    if (&other == this) return *this;
+    TakeStorage(other);
+    pixelDensity_ = other.pixelDensity_;
+    return *this;
+}
+
 YBitmap::~YBitmap() { Clear(); }
 
 uint32_t* YBitmap::Palette() { return palette_ ? palette_->entries : nullptr; }

@@ -3,8 +3,8 @@
 // exactly `width` pixels from the top row, each the bytes B, G, R, A (0xAARRGGBB read
 // little-endian), in 32-byte-aligned memory. A bitmap may instead hold a palette form (256
 // colours and 8-bit index rows of exactly `width` bytes), and may be backed by a DIB section so
-// that the GDI fast paths draw from and into the same memory. Copies are deep. One thread at a
-// time.
+// that the GDI fast paths draw from and into the same memory. Copies are deep; a move hands the
+// storage over. One thread at a time.
 
 #include <cstdint>
 #include <memory>
@@ -57,6 +57,11 @@ public:
     /// A deep copy (CopyFrom); no system bitmaps or texture descriptor come along.
     YBitmap(const YBitmap& other);
     YBitmap& operator=(const YBitmap& other) { return Assign(other); }
+    /// Takes over the other bitmap's pixels (or palette), system bitmaps, texture descriptor and
+    /// pixel density without a copy, marked changed; the other is left empty. Attachment slots
+    /// stay with their bitmap.
+    YBitmap(YBitmap&& other) noexcept;
+    YBitmap& operator=(YBitmap&& other) noexcept;
     ~YBitmap() override;
 
     // ---- Content and size ----
@@ -170,6 +175,10 @@ public:
     void Load(const YString& path);
     void LoadPng(YStream& stream);
     void LoadPngFile(const YString& path);
+    /// The width and height that a PNG image's header gives, read from the stream's first 24
+    /// bytes without decoding anything; false when the stream does not begin as a PNG image (a
+    /// stream error passes through).
+    static bool ReadPngSize(YStream& stream, YPixelSize& size);
     /// Palette form, or RGBA written from the B, G, R, A pixels. Throws "Empty image cannot be
     /// saved to PNG." and "Error loading a PNG file." for library errors; stream errors pass on.
     void SavePng(YStream& stream) const;

@@ -237,6 +237,28 @@ void YBitmap::SavePng(YStream& stream) const {
     if (!WritePngImage(png, info, io, *this)) ThrowPngFailure(io);
 }
 
+bool YBitmap::ReadPngSize(YStream& stream, YPixelSize& size) {
+    // The signature, then the first chunk, which must be IHDR: its length (13), its type, and
+    // the width and height as big-endian 32-bit numbers (at most 2^31 - 1).
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    uint8_t head[24];
+    int64_t got = 0;
+    while (got < 24) {
+        const int64_t n = stream.Read(head + got, 24 - got);
+        if (n <= 0) return false;
+        got += n;
+    }
+    if (std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+    const auto number = [&head](int at) {
+        return static_cast<uint32_t>(head[at]) << 24 | static_cast<uint32_t>(head[at + 1]) << 16 |
+               static_cast<uint32_t>(head[at + 2]) << 8 | head[at + 3];
+    };
+    const uint32_t width = number(16), height = number(20);
+    if (number(8) != 13 || width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu) return false;
+    size = {static_cast<int32_t>(width), static_cast<int32_t>(height)};
+    return true;
+}
+
 void YBitmap::LoadPngFile(const YString& path) {
     YFileStream file(path, YFileStream::kRead);
     LoadPng(file);

@@ -132,6 +132,36 @@ TEST(Bitmap, ClipRectangles) {
     EXPECT_EQ(target.ClipRect(), (YPixelRect{0, 0, 9, 9}));
 }
 
+// A move hands the storage over, without a copy of the pixels: the moved-from bitmap is empty.
+TEST(Bitmap, MovesTakeTheStorage) {
+    YBitmap source({40, 30});
+    source.Pixels()[7] = 0x12345678u;
+    source.SetPixelDensity(2);
+    const uint32_t* pixels = source.Pixels();
+    YBitmap moved(std::move(source));
+    EXPECT_EQ(moved.Pixels(), pixels);
+    EXPECT_EQ(moved.Size(), (YPixelSize{40, 30}));
+    EXPECT_EQ(moved.Pixel(7, 0), 0x12345678u);
+    EXPECT_EQ(moved.PixelDensity(), 2);
+    EXPECT_TRUE(source.IsEmpty());  // NOLINT(bugprone-use-after-move): the state it is left in
+    EXPECT_EQ(source.Width(), 0);
+
+    YBitmap target({2, 2});
+    target = std::move(moved);
+    EXPECT_EQ(target.Pixels(), pixels);
+    EXPECT_TRUE(target.IsChanged());
+    EXPECT_TRUE(moved.IsEmpty());  // NOLINT(bugprone-use-after-move)
+
+    YBitmap palette;
+    uint32_t entries[256] = {};
+    palette.CreatePaletteSystemBitmap({8, 2}, entries);
+    const uint8_t* indices = palette.Indices();
+    YBitmap movedPalette = std::move(palette);
+    EXPECT_TRUE(movedPalette.IsPalette());
+    EXPECT_EQ(movedPalette.Indices(), indices);
+    EXPECT_NE(movedPalette.SystemBitmap(), nullptr);
+}
+
 TEST(Bitmap, PaletteCopyFromDibBackedBitmap) {
     uint32_t palette[256];
     for (int i = 0; i < 256; ++i) palette[i] = TestPalette(i);

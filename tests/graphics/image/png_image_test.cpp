@@ -206,6 +206,37 @@ TEST(PngImage, SizeBeyondTheImageLimitIsRefusedBeforeAllocating) {
     EXPECT_TRUE(bitmap.IsEmpty());
 }
 
+// The header alone gives the size, whatever follows it; anything that does not begin as a PNG
+// image gives none.
+TEST(PngImage, SizeIsReadFromTheHeaderAlone) {
+    PngSpec spec;
+    spec.width = 300;
+    spec.height = 7;
+    spec.colourType = PNG_COLOR_TYPE_GRAY;
+    spec.samples.assign(300 * 7, 1);
+    const std::string good = EncodePng(spec);
+    std::string badType = good;
+    badType[13] = 'X';  // "IXDR"
+    std::string zeroWidth = good;
+    std::memset(&zeroWidth[16], 0, 4);
+    const struct Case {
+        std::string bytes;
+        bool read;
+    } cases[] = {{good, true},     {good.substr(0, 24), true}, {good.substr(0, 23), false}, {"GIF89a and more", false},
+                 {badType, false}, {zeroWidth, false}};
+    for (const Case& c : cases) {
+        std::string bytes = c.bytes;
+        YMemoryStream stream;
+        AttachBytes(stream, bytes);
+        YPixelSize size;
+        EXPECT_EQ(YBitmap::ReadPngSize(stream, size), c.read) << bytes.size();
+        if (c.read) {
+            EXPECT_EQ(size.width, 300);
+            EXPECT_EQ(size.height, 7);
+        }
+    }
+}
+
 YBitmap SaveAndLoad(const YBitmap& original, std::string* bytes = nullptr) {
     YMemoryStream out;
     original.SavePng(out);
