@@ -10,7 +10,11 @@
 
 namespace veltrane::inline app {
 
-YBitmap FetchTilePicture(const ServerSite& site, const YString& folder, const YString& file, const YString& serverPath) {
+namespace {
+
+// The file fetched from the site and saved, unless it exists. Never throws: a failure leaves at
+// most an empty file, which the decode then deletes.
+void FetchTileFile(const ServerSite& site, const YString& folder, const YString& file, const YString& serverPath) {
     ExceptionGuard("LoadPluginPicture", [&] {
         if (YFile::Exists(file)) return;
         if (!YFile::Exists(folder)) YFile::CreatePathRecursive(folder);
@@ -21,6 +25,11 @@ YBitmap FetchTilePicture(const ServerSite& site, const YString& folder, const YS
         if (fetched.GetSize() > 0) out.Write(fetched.Data(), fetched.GetSize());
         out.Close();
     });
+}
+
+}  // namespace
+
+YBitmap DecodeTilePicture(const YString& file) {
     YBitmap picture;
     try {
         YImagePixelLimitScope tile(kTilePicturePixels);
@@ -33,6 +42,20 @@ YBitmap FetchTilePicture(const ServerSite& site, const YString& folder, const YS
     return picture;
 }
 
+YBitmap FetchTilePicture(const ServerSite& site, const YString& folder, const YString& file, const YString& serverPath) {
+    FetchTileFile(site, folder, file, serverPath);
+    return DecodeTilePicture(file);
+}
+
+bool TilePictureSize(const YString& file, YPixelSize& size) {
+    bool read = false;
+    QuietGuard("TilePictureSize", [&] {
+        YFileStream in(file, YFileStream::kRead);
+        read = YBitmap::ReadPngSize(in, size);
+    });
+    return read && static_cast<int64_t>(size.width) * size.height <= kTilePicturePixels;
+}
+
 PictureFetcher::PictureFetcher(const ServerSite& site) : site_(site) {}
 
 PictureFetcher::~PictureFetcher() { Stop(); }
@@ -40,31 +63,32 @@ PictureFetcher::~PictureFetcher() { Stop(); }
 void PictureFetcher::Add(Job job) {
     std::lock_guard hold(mutex_);
     if (stopping_) return;
-    queue_.push_back(std::move(job));
+    (job.decode ? decodes_ : fetches_).push_back(std::move(job));
     if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
     changed_.notify_all();
 }
 
-int32_t PictureFetcher::TakeArrived(const std::function<void(PluginItem&, YBitmap&)>& apply) {
-    std::vector<std::pair<PluginItem*, YBitmap>> arrived;
+int32_t PictureFetcher::TakeArrived(const std::function<void(Arrival&)>& apply) {
+    std::vector<Arrival> arrived;
     {
         std::lock_guard hold(mutex_);
         arrived.swap(arrived_);
     }
-    for (auto& [plugin, picture] : arrived) apply(*plugin, picture);
+    for (Arrival& arrival : arrived) apply(arrival);
     return static_cast<int32_t>(arrived.size());
 }
 
 void PictureFetcher::WaitUntilDone() {
     std::unique_lock hold(mutex_);
-    changed_.wait(hold, [this] { return stopping_ || (queue_.empty() && inFlight_ == 0); });
+    changed_.wait(hold, [this] { return stopping_ || (decodes_.empty() && fetches_.empty() && inFlight_ == 0); });
 }
 
 void PictureFetcher::Stop() {
     {
         std::lock_guard hold(mutex_);
         stopping_ = true;
-        queue_.clear();
+        decodes_.clear();
+        fetches_.clear();
         changed_.notify_all();
     }
     if (thread_.joinable()) thread_.join();
@@ -77,16 +101,25 @@ void PictureFetcher::Run() {
         Job job;
         {
             std::unique_lock hold(mutex_);
-            changed_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
+            changed_.wait(hold, [this] { return stopping_ || !decodes_.empty() || !fetches_.empty(); });
             if (stopping_) return;
-            job = std::move(queue_.front());
-            queue_.pop_front();
+            std::deque<Job>& from = decodes_.empty() ? fetches_ : decodes_;
+            job = std::move(from.front());
+            from.pop_front();
             ++inFlight_;
         }
-        YBitmap picture = FetchTilePicture(site_, job.folder, job.file, job.serverPath);
+        Arrival arrival;
+        arrival.plugin = job.plugin;
+        if (!job.decode) FetchTileFile(site_, job.folder, job.file, job.serverPath);
+        // A fetched picture's size lets its tile make room; its pixels wait until it is shown.
+        if (job.decode || !TilePictureSize(job.file, arrival.size)) {
+            arrival.size = {};
+            arrival.picture = DecodeTilePicture(job.file);
+            arrival.decoded = true;
+        }
         std::lock_guard hold(mutex_);
         --inFlight_;
-        arrived_.emplace_back(job.plugin, std::move(picture));
+        arrived_.push_back(std::move(arrival));
         changed_.notify_all();
     }
 }

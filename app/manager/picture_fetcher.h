@@ -1,11 +1,13 @@
 #pragma once
-// The tile pictures not on disk yet, fetched on a thread of their own so that the window shows
-// its tiles at once: one connection (and one TLS session) serves them in turn, each picture is
-// saved into the data folder and decoded there, and the window's thread takes the decoded ones
-// and repaints their tiles (PluginsPage::ApplyArrivedPictures, from the window's timer).
+// The tile pictures' thread, so that the window shows its tiles at once and decodes only what it
+// shows: the pictures not on disk yet are fetched in turn over one connection (and one TLS
+// session) and saved into the data folder, and the pictures a tile asks for when it is first
+// shown are decoded, those before any fetch. The window's thread takes what arrived and shows it
+// (PluginsPage::ApplyArrivedPictures, from the window's timer): a fetched picture's size, so that
+// its tile makes room for it, and a decoded picture, moved into its record (one copy of it).
 //
-// Threads: Add, TakeArrived and Stop on the window's thread; the fetching on the fetcher's own.
-// The fetcher never reads a record: it hands back the pointer it was given.
+// Threads: Add, TakeArrived and Stop on the window's thread; the fetching and decoding on the
+// fetcher's own. The fetcher never reads a record: it hands back the pointer it was given.
 
 #include <condition_variable>
 #include <deque>
@@ -29,6 +31,19 @@ public:
         YString folder;                // the pictures' folder, made when missing
         YString file;                  // where the picture is saved
         YString serverPath;            // what is fetched from the site
+        /// Decode the file on disk (a tile shows it) instead of fetching it.
+        bool decode = false;
+    };
+    /// What a job gives.
+    struct Arrival {
+        PluginItem* plugin = nullptr;
+        /// A decode's picture: empty when the file was no picture (it is then gone, fetched
+        /// again at the next start).
+        YBitmap picture;
+        /// A fetch's picture size, from the saved file's header; 0 x 0 when the fetch gave
+        /// nothing readable, which the fetcher then decoded (and deleted) as a decode does.
+        YPixelSize size;
+        bool decoded = false;
     };
 
     explicit PictureFetcher(const ServerSite& site);
@@ -37,15 +52,14 @@ public:
     PictureFetcher(const PictureFetcher&) = delete;
     PictureFetcher& operator=(const PictureFetcher&) = delete;
 
-    /// Queues the picture; the thread starts with the first one.
+    /// Queues the job; the thread starts with the first one. Decodes go before the fetches
+    /// still queued, in the order they were asked for.
     void Add(Job job);
-    /// Hands each picture that arrived since the last call to `apply` (an empty bitmap when the
-    /// fetch gave nothing or no picture: the file is then gone, fetched again at the next start).
-    /// Returns how many.
-    int32_t TakeArrived(const std::function<void(PluginItem& plugin, YBitmap& picture)>& apply);
-    /// Waits until every queued picture has arrived (or Stop ran).
+    /// Hands each arrival since the last call to `apply`; returns how many.
+    int32_t TakeArrived(const std::function<void(Arrival& arrival)>& apply);
+    /// Waits until every queued job has arrived (or Stop ran).
     void WaitUntilDone();
-    /// Drops what is still queued and waits for the picture being fetched. Idempotent.
+    /// Drops what is still queued and waits for the job being done. Idempotent.
     void Stop();
 
 private:
@@ -54,8 +68,9 @@ private:
     const ServerSite site_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<Job> queue_;
-    std::vector<std::pair<PluginItem*, YBitmap>> arrived_;
+    std::deque<Job> decodes_;
+    std::deque<Job> fetches_;
+    std::vector<Arrival> arrived_;
     int32_t inFlight_ = 0;
     bool stopping_ = false;
     std::thread thread_;
@@ -65,5 +80,14 @@ private:
 /// decoded with the tile's pixel limit, at two device pixels a pixel; a file that is no picture is
 /// deleted (and fetched again at the next start).
 YBitmap FetchTilePicture(const ServerSite& site, const YString& folder, const YString& file, const YString& serverPath);
+
+/// The picture file decoded with the tile's pixel limit, at two device pixels a pixel; a file that
+/// is no picture is deleted (fetched again at the next start) and gives an empty picture.
+YBitmap DecodeTilePicture(const YString& file);
+
+/// The size a picture file's PNG header gives when the tile may show it (no more pixels than the
+/// tile's limit); false for a file that cannot be opened, is no PNG image or is larger: only
+/// decoding it tells what it holds.
+bool TilePictureSize(const YString& file, YPixelSize& size);
 
 }  // namespace veltrane::inline app

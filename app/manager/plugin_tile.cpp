@@ -81,6 +81,43 @@ public:
     }
 };
 
+// The tile's picture. Its size is known from the file's header before its pixels: the control
+// makes room for it while the record's bitmap is empty, and its first paint (the tile is shown)
+// asks the page for the pixels, which are decoded off the window's thread.
+class TilePicture : public TileText {
+public:
+    using TileText::TileText;
+    /// The size the picture will have; 0 x 0 when nothing waits.
+    YPixelSize waiting;
+    /// The pixels were asked for.
+    bool asked = false;
+
+    void GetContentSize(int32_t& width, int32_t& height) override {
+        TileText::GetContentSize(width, height);
+        if (width == 0 && height == 0 && waiting.width > 0 && waiting.height > 0) {
+            width = waiting.width;
+            height = waiting.height;
+        }
+    }
+    void Paint(YDrawer& drawer) override {
+        if (waiting.width > 0 && !asked) {
+            auto* tile = dynamic_cast<YHighlightPanel*>(Parent());
+            PluginsPage* page = tile != nullptr ? PageOfTile(*tile) : nullptr;
+            if (PluginItem* plugin = page != nullptr ? page->RecordOf(this) : nullptr) {
+                asked = true;
+                page->ShowPicture(*plugin);
+            }
+        }
+        TileText::Paint(drawer);
+    }
+};
+
+// The picture control of a tile, or null.
+TilePicture* PictureOf(YHighlightPanel* tile) {
+    if (tile == nullptr || tile->Children().empty()) return nullptr;
+    return dynamic_cast<TilePicture*>(tile->Children()[0]);
+}
+
 void Tag(YControl& control, int64_t value) { control.Attachments().InsertValue(kRecordTag, value); }
 
 YString Joined(std::initializer_list<YString> parts) {
@@ -153,32 +190,51 @@ void LoadPluginPicture(PluginItem& plugin, const ServerSite& site) {
     plugin.picture.SetPixelDensity(2);
 }
 
-void PluginsPage::LoadPicture(PluginItem& plugin) {
-    YString folder, file, serverPath;
-    const bool placed = PluginPicturePlace(plugin, folder, file, serverPath);
-    // A picture on disk shows with the tile; one to fetch comes when it arrives.
-    if (placed && !YFile::Exists(file)) {
-        if (pictures == nullptr) pictures = std::make_unique<PictureFetcher>(site);
-        pictures->Add({&plugin, folder, file, serverPath});
-    } else if (placed) {
-        plugin.picture = FetchTilePicture(site, folder, file, serverPath);
-    }
+YPixelSize PluginsPage::LoadPicture(PluginItem& plugin) {
     plugin.picture.SetPixelDensity(2);
+    YString folder, file, serverPath;
+    if (!PluginPicturePlace(plugin, folder, file, serverPath)) return {};
+    // A picture on disk gives its size now and its pixels when its tile is first shown; one to
+    // fetch comes from the fetcher's thread. Neither holds up the window.
+    YPixelSize size;
+    if (TilePictureSize(file, size)) return size;
+    if (pictures == nullptr) pictures = std::make_unique<PictureFetcher>(site);
+    // Only decoding tells what a file that gives no size holds (and deletes it when it is no
+    // picture): at once.
+    pictures->Add({&plugin, folder, file, serverPath, YFile::Exists(file)});
+    return {};
+}
+
+void PluginsPage::ShowPicture(PluginItem& plugin) {
+    YString folder, file, serverPath;
+    if (!PluginPicturePlace(plugin, folder, file, serverPath)) return;
+    if (pictures == nullptr) pictures = std::make_unique<PictureFetcher>(site);
+    pictures->Add({&plugin, folder, file, serverPath, true});
 }
 
 int32_t PluginsPage::ApplyArrivedPictures() {
     if (pictures == nullptr) return 0;
-    return pictures->TakeArrived([](PluginItem& plugin, YBitmap& picture) {
-        plugin.picture = std::move(picture);
-        plugin.picture.SetPixelDensity(2);  // the density is the record's, not carried by a move
-        YHighlightPanel* tile = TileOf(plugin);
-        if (tile == nullptr || tile->Children().empty()) return;
+    return pictures->TakeArrived([](PictureFetcher::Arrival& arrival) {
+        PluginItem& plugin = *arrival.plugin;
+        TilePicture* shown = PictureOf(TileOf(plugin));
+        if (!arrival.decoded) {
+            // A fetched picture: its tile makes room, and asks for the pixels once shown.
+            if (shown != nullptr) {
+                shown->waiting = arrival.size;
+                shown->asked = false;
+                shown->InvalidateMinimalSize();
+                if (shown->Parent() != nullptr) shown->Parent()->UpdateMinimalSize(true);
+            }
+            return;
+        }
+        plugin.picture = std::move(arrival.picture);
+        plugin.picture.SetPixelDensity(2);
+        if (shown == nullptr) return;
         // The picture's text shows the record's bitmap: its caption is made again for the new
         // size, and the window laid out for it.
-        if (auto* shown = dynamic_cast<YStatic*>(tile->Children()[0])) {
-            shown->SetCaption(YCaptionRef::FromBitmap(&plugin.picture, 0));
-            tile->UpdateMinimalSize(true);
-        }
+        shown->waiting = {};
+        shown->SetCaption(YCaptionRef::FromBitmap(&plugin.picture, 0));
+        if (shown->Parent() != nullptr) shown->Parent()->UpdateMinimalSize(true);
     });
 }
 
@@ -213,9 +269,10 @@ void BuildPluginTile(PluginsPage& page, PluginItem& plugin, YControl& container,
     tiles.SetPluginTile(plugin, tile);
     plugin.webPage = PluginWebPage(plugin.name);
 
-    if (!page.model.options.SilentMode) page.LoadPicture(plugin);
+    const YPixelSize pictureSize = page.model.options.SilentMode ? YPixelSize{} : page.LoadPicture(plugin);
 
-    auto* picture = new TileText(tile, YString(), YCaptionRef::FromBitmap(&plugin.picture, 0));
+    auto* picture = new TilePicture(tile, YString(), YCaptionRef::FromBitmap(&plugin.picture, 0));
+    picture->waiting = pictureSize;
     AppendLayout<YSideLayout>(*tile, YSideLayout::kTop).AddControl(*picture);
     Tag(*picture, plugin.position);
     picture->layoutPlacement = YControl::kTop;

@@ -106,6 +106,9 @@ void PluginsPage::Build(YControl& pageControl) {
     scroller = new YScrollerContainer(page, YString("AddOns"), YScrollerContainer::kVertical, YControl::kDisplay);
     scroller->flags |= YScrollerContainer::kWheelWithoutModifier;
     scroller->minClientSizeY = 400;
+    // The grid can be tens of thousands of pixels tall: its tiles paint over the scroller's own
+    // pixels, so nothing keeps a buffer of the whole grid.
+    scroller->Content()->SetContentType(YControl::kEmpty);
     page->SetClientControl(scroller);
 
     BuildGrid();

@@ -20,6 +20,7 @@
 #include "core/containers/string_map.h"
 #include "core/events/event.h"
 #include "core/base/ystring.h"
+#include "graphics/bitmap/image_memory.h"
 #include "gui/control/attachment_table.h"
 
 namespace veltrane::inline xml {
@@ -103,13 +104,19 @@ public:
     PluginItem* RecordOf(YControl* control);
     /// Laid out with a positive size and visible with all its ancestors.
     static bool IsShown(YControl* control);
-    /// The tile's picture: read from disk at once, or fetched by the page's picture fetcher and
-    /// shown when it arrives (ApplyArrivedPictures).
-    void LoadPicture(PluginItem& plugin);
-    /// The pictures that arrived since the last call into their records and tiles; returns how
-    /// many (the window is then to be laid out again). The window's thread.
+    /// The start of the tile's picture, where the tile is built: a picture on disk gives the size
+    /// its header reads (returned; its pixels come once the tile is shown, ShowPicture); one to
+    /// fetch goes to the page's picture fetcher, and a file that gives no size is decoded there at
+    /// once. Nothing is decoded here. 0 x 0 when no size is known yet.
+    YPixelSize LoadPicture(PluginItem& plugin);
+    /// The tile of the record is shown: its picture's pixels are decoded on the fetcher's thread
+    /// (before any fetch still queued) and arrive as the others do.
+    void ShowPicture(PluginItem& plugin);
+    /// What arrived since the last call, into the records and tiles: decoded pictures (moved into
+    /// the record) and the sizes of fetched ones (their tiles make room). Returns how many (the
+    /// window is then to be laid out again). The window's thread.
     int32_t ApplyArrivedPictures();
-    /// Waits until every picture asked for has arrived (tests).
+    /// Waits until every picture asked for has arrived (tests, benchmarks).
     void WaitForPictures();
     /// No picture is fetched any more (the window's shutdown).
     void StopPictures();

@@ -22,6 +22,7 @@
 #include "gui/widgets/basic/check_box.h"
 #include "gui/widgets/basic/static_texts.h"
 #include "gui/widgets/text/edit.h"
+#include "gui/widgets/values/scroll_bar.h"
 #include "gui/window/input_event.h"
 #include "io/net/http_client.h"
 #include "io/text/variant.h"
@@ -56,9 +57,9 @@ std::string CaptionText(YControl* control) {
 }
 
 // A small valid PNG in `path`.
-void WritePng(const fs::path& path) {
+void WritePng(const fs::path& path, YPixelSize size = {4, 2}) {
     YBitmap picture;
-    picture.SetSize({4, 2});
+    picture.SetSize(size);
     picture.SavePngFile(FromNative(path.string()));
 }
 
@@ -113,6 +114,24 @@ protected:
         while (gui.system->PumpMessages() > 0) {
         }
         GlobalEventQueue().ExecutePending();
+    }
+    /// What the window's timer does with the pictures until none is on its way: the sizes of
+    /// fetched ones, and the pixels that tiles ask for when they are painted. Returns how many
+    /// arrived.
+    int32_t ShowPictures() {
+        int32_t total = 0;
+        for (Paint();; Paint()) {
+            page->WaitForPictures();
+            const int32_t arrived = page->ApplyArrivedPictures();
+            if (arrived == 0) return total;
+            total += arrived;
+        }
+    }
+    /// Lays out and paints what changed, as the frame tick does.
+    void Paint() {
+        Settle();
+        window->UpdateWindow();
+        Settle();
     }
     PluginItem& Plugin(const char* name) {
         for (PluginItem* plugin : model.plugins)
@@ -286,6 +305,62 @@ TEST_F(PluginsPageTest, SilentRunListsEveryPluginAndReadsNoPicture) {
     EXPECT_FALSE(fs::exists(dir.Path() / "data" / "PluginPictures"));
 }
 
+// Pictures on disk give their tiles room at once, and their pixels only once the tile is shown:
+// the window decodes none while it is built, and a tile scrolled into view later gets its own.
+TEST_F(PluginsPageTest, ATileShownLateGetsItsPicture) {
+    const fs::path pictures = dir.Path() / "data" / "PluginPictures";
+    fs::create_directories(pictures);
+    std::string definition = R"x(<r><category name="E" columns="1">)x";
+    for (int i = 0; i < 24; ++i) {
+        const std::string name = "P" + std::to_string(i);
+        WritePng(pictures / (name + "00.png"), {200, 150});
+        definition += "<item name=\"" + name + "\"/>";
+    }
+    Build(definition + "</category></r>");
+    PluginItem& first = Plugin("P0");
+    PluginItem& last = Plugin("P23");
+    EXPECT_EQ(first.picture.Width(), 0) << "nothing is decoded while the window is built";
+    const int32_t room = Part(last, 0)->Height();
+    EXPECT_GE(room, 150) << "the tile keeps the picture's room before its pixels";
+
+    ShowPictures();
+    EXPECT_EQ(first.picture.Width(), 200);
+    EXPECT_EQ(first.picture.PixelDensity(), 2);
+    EXPECT_EQ(last.picture.Width(), 0) << "a tile that was never shown decodes nothing";
+    int32_t decoded = 0;
+    for (PluginItem* plugin : model.plugins) decoded += plugin->picture.Width() > 0 ? 1 : 0;
+    EXPECT_LT(decoded, 12);
+
+    page->scroller->VerticalBar()->SetPosition(1 << 20, true);
+    ShowPictures();
+    EXPECT_EQ(last.picture.Width(), 200);
+    EXPECT_EQ(last.picture.Height(), 150);
+    EXPECT_EQ(Part(last, 0)->Height(), room) << "the pixels fill the room the tile kept";
+    EXPECT_EQ(page->ApplyArrivedPictures(), 0) << "each picture arrives once";
+}
+
+// A picture is read from its file at each start: one replaced on disk shows at the next.
+TEST_F(PluginsPageTest, APictureReplacedOnDiskIsReadAgainAtTheNextStart) {
+    const fs::path file = dir.Path() / "data" / "PluginPictures" / "Kept00.png";
+    fs::create_directories(file.parent_path());
+    WritePng(file, {4, 2});
+    const std::string definition = R"x(<r><category name="E" columns="2"><item name="Kept"/></category></r>)x";
+    Build(definition);
+    ShowPictures();
+    EXPECT_EQ(Plugin("Kept").picture.Width(), 4);
+
+    // The window closes; the file is replaced (the server's copy is never asked for: it exists).
+    delete window;
+    window = nullptr;
+    model.plugins.Clear_Objects();
+    headings.clear();
+    WritePng(file, {8, 6});
+    Build(definition);
+    ShowPictures();
+    EXPECT_EQ(Plugin("Kept").picture.Width(), 8);
+    EXPECT_EQ(Plugin("Kept").picture.Height(), 6);
+}
+
 TEST_F(PluginsPageTest, PicturesAreFetchedOnceAndDamagedOnesDeleted) {
     WritePng(dir.Path() / "server" / "PluginPictures" / "Good00.png");
     veltrane::test::WriteFile(dir.Path() / "server" / "PluginPictures" / "Bad00.png", "not a picture");
@@ -295,10 +370,8 @@ TEST_F(PluginsPageTest, PicturesAreFetchedOnceAndDamagedOnesDeleted) {
     // that gets one grows to show it.
     EXPECT_EQ(Plugin("Good").picture.Width(), 0);
     const int32_t before = Part(Plugin("Good"), 0)->Height();
-    page->WaitForPictures();
-    EXPECT_GT(page->ApplyArrivedPictures(), 0);
+    EXPECT_GT(ShowPictures(), 0);
     EXPECT_EQ(page->ApplyArrivedPictures(), 0) << "each picture arrives once";
-    Settle();
     EXPECT_GT(Part(Plugin("Good"), 0)->Height(), before);
     const fs::path pictures = dir.Path() / "data" / "PluginPictures";
     EXPECT_TRUE(fs::exists(pictures / "Good00.png"));
