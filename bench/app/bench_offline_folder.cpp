@@ -1,6 +1,7 @@
 // Making an offline installation folder beside `cp -r` of the same files. Setup (not timed)
 // writes 1 GiB (or "--size-mib=N") as 32 content-pack files and 32 packages, each with its side
-// file, where the downloads leave them. Ours: the creation job into an empty folder (packs,
+// file, where completed downloads leave them, in a folder of its own under $TMPDIR that goes
+// when the program ends, also after a failure. Ours: the creation job into an empty folder (packs,
 // packages, database; no setups). Reference: `cp -r` of the download folder and of the package
 // folder into an empty folder.
 #include <benchmark/benchmark.h>
@@ -61,8 +62,12 @@ struct Fixture {
     void Prepare() {
         if (ready) return;
         ready = true;
-        char pattern[] = "/tmp/bench_offline_folder_XXXXXX";
-        root = ::mkdtemp(pattern);
+        std::string pattern = (stdfs::temp_directory_path() / "bench_offline_folder_XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::fprintf(stderr, "cannot make a folder under %s\n", stdfs::temp_directory_path().c_str());
+            std::exit(1);
+        }
+        root = pattern;
         model.state.DataFolder = Y(root / "data");
         model.state.AddonDownloadFolder = Y(root / "packs");
         stdfs::create_directories(root / "packs");
@@ -87,14 +92,19 @@ struct Fixture {
                                             FromNative(folder), YString());
             package->fileName = FromNative(file);
             package->localFilePath = Y(root / "data" / folder / file);
+            package->downloaded = 1;  // its download completed
             model.packages.Append_String(package);
         }
     }
-    ~Fixture() {
-        if (!root.empty()) stdfs::remove_all(root);
+    void Remove() {
+        std::error_code ignored;
+        if (!root.empty()) stdfs::remove_all(root, ignored);
+        root.clear();
     }
+    ~Fixture() { Remove(); }
 };
 
+// A global, so that a tool that fails (benchtools::Run exits) still leaves no files behind.
 Fixture g_fixture;
 
 void BM_CreateOfflineFolder(benchmark::State& state) {
@@ -108,7 +118,10 @@ void BM_CreateOfflineFolder(benchmark::State& state) {
         Fresh(target);
         Run("/bin/sync", {});
         state.ResumeTiming();
-        if (!CreateOfflineData(context)) state.SkipWithError("the job failed");
+        if (!CreateOfflineData(context)) {
+            state.SkipWithError("the job failed");
+            break;
+        }
     }
 }
 
@@ -146,5 +159,6 @@ int main(int argc, char** argv) {
     RunAndCompare(count, arguments.data(), title.c_str(), "cp -r",
                   {{"create (cp -r)", "BM_CreateOfflineFolder/iterations:3/real_time",
                     "BM_CopyRecursive/iterations:3/real_time", "<= 1.1"}});
+    g_fixture.Remove();
     return 0;
 }
