@@ -1,7 +1,7 @@
 // A frame of 2,000 blits of cached bitmaps (1:1 and stretched, AlphaBlend) into a 1280 x 720
 // window through the OpenGL drawer on Mesa (llvmpipe when LIBGL_ALWAYS_SOFTWARE=1), ended by
 // glFinish, beside the software drawer painting the same frame into a bitmap. Prints both times
-// and the ratio OpenGL / software (goal: at most 1.5).
+// and the ratio OpenGL / software (goal on a GPU: at most 1.5; on a software rasteriser, none).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -64,7 +64,6 @@ BENCHMARK(Software)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenGL)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    RunAndCompare(argc, argv, "2,000 blits, 1280 x 720", "software",
-                  {{"frame of cached bitmaps", "OpenGL", "Software", "1.5"}});
+    RunGlComparison(argc, argv, "2,000 blits, 1280 x 720", "cached bitmaps", "<= 1.5");
     return 0;
 }
