@@ -1,9 +1,12 @@
-// Building the manager window from catalogues on the loopback HTTPS server (connection test, the
-// three catalogue files, the database cache; its closing is not timed), beside the curl program fetching the
-// same files: 1,000 and 10,000 packages (goal within 3x), and 1,000 and 10,000 plug-ins, one
-// package each, whose tile pictures are on disk already (curl fetches the four files and every
-// picture; goal within 3x at 1,000, and 10,000 within 11x of 1,000); and 1,000 plug-ins whose
-// pictures are still to fetch, which the window fetches on a thread of its own after it is built.
+// The manager window as the program builds and shows it, from catalogues on the loopback HTTPS
+// server (connection test, self-update check, the three catalogue files, the database cache, the
+// tiles with their pictures), until its first frame is painted; with pictures on disk, until the
+// shown tiles' pictures are painted too (its closing is not timed). Beside it the curl program
+// fetching the same files: 1,000 and 10,000 packages (goal within 3x), and 1,000 and 10,000
+// plug-ins, one package each, whose tile pictures are on disk already (curl fetches the five files
+// and every picture; goal within 3x at 1,000, and 10,000 within 11x of 1,000). And the first frame
+// of 1,000 plug-ins whose pictures are on disk beside one whose pictures are still to fetch, which
+// the window fetches on a thread of its own after it is shown (goal: no slower).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,9 +19,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/catalogue/plugin_item.h"
 #include "app/download/server_access.h"
 #include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
+#include "app/manager/plugins_page.h"
 #include "app/program/program_services.h"
 #include "bench/gui/headless_window.h"
 #include "bench/app/site_files.h"
@@ -26,6 +31,7 @@
 #include "graphics/bitmap/bitmap.h"
 #include "gui/caption/caption.h"
 #include "gui/startup/gui_services.h"
+#include "gui/widgets/basic/static_texts.h"
 #include "io/net/http_client.h"
 #include "io/streams/memory_stream.h"
 #include "tools/demo/catalogue_builder.h"
@@ -37,8 +43,8 @@ using namespace veltrane;
 namespace {
 
 namespace fs = std::filesystem;
-const char* const kFiles[] = {"ConnectionTest.pkgy", "YInstallerDefinition.ybx", "PRODUCTSX.xml",
-                              "YINSTALLERDATABASE.xml"};
+const char* const kFiles[] = {"ConnectionTest.pkgy", "YInstallerDefinition.ybx", "PRODUCTSX.xml", "YINSTALLERDATABASE.xml",
+                              "YVELTRANEDATABASE.xml"};
 
 struct Site {
     fs::path dir;
@@ -107,6 +113,12 @@ struct Site {
         std::ofstream(download / kFiles[1], std::ios::binary) << benchsite::DocumentBytes(catalogue.definition, true);
         std::ofstream(download / kFiles[2], std::ios::binary) << benchsite::DocumentBytes(catalogue.products, false);
         std::ofstream(download / kFiles[3], std::ios::binary) << benchsite::DocumentBytes(catalogue.database, false);
+        // The program's own version is the newest: the self-update check finds nothing to do.
+        std::ofstream(download / kFiles[4], std::ios::binary)
+            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<yveltrane_database>\n"
+               "\t<yveltrane_installers name=\"AVAILABLE_VERSIONS_PC\">\n"
+               "\t\t<yveltrane version=\"02.09\" setupname=\"YVeltrane_02.09_setup.sh\"/>\n"
+               "\t</yveltrane_installers>\n</yveltrane_database>\n";
     }
     // Points the program at this site: its server and its CA (the window is handed its own data
     // folder in its run state).
@@ -137,6 +149,31 @@ int BenchIterations() {
     return value != nullptr && std::atoi(value) > 0 ? std::atoi(value) : 3;
 }
 
+/// Paints what the window marked, as the frame tick does.
+void PaintWindow(YWindowSystem& system, ManagerWindow& window) {
+    window.UpdateWindow();
+    while (system.PumpMessages() > 0) {
+    }
+}
+
+/// Shows the window and paints its first frame; with `pictures`, also the pictures its shown
+/// tiles asked for, as the window's timer hands them over. Returns how many pictures it shows.
+int32_t ShowFirstFrame(YWindowSystem& system, ManagerWindow& window, bool pictures) {
+    window.ShowWindow();
+    PaintWindow(system, window);
+    PluginsPage* page = PluginsPage::Of(window.pluginsPage);
+    if (!pictures || page == nullptr) return 0;
+    for (;;) {
+        page->WaitForPictures();
+        if (page->ApplyArrivedPictures() == 0) break;
+        window.UpdateLayout();
+        PaintWindow(system, window);
+    }
+    int32_t shown = 0;
+    for (PluginItem* plugin : window.model.plugins) shown += plugin->picture.Width() > 0 ? 1 : 0;
+    return shown;
+}
+
 void BM_ManagerWindowStartup(benchmark::State& state) {
     const int packages = static_cast<int>(state.range(0));
     const bool plugins = state.range(1) != 0;
@@ -146,20 +183,20 @@ void BM_ManagerWindowStartup(benchmark::State& state) {
     InstallCaption();
     InstallGuiServices();
     InstallManagerStartupServices();
-    RunOptions options;
-    options.SilentMode = true;  // no self-update check, no boxes
+    RunOptions options;  // a run with the window, as a user starts it
     RunState run;
     run.DataFolder = YString::FromLatin1((site.dir / "data").string());
     for (auto _ : state) {
-        if (freshPictures) {
-            state.PauseTiming();
-            fs::remove_all(site.dir / "data" / "PluginPictures");
-            state.ResumeTiming();
-        }
+        state.PauseTiming();
+        if (freshPictures) fs::remove_all(site.dir / "data" / "PluginPictures");
+        state.ResumeTiming();
         auto window = std::make_unique<ManagerWindow>(gui.root.get(), options, run);
-        state.PauseTiming();  // what a user waits for ends with the window built: its closing is not timed
+        const int32_t shown = ShowFirstFrame(*gui.system, *window, plugins && !freshPictures);
+        state.PauseTiming();  // what a user waits for ends with the first frame: its closing is not timed
         if (window->model.packages.Count() != packages || (plugins && window->model.plugins.Count() != packages))
             state.SkipWithError("the catalogue was not read");
+        if (plugins && !freshPictures && shown == 0) state.SkipWithError("no tile showed its picture");
+        state.counters["pictures"] = shown;
         window.reset();
         state.ResumeTiming();
     }
@@ -173,7 +210,8 @@ BENCHMARK(BM_ManagerWindowStartup)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BenchIterations());
 
-// The four files, and with plug-ins every picture too, in one curl run (a config file names them).
+// The five files the window asks for, and with plug-ins every picture too, in one curl run (a
+// config file names them).
 void BM_CurlSameFiles(benchmark::State& state) {
     const Site& site = TheSite(static_cast<int>(state.range(0)), state.range(1) != 0);
     fs::create_directories(site.dir / "local");
@@ -213,9 +251,9 @@ int main(int argc, char** argv) {
         {{"window from 1,000 packages", ms("BM_ManagerWindowStartup/1000/0"), ms("BM_CurlSameFiles/1000/0"), "<= 3"},
          {"window from 10,000 packages", ms("BM_ManagerWindowStartup/10000/0"), ms("BM_CurlSameFiles/10000/0"), "<= 3"},
          {"1,000 plug-ins, pictures", ms("BM_ManagerWindowStartup/1000/1"), ms("BM_CurlSameFiles/1000/1"), "<= 3"}});
-    PrintComparison("1,000 plug-ins, window built", "on disk",
-                    {{"pictures still to fetch", ms("BM_ManagerWindowStartup/1000/2"),
-                      ms("BM_ManagerWindowStartup/1000/1"), "-"}});
+    PrintComparison("1,000 plug-ins, first frame", "to fetch",
+                    {{"pictures on disk", ms("BM_ManagerWindowStartup/1000/1"), ms("BM_ManagerWindowStartup/1000/2"),
+                      "<= 1"}});
     PrintComparison("plug-ins, pictures on disk", "1,000",
                     {{"10,000 against 1,000", ms("BM_ManagerWindowStartup/10000/1"), ms("BM_ManagerWindowStartup/1000/1"),
                       "<= 11"}});
