@@ -1,10 +1,15 @@
-// Silent installs of generated catalogues of N = 10, 100 and 1,000 plug-ins (one package each, two
-// small files) end to end on the loopback HTTPS server, as a whole process: the program started
-// with "/silent" on a fresh root, its worker downloading every package with its side file and
-// installing it into the VST3 folder, until the process ends. Beside it, what a script would do
-// with the same files: one shell process running curl once for every package and side file, then
-// tar once per package on the same content. Prints both sides with their ratio (goal within 2x)
-// and the time per package at each N against N = 10 (goal within 1.2x: the run grows linearly).
+// Silent installs of generated catalogues of N = 10, 100, 1,000 and 10,000 plug-ins (one package
+// each, two small files) end to end on the loopback HTTPS server, as a whole process: the program
+// started with "/silent" on a fresh root, its worker downloading every package with its side file
+// and installing it into the VST3 folder, until the process ends. Beside it, what a script would
+// do with the same requests: one shell process running curl once for the four catalogue files and
+// every package and side file, then one tar unpacking the same content. Prints both sides with
+// their ratio (goal within 2x), the time per package at each N against N = 10 (goal within 1.2x
+// up to 1,000: the run grows linearly) and at 10,000 against 1,000 (goal within 1.3x). The run
+// saves the package settings file after every package, and that file holds every package: what
+// one such save costs is measured on the file the run left (the median of 21 saves of it after a
+// change of one flag, as the run makes them), and the time per package beyond it is compared too
+// (goal within 1.3x), the limit those saves set.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -12,8 +17,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,13 +31,14 @@
 #include "bench/time_reporters.h"
 #include "bench/xml/tool_runs.h"
 #include "xml/dom/widget_xml.h"
+#include "core/text/utf8_codec.h"
 #include "io/net/http_client.h"
 #include "io/streams/file_stream.h"
 #include "tools/demo/catalogue_builder.h"
 #include "tools/test_server/loopback_server.h"
 #include "tools/test_server/test_pki.h"
 #include "xml/archive/archive.h"
-#include "xml/dom/widget_xml.h"
+#include "xml/dom/save_xml_file.h"
 
 using namespace veltrane;
 
@@ -89,7 +98,8 @@ Base& TheBase() {
 struct Site {
     fs::path dir;
     std::string base;
-    std::vector<std::string> urls, tars;  // urls: each package, then its side file
+    std::vector<std::string> urls;  // the catalogue files, then each package and its side file
+    std::string tar;                // every package's content in one archive
     std::unique_ptr<veltrane::test::LoopbackServer> server;
 
     explicit Site(int n) {
@@ -107,6 +117,10 @@ struct Site {
         base.pop_back();
 
         CatalogueBuilder catalogue;
+        // What the program asks for before the packages: the connection test and the catalogue.
+        for (const char* file :
+             {"ConnectionTest.pkgy", "YInstallerDefinition.ybx", "PRODUCTSX.xml", "YINSTALLERDATABASE.xml"})
+            urls.push_back(base + "/download/" + file);
         for (int i = 0; i < n; ++i) {
             const std::string name = PluginName(i);
             catalogue.AddPlugin(Y("Effects"), Y(name));
@@ -142,12 +156,9 @@ struct Site {
                                                                           << Md5Hex(bytes) << "\n";
             urls.push_back(base + "/download/" + served);
             urls.push_back(base + "/download/" + served + ".md5");
-            tars.push_back((dir / "tars" / (name + ".tar")).string());
         }
-        fs::create_directories(dir / "tars");
-        for (int i = 0; i < n; ++i)
-            benchtools::Run("/usr/bin/tar",
-                            {"-cf", tars[static_cast<size_t>(i)], "-C", (dir / "src").string(), PluginName(i)});
+        tar = (dir / "packages.tar").string();
+        benchtools::Run("/usr/bin/tar", {"-cf", tar, "-C", (dir / "src").string(), "."});
         YVariant serverText;
         serverText.SetText(Y(base));
         catalogue.products.SetAttribute(YHashedName::FromLiteral("server"), serverText);
@@ -166,6 +177,31 @@ Site& SiteOf(int n) {
     return *site;
 }
 
+/// Milliseconds one save of a package settings file costs as the run makes them (a flag of one
+/// item changed, the document saved with its record): the median of 21 saves of a copy of it.
+double TimeSettingsSaves(const fs::path& file) {
+    YXmlNode settings;
+    YXmlSavedFile record;
+    const fs::path copy = file.string() + ".saved";
+    fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+    LoadXmlFile(settings, FromNative(copy.string()), record);
+    std::vector<YXmlNode*> items;
+    for (YXmlNode* item = settings.FirstChild(); item; item = item->NextSibling()) items.push_back(item);
+    if (items.empty()) return 0;
+    std::vector<double> times;
+    for (int i = 0; i < 21; ++i) {
+        widgetxml::SetInt8(*items[static_cast<size_t>(i * 37) % items.size()], "Installed", static_cast<int8_t>(i & 1));
+        const auto start = std::chrono::steady_clock::now();
+        SaveXmlFile(settings, FromNative(copy.string()), false, record);
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    fs::remove(copy);
+    std::nth_element(times.begin(), times.begin() + 10, times.end());
+    return times[10];
+}
+
+std::map<int, double> g_saveMilliseconds;
+
 /// Runs the program with the arguments and the environment, waits, and answers its exit code
 /// (-1 when it could not start or did not end normally).
 int Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
@@ -181,6 +217,22 @@ int Spawn(const std::vector<std::string>& arguments, const std::vector<std::stri
     return WEXITSTATUS(status);
 }
 
+/// TimeSettingsSaves of the package settings file the run left below `root`, in a process of its
+/// own (this program again, "--time-settings-save=<file>"), whose heap holds nothing but that
+/// document, as the program's holds little else; 0 when there is none.
+double SettingsSaveMilliseconds(const fs::path& root, const fs::path& scratch) {
+    fs::path found;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.path().filename() == "SettingsPackage.xml") found = entry.path();
+    if (found.empty()) return 0;
+    const fs::path file = scratch / "SettingsPackage.xml", answer = scratch / "save-ms.txt";
+    fs::copy_file(found, file, fs::copy_options::overwrite_existing);
+    fs::remove(answer);
+    if (Spawn({"/proc/self/exe", "--time-settings-save=" + file.string(), "--answer=" + answer.string()}, {}) != 0)
+        return 0;
+    return std::atof(ReadAll(answer).c_str());
+}
+
 void BM_SilentInstall(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Site& site = SiteOf(n);
@@ -191,27 +243,32 @@ void BM_SilentInstall(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         benchtools::Fresh(root);  // a first install every time
+        const size_t asked = site.server->Requests().size();
         state.ResumeTiming();
         const int code = Spawn({VELTRANE_PROGRAM, "/silent"}, environment);
         state.PauseTiming();
+        state.counters["requests"] = static_cast<double>(site.server->Requests().size() - asked);
         if (code != 0 || !fs::exists(root / "home" / ".vst3" / PluginName(n - 1) / "plugin.vst3"))
             state.SkipWithError(("the silent install failed with " + std::to_string(code)).c_str());
+        g_saveMilliseconds[n] = SettingsSaveMilliseconds(root, site.dir);
+        state.counters["save_ms"] = g_saveMilliseconds[n];
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SilentInstall)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SilentInstall)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// One shell process: curl once for all the files, then tar once per package.
+// One shell process: curl once for all the files, then one tar for every package's content.
 void BM_CurlAndTar(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Site& site = SiteOf(n);
     const fs::path local = site.dir / "local";
     const fs::path out = site.dir / "extracted";
-    std::vector<std::string> arguments{"/bin/sh", "-c",
-                                       "curl -sS --fail --cacert \"$0\" -K \"$1\" && shift 2 && "
-                                       "for t in \"$@\"; do tar -xf \"$t\" -C \"$OUT\" || exit 1; done",
-                                       TheBase().caFile, (site.dir / "curl.conf").string()};
-    arguments.insert(arguments.end(), site.tars.begin(), site.tars.end());
+    std::vector<std::string> arguments{"/bin/sh",
+                                       "-c",
+                                       "curl -sS --fail --cacert \"$0\" -K \"$1\" && tar -xf \"$2\" -C \"$OUT\"",
+                                       TheBase().caFile,
+                                       (site.dir / "curl.conf").string(),
+                                       site.tar};
     {
         std::ofstream config(site.dir / "curl.conf");
         for (size_t i = 0; i < site.urls.size(); ++i)
@@ -223,20 +280,30 @@ void BM_CurlAndTar(benchmark::State& state) {
         state.PauseTiming();
         benchtools::Fresh(local);
         benchtools::Fresh(out);
+        const size_t asked = site.server->Requests().size();
         state.ResumeTiming();
         if (Spawn(arguments, environment) != 0) state.SkipWithError("the script failed");
+        state.PauseTiming();
+        state.counters["requests"] = static_cast<double>(site.server->Requests().size() - asked);
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CurlAndTar)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CurlAndTar)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The process that times the settings saves (SettingsSaveMilliseconds).
+    if (argc == 3 && std::strncmp(argv[1], "--time-settings-save=", 21) == 0 &&
+        std::strncmp(argv[2], "--answer=", 9) == 0) {
+        std::ofstream(argv[2] + 9) << TimeSettingsSaves(argv[1] + 21) << "\n";
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     RunTimeCollector runs;
     benchmark::RunSpecifiedBenchmarks(&runs);
     benchmark::Shutdown();
-    const int sizes[] = {10, 100, 1000};
+    const int sizes[] = {10, 100, 1000, 10000};
     auto ours = [&](int n) { return runs.MillisecondsOf("BM_SilentInstall/" + std::to_string(n) + "/iterations:1"); };
     auto reference = [&](int n) { return runs.MillisecondsOf("BM_CurlAndTar/" + std::to_string(n) + "/iterations:1"); };
     std::printf("\n%-24s %12s %14s %8s %6s\n", "silent install process", "ours (ms)", "script (ms)", "ratio", "goal");
@@ -245,9 +312,22 @@ int main(int argc, char** argv) {
             std::printf("N = %-20d %12.1f %14.1f %8.2f %6s\n", n, ours(n), reference(n), ours(n) / reference(n), "<= 2");
     std::printf("\n%-24s %14s %14s %8s %6s\n", "time per package", "ours (ms)", "curl+tar (ms)", "vs N=10", "goal");
     for (int n : sizes) {
-        if (ours(n) <= 0 || ours(10) <= 0) continue;
+        if (n > 1000 || ours(n) <= 0 || ours(10) <= 0) continue;
         const double per = ours(n) / n;
         std::printf("N = %-20d %14.3f %14.3f %8.2f %6s\n", n, per, reference(n) / n, per / (ours(10) / 10), "<= 1.2");
+    }
+    if (ours(10000) > 0 && ours(1000) > 0)
+        std::printf("%-24s %14.3f %14.3f %8.2f %6s  (vs N=1,000; curl+tar %.2f)\n", "N = 10000", ours(10000) / 10000,
+                    reference(10000) / 10000, (ours(10000) / 10000) / (ours(1000) / 1000), "<= 1.3",
+                    reference(1000) > 0 ? (reference(10000) / 10000) / (reference(1000) / 1000) : 0.0);
+    // The limit the per-package saves set: each writes the whole file, which grows with N.
+    const double save1000 = g_saveMilliseconds[1000], save10000 = g_saveMilliseconds[10000];
+    if (ours(10000) > 0 && ours(1000) > 0 && save1000 > 0 && save10000 > 0) {
+        std::printf("\n%-24s %14s %14s %8s %6s\n", "per package, its save", "save (ms)", "the rest (ms)", "vs 1,000",
+                    "goal");
+        const double rest1000 = ours(1000) / 1000 - save1000, rest10000 = ours(10000) / 10000 - save10000;
+        std::printf("N = %-20d %14.3f %14.3f %8s %6s\n", 1000, save1000, rest1000, "", "");
+        std::printf("N = %-20d %14.3f %14.3f %8.2f %6s\n", 10000, save10000, rest10000, rest10000 / rest1000, "<= 1.3");
     }
     return 0;
 }
