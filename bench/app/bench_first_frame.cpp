@@ -1,6 +1,8 @@
 // Start to first painted frame under an X server (run it under xvfb-run): the real program on the
 // demo catalogue, served over HTTPS on the loopback, from a fresh root each time, beside a minimal
-// SDL2 program opening a window of the same size (the floor any SDL program pays). The clock runs
+// SDL2 program opening a window of the same size (the floor any SDL program pays). Both draw in
+// software: the program's windows go to the window system's surface without OpenGL, and so does
+// the minimal window's (without that hint SDL first makes an OpenGL context to choose). The clock runs
 // from the start of the process until one of its top-level windows is painted across its width:
 // seven rows each with a pixel that is not black in their last sixteenth (the root is cleared to
 // black first, so an unpainted window reads black). Prints both sides and the ratio (goal within
