@@ -100,10 +100,17 @@ void InstallDownloadedPackages(ManagerModel& model, RunWindow& window, PackageIt
     {
         ScopedLock lock(model.itemListLock);
         for (PackageItem* package : model.packages) {
-            if (package->IsBinaryPackage() && binaries == nullptr) binaries = package;
             if (!package->install) continue;
             if (package->download || !package->downloaded) return;
             if (package->progressEnd > start) start = package->progressEnd;
+        }
+        // Only once every download is in (a run calls this after each download): the names
+        // are compared then, not at every call.
+        for (PackageItem* package : model.packages) {
+            if (package->IsBinaryPackage()) {
+                binaries = package;
+                break;
+            }
         }
     }
     const float total = model.progressTotal > 0.0f ? model.progressTotal : 1.0f;

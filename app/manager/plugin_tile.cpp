@@ -50,8 +50,13 @@ PluginsPage* PageOfTile(YHighlightPanel& tile) {
 void OnTileChanged(YHighlightPanel& tile, InputEvent*) {
     PluginsPage* page = PageOfTile(tile);
     if (page == nullptr) return;
-    if (PluginItem* plugin = RecordTiles::Of(page->model).PluginOfTile(tile)) plugin->selected.store(tile.selected);
-    page->UpdateSelectedCount();
+    PluginItem* plugin = RecordTiles::Of(page->model).PluginOfTile(tile);
+    if (plugin == nullptr) {
+        page->UpdateSelectedCount();
+        return;
+    }
+    plugin->selected.store(tile.selected);
+    page->TileSelectionChanged(*plugin, tile.selected);
 }
 
 // The page whose tiles refuse: the refusal handler is handed only the plug-in's name.

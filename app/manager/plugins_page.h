@@ -84,7 +84,10 @@ public:
     void BuildBundleRows();
     void ApplyCategoryFilter();
     void ApplySearchFilter();
+    /// The count label shows the number of records whose tile is selected (counted anew).
     void UpdateSelectedCount();
+    /// A tile's change handler: the count moves by that tile alone.
+    void TileSelectionChanged(const PluginItem& plugin, bool selected);
     /// Shows or hides the headings of the categories marked "hidden".
     void ShowHiddenCategoryHeadings(bool shown);
     /// Shows or hides the headings of the box's category as the box says.
@@ -159,6 +162,9 @@ public:
     YButton* selectAllButton = nullptr;
     YButton* selectNoneButton = nullptr;
     std::vector<YButton*> bundleButtons;
+    /// What the count label counts: the selected tiles, and which they are by position.
+    int64_t selectedTiles = 0;
+    std::vector<uint8_t> countedTiles;
     /// Per heading: the category's name and whether it carries "hidden".
     std::vector<YString> headingNames;
     std::vector<bool> headingHidden;

@@ -176,11 +176,33 @@ void PluginsPage::ShowHiddenCategoryHeadings(bool shown) {
 }
 
 void PluginsPage::UpdateSelectedCount() {
-    if (links.selectedCountLabel == nullptr) return;
-    int64_t selected = 0;
-    for (PluginItem* plugin : model.plugins)
-        if (plugin->hasTile && plugin->selected.load()) ++selected;
-    SetCentredCaption(*links.selectedCountLabel, YString::FromInt(selected));
+    countedTiles.assign(static_cast<size_t>(model.plugins.Count()), 0);
+    selectedTiles = 0;
+    for (PluginItem* plugin : model.plugins) {
+        const YHighlightPanel* tile = plugin->hasTile ? TileOf(*plugin) : nullptr;
+        if (tile == nullptr || !tile->selected) continue;
+        ++selectedTiles;
+        if (plugin->position >= 0 && plugin->position < model.plugins.Count())
+            countedTiles[static_cast<size_t>(plugin->position)] = 1;
+    }
+    if (links.selectedCountLabel != nullptr) SetCentredCaption(*links.selectedCountLabel, YString::FromInt(selectedTiles));
+}
+
+void PluginsPage::TileSelectionChanged(const PluginItem& plugin, bool selected) {
+    // One tile changed: the count moves by it alone, without a walk over every tile.
+    const int32_t position = plugin.position;
+    if (position < 0 || position >= model.plugins.Count() || model.plugins[position] != &plugin) {
+        UpdateSelectedCount();
+        return;
+    }
+    // Tiles built since the last count start unselected: their first selection comes here.
+    if (countedTiles.size() < static_cast<size_t>(model.plugins.Count()))
+        countedTiles.resize(static_cast<size_t>(model.plugins.Count()), 0);
+    uint8_t& counted = countedTiles[static_cast<size_t>(position)];
+    if (counted == (selected ? 1 : 0)) return;
+    counted = selected ? 1 : 0;
+    selectedTiles += selected ? 1 : -1;
+    if (links.selectedCountLabel != nullptr) SetCentredCaption(*links.selectedCountLabel, YString::FromInt(selectedTiles));
 }
 
 void PluginsPage::ShowCategoryHeadings(const YCheckBox& box) {
