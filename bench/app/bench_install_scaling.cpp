@@ -9,7 +9,7 @@
 // saves the package settings file after every package, and that file holds every package: what
 // one such save costs is measured on the file the run left (the median of 21 saves of it after a
 // change of one flag, as the run makes them), and the time per package beyond it is compared too
-// (goal within 1.3x), the limit those saves set.
+// (goal within 1.3x), the limit those saves set; so is the run beside the script without them.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -328,6 +328,10 @@ int main(int argc, char** argv) {
         const double rest1000 = ours(1000) / 1000 - save1000, rest10000 = ours(10000) / 10000 - save10000;
         std::printf("N = %-20d %14.3f %14.3f %8s %6s\n", 1000, save1000, rest1000, "", "");
         std::printf("N = %-20d %14.3f %14.3f %8.2f %6s\n", 10000, save10000, rest10000, rest10000 / rest1000, "<= 1.3");
+        if (reference(10000) > 0)
+            std::printf("%-24s %14.1f %14.1f %8.2f %6s  (the run beside the script, without its saves)\n", "N = 10000",
+                        ours(10000) - 10000 * save10000, reference(10000),
+                        (ours(10000) - 10000 * save10000) / reference(10000), "<= 2");
     }
     return 0;
 }
