@@ -103,9 +103,15 @@ void PictureFetcher::Run() {
             std::unique_lock hold(mutex_);
             changed_.wait(hold, [this] { return stopping_ || !decodes_.empty() || !fetches_.empty(); });
             if (stopping_) return;
-            std::deque<Job>& from = decodes_.empty() ? fetches_ : decodes_;
-            job = std::move(from.front());
-            from.pop_front();
+            // The newest decode first: a window scrolled quickly asks for many, and the tiles it
+            // shows now asked last.
+            if (!decodes_.empty()) {
+                job = std::move(decodes_.back());
+                decodes_.pop_back();
+            } else {
+                job = std::move(fetches_.front());
+                fetches_.pop_front();
+            }
             ++inFlight_;
         }
         Arrival arrival;

@@ -2,9 +2,10 @@
 // The tile pictures' thread, so that the window shows its tiles at once and decodes only what it
 // shows: the pictures not on disk yet are fetched in turn over one connection (and one TLS
 // session) and saved into the data folder, and the pictures a tile asks for when it is first
-// shown are decoded, those before any fetch. The window's thread takes what arrived and shows it
-// (PluginsPage::ApplyArrivedPictures, from the window's timer): a fetched picture's size, so that
-// its tile makes room for it, and a decoded picture, moved into its record (one copy of it).
+// shown are decoded, those before any fetch and the newest first. The window's thread takes what
+// arrived and shows it (PluginsPage::ApplyArrivedPictures, from the window's timer): a fetched
+// picture's size, so that its tile makes room for it, and a decoded picture, moved into its record
+// (one copy of it).
 //
 // Threads: Add, TakeArrived and Stop on the window's thread; the fetching and decoding on the
 // fetcher's own. The fetcher never reads a record: it hands back the pointer it was given.
@@ -53,7 +54,7 @@ public:
     PictureFetcher& operator=(const PictureFetcher&) = delete;
 
     /// Queues the job; the thread starts with the first one. Decodes go before the fetches
-    /// still queued, in the order they were asked for.
+    /// still queued, the newest first (the tiles shown now asked last); fetches in turn.
     void Add(Job job);
     /// Hands each arrival since the last call to `apply`; returns how many.
     int32_t TakeArrived(const std::function<void(Arrival& arrival)>& apply);
