@@ -8,8 +8,11 @@
 // up to 1,000: the run grows linearly) and at 10,000 against 1,000 (goal within 1.3x). The run
 // saves the package settings file after every package, and that file holds every package: what
 // one such save costs is measured on the file the run left (the median of 21 saves of it after a
-// change of one flag, as the run makes them), and the time per package beyond it is compared too
-// (goal within 1.3x), the limit those saves set; so is the run beside the script without them.
+// change of one flag, as the run makes them, in a process of its own), and the time per package
+// beyond it is compared too (goal within 1.3x), the limit those saves set; so is the run beside
+// the script without them. The measure is a floor: its tree is read in one go and lies compact,
+// where the run's grew with the run (at 10,000 the run's installation phase, nine tenths of it
+// that save, takes about twice the measure per package).
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
