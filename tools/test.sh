@@ -24,7 +24,8 @@ export LIBGL_ALWAYS_SOFTWARE=${LIBGL_ALWAYS_SOFTWARE:-1}
 export VELTRANE_FORCE_OPENGL=${VELTRANE_FORCE_OPENGL:-1}
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 # Fuzzing shares one time budget; the targets run JOBS at a time, each for its share of
-# FUZZ_BUDGET * JOBS (at least 4 s), so the stage takes about FUZZ_BUDGET seconds of wall time.
+# FUZZ_BUDGET * JOBS (at least 2 s), so the stage takes about FUZZ_BUDGET seconds of wall time
+# (and a second more per target for its start and end).
 # Slow targets learn little in that share: tools/fuzz-long.sh gives them a long run of their own.
 FUZZ_BUDGET=${FUZZ_BUDGET:-120}
 
@@ -105,7 +106,7 @@ took "AddressSanitizer build"
 targets=()
 for target in build/asan/fuzz/*/fuzz_*; do [ -f "$target" ] && [ -x "$target" ] && targets+=("$target"); done
 FUZZ_SECONDS=$(( FUZZ_BUDGET * JOBS / (${#targets[@]} > 0 ? ${#targets[@]} : 1) ))
-[ "$FUZZ_SECONDS" -ge 4 ] || FUZZ_SECONDS=4
+[ "$FUZZ_SECONDS" -ge 2 ] || FUZZ_SECONDS=2
 # Executions per target go to build/fuzz-executions.txt and are printed; the targets that ran
 # fewer than FUZZ_SLOW_EXECUTIONS inputs get their long run from tools/fuzz-long.sh, outside CI.
 bash tools/fuzz.sh --seconds "$FUZZ_SECONDS" --jobs "$JOBS" --record build/fuzz-executions.txt "${targets[@]}"

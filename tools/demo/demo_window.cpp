@@ -619,16 +619,7 @@ private:
 
     /// The window of "veltrane /uninstall": the uninstallation started while the window was
     /// built; once it has ended, the status line and the tiles.
-    void UninstallAtStart() {
-        if (!WaitFor([this] { return window_->model.runningAction == 0; }, 120)) {
-            Report("FAILED: the uninstallation did not end");
-            return;
-        }
-        Pass(300);
-        Report("uninstallation ended");
-        ReportStatusLine();
-        ReportTiles();
-    }
+    void UninstallAtStart() { ReportUninstallationEnd(); }
 
     /// "Uninstall all", its question answered Yes: once the run has ended, the status line and
     /// the tiles.
@@ -636,6 +627,11 @@ private:
         if (!WaitUntilEnabled(window_->uninstallAllButton, "Uninstall all")) return;
         if (!OpenPage(kPluginsTab, "Plugins")) return;
         if (!Click(window_->uninstallAllButton, "Uninstall all")) return;
+        ReportUninstallationEnd();
+    }
+
+    /// Once the running uninstallation has ended, the status line and the tiles.
+    void ReportUninstallationEnd() {
         if (!WaitFor([this] { return window_->model.runningAction == 0; }, 120)) {
             Report("FAILED: the uninstallation did not end");
             return;

@@ -602,18 +602,44 @@ TEST_F(CaptionBarTest, FullAttachmentTablesAreReportedOnce) {
 
 // ---- caption buttons painted from a package of solid colours ----
 
-class CaptionButtonPixelTest : public styletest::StyleTest, public StyleHolder, public controltest::GuiFixture {};
+class CaptionButtonPixelTest : public styletest::StyleTest, public StyleHolder, public controltest::GuiFixture {
+protected:
+    /// A caption band 24 pixels high with narrow content borders, for these elements.
+    static void SetCaptionBands(Package& package, std::initializer_list<const char*> elements) {
+        for (const char* element : elements)
+            for (const char* variant : {"normalcaption", "largecaption"}) {
+                YXmlNode& v = solidtest::SetNode(package, element, variant);
+                Set(v, "captionheight", 24);
+                Set(v, "contentleftborder", 4);
+                Set(v, "contentrightborder", 4);
+                Set(v, "contenttopborder", 2);
+                Set(v, "contentbottomborder", 2);
+            }
+    }
+    /// The pixels the window shows at the control's top left and bottom right corners, the window
+    /// laid out and repainted whole first.
+    std::vector<uint32_t> ShownCorners(YControl* window, YControl* control) {
+        window->Invalidate();
+        Repaint(window);
+        int32_t w = 0, h = 0;
+        const std::vector<uint32_t> pixels = headless->Presented(window->Native()->handle, w, h);
+        const YPixelPoint at = control->WindowPosition();
+        std::vector<uint32_t> found;
+        for (const YPixelPoint p : {at, YPixelPoint{at.x + control->Width() - 1, at.y + control->Height() - 1}})
+            found.push_back(pixels[static_cast<size_t>(p.y * w + p.x)] | 0xFF000000u);
+        return found;
+    }
+    static YPixelPoint Middle(const YControl* control) {
+        return {control->WindowPosition().x + control->Width() / 2, control->WindowPosition().y + control->Height() / 2};
+    }
+    static uint32_t ButtonColour(int32_t state) {
+        return solidtest::SolidColour("captionbutton", "image", state) | 0xFF000000u;
+    }
+};
 
 TEST_F(CaptionButtonPixelTest, ButtonsPaintTheStateOfTheCaptionButtonElement) {
     Package package = solidtest::SolidPackage();
-    for (const char* variant : {"normalcaption", "largecaption"}) {
-        YXmlNode& v = solidtest::SetNode(package, "window", variant);
-        Set(v, "captionheight", 24);
-        Set(v, "contentleftborder", 4);
-        Set(v, "contentrightborder", 4);
-        Set(v, "contenttopborder", 2);
-        Set(v, "contentbottomborder", 2);
-    }
+    SetCaptionBands(package, {"window"});
     Load(style, package);
     auto* window = new YPlainControl(root.get(), "window");
     window->SetContentType(YControl::kWindow);
@@ -632,29 +658,15 @@ TEST_F(CaptionButtonPixelTest, ButtonsPaintTheStateOfTheCaptionButtonElement) {
     auto* button = static_cast<CaptionButton*>(style.GetCommandButton(&command));
     ASSERT_NE(button, nullptr);
 
-    auto corners = [&](YControl* control) {
-        window->Invalidate();
-        Repaint(window);
-        int32_t w = 0, h = 0;
-        const std::vector<uint32_t> pixels = headless->Presented(window->Native()->handle, w, h);
-        const YPixelPoint at = control->WindowPosition();
-        std::vector<uint32_t> found;
-        for (const YPixelPoint p : {at, YPixelPoint{at.x + control->Width() - 1, at.y + control->Height() - 1}})
-            found.push_back(pixels[static_cast<size_t>(p.y * w + p.x)] | 0xFF000000u);
-        return found;
-    };
-    auto expected = [](int32_t state) {
-        const uint32_t c = solidtest::SolidColour("captionbutton", "image", state) | 0xFF000000u;
-        return std::vector<uint32_t>{c, c};
-    };
+    auto corners = [&](YControl* control) { return ShownCorners(window, control); };
+    auto expected = [](int32_t state) { return std::vector<uint32_t>{ButtonColour(state), ButtonColour(state)}; };
     EXPECT_EQ(corners(bar.close), expected(StateImageSet::kNormal));
     EXPECT_EQ(corners(button), expected(StateImageSet::kNormal));
     command.flags &= static_cast<uint8_t>(~YCommand::kEnabled);
     style.UpdateCaptionPanel(*window);
     EXPECT_EQ(corners(button), expected(StateImageSet::kDisabled));
     // Hovered in the middle (the window's resize edge lies along its border).
-    const YPixelPoint at{bar.close->WindowPosition().x + bar.close->Width() / 2,
-                         bar.close->WindowPosition().y + bar.close->Height() / 2};
+    const YPixelPoint at = Middle(bar.close);
     bar.close->hoverHighlight = true;
     Inject(window, InputEvent::kMove, at.x, at.y);
     EXPECT_EQ(corners(bar.close), expected(StateImageSet::kHighlighted));
@@ -669,15 +681,7 @@ TEST_F(CaptionButtonPixelTest, ButtonsPaintTheStateOfTheCaptionButtonElement) {
 // open.
 TEST_F(CaptionButtonPixelTest, ACollapsedPanelShowsItsCollapseButtonAndOpensAtAClick) {
     Package package = solidtest::SolidPackage();
-    for (const char* element : {"window", "panel"})
-        for (const char* variant : {"normalcaption", "largecaption"}) {
-            YXmlNode& v = solidtest::SetNode(package, element, variant);
-            Set(v, "captionheight", 24);
-            Set(v, "contentleftborder", 4);
-            Set(v, "contentrightborder", 4);
-            Set(v, "contenttopborder", 2);
-            Set(v, "contentbottomborder", 2);
-        }
+    SetCaptionBands(package, {"window", "panel"});
     Load(style, package);
     auto* window = new YPlainControl(root.get(), "window");
     window->SetContentType(YControl::kWindow);
@@ -701,21 +705,13 @@ TEST_F(CaptionButtonPixelTest, ACollapsedPanelShowsItsCollapseButtonAndOpensAtAC
     ASSERT_NE(bar->collapse, nullptr);
     ASSERT_TRUE(bar->collapse->IsVisible());
 
-    auto corner = [&](YControl* control) {
-        window->Invalidate();
-        Repaint(window);
-        int32_t w = 0, h = 0;
-        const std::vector<uint32_t> pixels = headless->Presented(window->Native()->handle, w, h);
-        const YPixelPoint at = control->WindowPosition();
-        return pixels[static_cast<size_t>(at.y * w + at.x)] | 0xFF000000u;
-    };
-    auto colour = [](int32_t state) { return solidtest::SolidColour("captionbutton", "image", state) | 0xFF000000u; };
-    EXPECT_EQ(corner(bar->collapse), colour(StateImageSet::kNormal)) << "the collapsed band hides its Collapse button";
-    const YPixelPoint middle{bar->collapse->WindowPosition().x + bar->collapse->Width() / 2,
-                             bar->collapse->WindowPosition().y + bar->collapse->Height() / 2};
+    auto corner = [&](YControl* control) { return ShownCorners(window, control)[0]; };
+    EXPECT_EQ(corner(bar->collapse), ButtonColour(StateImageSet::kNormal))
+        << "the collapsed band hides its Collapse button";
+    const YPixelPoint middle = Middle(bar->collapse);
     bar->collapse->hoverHighlight = true;
     Inject(window, InputEvent::kMove, middle.x, middle.y);
-    EXPECT_EQ(corner(bar->collapse), colour(StateImageSet::kHighlighted));
+    EXPECT_EQ(corner(bar->collapse), ButtonColour(StateImageSet::kHighlighted));
 
     // A click on the button opens the panel; closed again, a click on the band opens it.
     Inject(window, InputEvent::kLeftDown, middle.x, middle.y, 0, 0);
