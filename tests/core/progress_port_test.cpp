@@ -12,13 +12,13 @@ namespace {
 int64_t g_now = 0;
 int64_t Now() { return g_now; }
 
-struct Text : YProgressTextControl {
+struct TextControl : YProgressTextControl {
     std::vector<std::string> events;
     void SetCaption(const YString& text) override { events.push_back("caption " + std::to_string(text.Length())); }
     void Repaint() override { events.push_back("repaint"); }
 };
 
-struct Window : YProgressWindowControl {
+struct WindowControl : YProgressWindowControl {
     std::vector<double> ranges;
     void SetRange(int32_t, double minimum, double maximum, double position, const YString&, bool) override {
         ranges = {minimum, maximum, position};
@@ -28,7 +28,7 @@ struct Window : YProgressWindowControl {
     void SetProgress(double, int32_t, int32_t) override {}
 };
 
-struct Bar : YProgressBarControl {
+struct BarControl : YProgressBarControl {
     std::vector<double> values;
     void SetRangeAndValue(double minimum, double maximum, double value, bool) override {
         values = {minimum, maximum, value};
@@ -38,7 +38,7 @@ struct Bar : YProgressBarControl {
 };
 
 TEST(ProgressReporterTest, TheTextRepaintsAtMostEvery100MsUnlessForced) {
-    Text text;
+    TextControl text;
     ProgressReporter reporter;
     reporter.text = &text;
     reporter.tick = Now;
@@ -64,8 +64,8 @@ TEST(ProgressReporterTest, TheTextRepaintsAtMostEvery100MsUnlessForced) {
 }
 
 TEST(ProgressReporterTest, PositionsReachTheWindowAndTheBarWithoutAText) {
-    Window window;
-    Bar bar;
+    WindowControl window;
+    BarControl bar;
     ProgressReporter reporter;
     reporter.window = &window;
     reporter.bar = &bar;

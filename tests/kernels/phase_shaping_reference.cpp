@@ -17,19 +17,19 @@ struct Step {
     bool OneAtATimeFused() const { return fused && !vector; }
 };
 
-float Hook(void (*f)(float*, const float*, int32_t, int32_t), float x) {
+float OneElement(void (*f)(float*, const float*, int32_t, int32_t), float x) {
     float out;
     f(&out, &x, 1, 4);
     return out;
 }
-float Exp(const Step& s, float x) { return Hook(s.approx->exp, x); }
-float Pow(const Step& s, float b, float y) {
+float Exp(const Step& s, float x) { return OneElement(s.approx->exp, x); }
+float StepPow(const Step& s, float b, float y) {
     float out;
     s.approx->pow(&out, &b, &y, 1, 4);
     return out;
 }
-float Cos(const Step& s, float x) { return s.approx ? Hook(s.approx->cos, x) : std::cos(x); }
-float Sin(const Step& s, float x) { return s.approx ? Hook(s.approx->sin, x) : std::sin(x); }
+float Cos(const Step& s, float x) { return s.approx ? OneElement(s.approx->cos, x) : std::cos(x); }
+float Sin(const Step& s, float x) { return s.approx ? OneElement(s.approx->sin, x) : std::sin(x); }
 
 // The vector min and max: the second operand where either is NaN.
 float Min(float a, float b) { return a < b ? a : b; }
@@ -44,7 +44,7 @@ float PowerBend(const Step& s, float t, float p, bool clampUpper) {
     float power;
     if (s.approx) {
         const float e = upper ? (p + p) - 1.0f : 1.0f - (p + p);
-        power = Pow(s, upper ? t : 1.0f - t, Exp(s, e * 2.0794415f));
+        power = StepPow(s, upper ? t : 1.0f - t, Exp(s, e * 2.0794415f));
     } else {
         power = upper ? std::pow(t, std::exp2(((p + p) - 1.0f) * 3.0f))
                       : std::pow(1.0f - t, std::exp2((1.0f - (p + p)) * 3.0f));
@@ -56,7 +56,7 @@ float PowerBend(const Step& s, float t, float p, bool clampUpper) {
 float SCurve(const Step& s, float x, float p) {
     const bool lower = x <= 0.5f;
     if (s.approx) {
-        const float power = Pow(s, lower ? x + x : 2.0f - (x + x), Exp(s, p * 8.0f - 4.0f)) * 0.5f;
+        const float power = StepPow(s, lower ? x + x : 2.0f - (x + x), Exp(s, p * 8.0f - 4.0f)) * 0.5f;
         return lower ? power : Min(1.0f - power, 1.0f);
     }
     const float k = std::exp(p * 8.0f - 4.0f);
@@ -65,7 +65,7 @@ float SCurve(const Step& s, float x, float p) {
 }
 
 /// The shaped phase of the shape-then-read modes.
-float Shape(int mode, const Step& s, float x, float p) {
+float ShapeOne(int mode, const Step& s, float x, float p) {
     switch (mode) {
         case 1: return Split(x, SplitPoint(s, p));
         case 2: return PowerBend(s, x, p, false);
@@ -130,7 +130,7 @@ float ShapeValue(int mode, const Step& s, float w, float x, float p) {
         case 21: return p > std::fabs(w) ? 0.0f : w;
         case 22: {
             if (s.approx) {
-                const float power = Pow(s, std::fabs(w), Exp(s, ((p + p) - 1.0f) * 2.9957323f));
+                const float power = StepPow(s, std::fabs(w), Exp(s, ((p + p) - 1.0f) * 2.9957323f));
                 return w >= 0.0f ? power : -power;
             }
             const float e = std::pow(20.0f, (p + p) - 1.0f);
@@ -204,7 +204,7 @@ Floats PhaseShapeReference(int mode, const ShapeCall& call, const TestBuild& bui
             return out;
         }
         default: {
-            for (int32_t i = 0; i < count; ++i) second[i] = Shape(mode, step(i), phase[i], param(i));
+            for (int32_t i = 0; i < count; ++i) second[i] = ShapeOne(mode, step(i), phase[i], param(i));
             out = read(second);
             for (int32_t i = 0; i < count; ++i) {
                 if (mode == 5 || mode == 9) out[i] = out[i] * Tukey(step(i), phase[i]);

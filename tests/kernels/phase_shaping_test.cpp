@@ -30,7 +30,7 @@ std::vector<int32_t> ModeCounts() {
 }
 
 /// Phases in 0..1 with the edges every mode treats apart.
-Floats TestPhases(int32_t count, uint32_t seed) {
+Floats ShapingPhases(int32_t count, uint32_t seed) {
     Floats phase = RandomFloats(static_cast<size_t>(count), 0.0f, 1.0f, seed);
     const float special[] = {0.0f, 0.5f, 1.0f, 0.25f, 0.75f, 0.99999994f, 0.1f, 0.2f};
     for (int32_t i = 0; i < count && i < 8; ++i) phase[static_cast<size_t>((i * 5) % count)] = special[i];
@@ -80,7 +80,7 @@ TEST(PhaseShapeModes, MatchTheReferenceInEveryBuild) {
             for (int32_t count : ModeCounts()) {
                 SCOPED_TRACE(std::string(build.name) + " " + PhaseShapeName(mode) + " count " + std::to_string(count));
                 const int32_t shifts[] = {0, 3, 35, 30};
-                ShapeCall call{&table, TestPhases(count, count * 31 + mode), TestParams(count, count + mode),
+                ShapeCall call{&table, ShapingPhases(count, count * 31 + mode), TestParams(count, count + mode),
                                shifts[count % 4], (count / 4) % 2 == 1};
                 const Floats out = RunMode(PhaseShapeOfBuild(*build.table, mode), call, count % 4);
                 EXPECT_TRUE(SameBits(PhaseShapeReference(mode, call, build), out));
@@ -92,7 +92,7 @@ TEST(PhaseShapeModes, MatchTheReferenceInEveryBuild) {
 // gives what an array filled with it gives with shift 0.
 TEST(PhaseShapeModes, OneValueWithShift30EqualsAFilledArray) {
     const Wavetable table(RandomTableSamples(12));
-    const Floats phase = TestPhases(300, 5);
+    const Floats phase = ShapingPhases(300, 5);
     for (const TestBuild& build : RunnableBuilds())
         for (int mode = 1; mode <= kPhaseShapeModeCount; ++mode)
             for (float p : {0.0f, 0.3f, 1.0f}) {
@@ -114,7 +114,7 @@ TEST(PhaseShapeModes, ModeTableAndEmptyCalls) {
     EXPECT_STREQ(PhaseShapeName(11), names[1]);
     EXPECT_STREQ(PhaseShapeName(29), names[2]);
     const Wavetable table(RandomTableSamples(13));
-    const Floats phase = TestPhases(8, 1), param = TestParams(8, 2);
+    const Floats phase = ShapingPhases(8, 1), param = TestParams(8, 2);
     for (int mode = 1; mode <= kPhaseShapeModeCount; ++mode) {
         // The pointer runs this processor's build.
         Floats viaPointer(8), viaTable(8);
@@ -158,7 +158,7 @@ const Wavetable& ConstantTable(float value) {
 // where the readings agree (the identity table for the phase modes, constant tables for the
 // value and self-warp modes).
 TEST(PhaseShapeModes, ExactModesAreBitIdenticalAcrossBuilds) {
-    const Floats phase = TestPhases(1024, 21), param = TestParams(1024, 22);
+    const Floats phase = ShapingPhases(1024, 21), param = TestParams(1024, 22);
     struct Case {
         int mode;
         const Wavetable* table;
@@ -440,7 +440,7 @@ TEST(PhaseShapeModes, TwoReadingsAndTheSecondBlock) {
         EXPECT_EQ(OneSample(build, 17, table, 0.0f, 0.3f).first, table[0]);
         EXPECT_FLOAT_EQ(OneSample(build, 17, table, 0.25f, 1.0f).first, table[6144]);
         for (int mode : {17, 24, 25, 26, 27}) {
-            const Floats phase = TestPhases(300, 42);
+            const Floats phase = ShapingPhases(300, 42);
             Floats zero(300, 0.0f), marked(300, 0.0f);
             marked[256] = 1.0f;
             const Floats a = RunMode(PhaseShapeOfBuild(*build.table, mode), {&table, phase, zero, 0, false}, 0);
@@ -453,7 +453,7 @@ TEST(PhaseShapeModes, TwoReadingsAndTheSecondBlock) {
         }
         // Self-warp: p and -p give the same output.
         for (int mode : {28, 29}) {
-            const Floats phase = TestPhases(37, 43), param = TestParams(37, 44);
+            const Floats phase = ShapingPhases(37, 43), param = TestParams(37, 44);
             Floats negated = param;
             for (float& p : negated) p = -p;
             EXPECT_TRUE(SameBits(RunMode(PhaseShapeOfBuild(*build.table, mode), {&table, phase, param, 0, true}, 0),
@@ -471,7 +471,7 @@ TEST(PhaseShapeModes, PositionsOutsideTheRangeStayInsideTheTable) {
     samples[4000] = 1e30f;
     const Wavetable table(samples);
     const Floats phase = [] {
-        Floats p = TestPhases(301, 52);
+        Floats p = ShapingPhases(301, 52);
         p[3] = 100.0f / 8192.0f, p[299] = 100.0f / 8192.0f, p[300] = 4000.0f / 8192.0f, p[7] = 4000.0f / 8192.0f;
         return p;
     }();

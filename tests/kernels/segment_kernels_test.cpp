@@ -24,8 +24,8 @@ using Doubles = std::vector<double>;
 
 int32_t Trunc32(float x) { return _mm_cvtt_ss2si(_mm_set_ss(x)); }
 int32_t Trunc32(double x) { return _mm_cvttsd_si32(_mm_set_sd(x)); }
-float Pow(float b, float e) { return std::pow(b, e); }
-double Pow(double b, double e) { return std::pow(b, e); }
+float RuntimePow(float b, float e) { return std::pow(b, e); }
+double RuntimePow(double b, double e) { return std::pow(b, e); }
 
 template <class T>
 T Quadratic(const SegmentQuadraticBlock& p, bool fused, T x) {
@@ -62,9 +62,9 @@ template <class T>
 T Power(const SegmentPowerBlock& p, T x) {
     T u = (x + T(p.Offset)) * T(p.Scale);
     u = u < 0 ? T(0) : u;
-    T w = T(1) - Pow(u, T(p.Exponent1));
+    T w = T(1) - RuntimePow(u, T(p.Exponent1));
     w = w < 0 ? T(0) : w;
-    return (T(1) - Pow(w, T(p.Exponent2))) * T(p.Height) + T(p.Base);
+    return (T(1) - RuntimePow(w, T(p.Exponent2))) * T(p.Height) + T(p.Base);
 }
 
 double PowerPair(const SegmentPowerPairBlock& pair, bool fused, double x) {
@@ -448,8 +448,8 @@ std::vector<T> MapCopies(const TestBuild& build, SegmentMapFloatSignature* Kerne
         }                                                                                                 \
     }
 
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+const double kNanDouble = std::numeric_limits<double>::quiet_NaN();
+const double kInfDouble = std::numeric_limits<double>::infinity();
 
 TEST(SegmentKernels, BezierWorkedValues) {
     const auto b = MakeBezierSegment(0, 0, 1, 1, -0.5, -1);  // control point (0.25, 0)
@@ -497,12 +497,12 @@ TEST(SegmentKernels, PolynomialWorkedValues) {
 
 TEST(SegmentKernels, PowerWorkedValues) {
     const auto p = MakePowerSegment(0, 4, 2, 12, 0.3);
-    EXPECT_MAPS_TO(Power, p, 2.0, 12.0, 0, 0);              // u = 1
-    EXPECT_MAPS_TO(Power, p, 2.0001, 12.0, 0, 0);           // u past 1: w clamped to 0
-    EXPECT_MAPS_TO(Power, p, 0.0, 4.0, 0, 0);               // u = 0
-    EXPECT_MAPS_TO(Power, p, -1.0, 4.0, 0, 0);              // u below 0 counts as 0, at every position
-    EXPECT_MAPS_TO(Power, p, kNan, kNan, 0, 0);             // NaN at every position
-    const auto whole = MakePowerSegment(0, 4, 2, 12, 0.0);  // exponents 1: u below 0 is still 0
+    EXPECT_MAPS_TO(Power, p, 2.0, 12.0, 0, 0);               // u = 1
+    EXPECT_MAPS_TO(Power, p, 2.0001, 12.0, 0, 0);            // u past 1: w clamped to 0
+    EXPECT_MAPS_TO(Power, p, 0.0, 4.0, 0, 0);                // u = 0
+    EXPECT_MAPS_TO(Power, p, -1.0, 4.0, 0, 0);               // u below 0 counts as 0, at every position
+    EXPECT_MAPS_TO(Power, p, kNanDouble, kNanDouble, 0, 0);  // NaN at every position
+    const auto whole = MakePowerSegment(0, 4, 2, 12, 0.0);   // exponents 1: u below 0 is still 0
     EXPECT_MAPS_TO(Power, whole, -1.0, 4.0, 0, 0);
 }
 
@@ -521,7 +521,7 @@ TEST(SegmentKernels, StairsAndPulseTables) {
         {0.5, 7.5, 20},       // u = -1
         {0.2, 7.5, 20},       // u = -1.6
         {1e10, outside, 10},  // beyond 32 bits: -2147483648 (even)
-        {kNan, outside, 10},
+        {kNanDouble, outside, 10},
     };
     for (const auto& row : table) {
         EXPECT_MAPS_TO(Stairs, stairs, row.x, row.stairs, 0, 0);
@@ -545,8 +545,8 @@ TEST(SegmentKernels, ToothAndTriangleWorkedValues) {
     EXPECT_MAPS_TO(Triangle, triangle, 0.0, 0.25, 0, 0);
     EXPECT_MAPS_TO(Triangle, triangle, 0.5, 1.25, 0, 0);
     EXPECT_MAPS_TO(Triangle, triangle, 2.0, 0.25, 0, 0);
-    EXPECT_MAPS_TO(Tooth, tooth, kNan, kNan, 0, 0);
-    EXPECT_MAPS_TO(Triangle, triangle, kNan, kNan, 0, 0);
+    EXPECT_MAPS_TO(Tooth, tooth, kNanDouble, kNanDouble, 0, 0);
+    EXPECT_MAPS_TO(Triangle, triangle, kNanDouble, kNanDouble, 0, 0);
     // In single precision u a hair below a whole number gives f = 1.
     for (const TestBuild& build : RunnableBuilds()) {
         const Floats t = MapCopies<float>(build, &KernelBuild::segmentToothMapFloat, &KernelBuild::segmentToothMapDouble,
@@ -563,9 +563,9 @@ TEST(SegmentKernels, WaveWorkedValues) {
     EXPECT_MAPS_TO(Wave, wave, 0.0, 1.0, 2e-7, 1e-15);
     EXPECT_MAPS_TO(Wave, wave, 0.5, 2.0, 2e-7, 1e-15);
     EXPECT_MAPS_TO(Wave, wave, 1.0, 3.0, 2e-7, 1e-15);
-    EXPECT_MAPS_TO(Wave, wave, kInf, kNan, 0, 0);
-    EXPECT_MAPS_TO(Wave, wave, -kInf, kNan, 0, 0);
-    EXPECT_MAPS_TO(Wave, wave, kNan, kNan, 0, 0);
+    EXPECT_MAPS_TO(Wave, wave, kInfDouble, kNanDouble, 0, 0);
+    EXPECT_MAPS_TO(Wave, wave, -kInfDouble, kNanDouble, 0, 0);
+    EXPECT_MAPS_TO(Wave, wave, kNanDouble, kNanDouble, 0, 0);
 }
 
 TEST(SegmentKernels, GaussianAddsToOut) {
@@ -587,7 +587,7 @@ TEST(SegmentKernels, GaussianAddsToOut) {
         EXPECT_EQ(d[3], 0.5);
         EXPECT_EQ(f[0], 4.5f);
         EXPECT_EQ(f[1], (0.5f + static_cast<float>(2 * std::exp(-0.25))) + static_cast<float>(2 * std::exp(-0.25)));
-        const double far[2] = {60.0, kNan};
+        const double far[2] = {60.0, kNanDouble};
         double out[2] = {0.25, 0.25};
         build.table->segmentGaussianMapDouble(g.Params(), out, far, 2);
         EXPECT_EQ(out[0], 0.25);
@@ -602,14 +602,14 @@ TEST(SegmentPairs, RampSplitCount) {
         double split, start, step;
         int32_t count, first;
     } table[] = {
-        {1, 0, 0.25, 10, 5},                             // up to and including x = 1
-        {1, 0.9, 0.5, 10, 1},   {1, 0, 0.25, 3, 3},      // more than count
-        {1, 1, 0.25, 10, 0},                             // start at SplitX: all second
-        {1, 2, 0.25, 10, 0},    {1, 0, 0.0, 10, 10},     // step 0: the quotient is infinite
-        {1, 0, 1e-300, 10, 10},                          // beyond 32 bits
-        {1, 0, -0.1, 10, 0},                             // a negative step never reaches SplitX: nothing, never fewer
-        {1, 0, -1e-300, 10, 0}, {1, 0.95, -0.1, 10, 1},  // quotient -0.5 truncates to 0
-        {1, kNan, 0.25, 10, 0}, {1, 0, kNan, 10, 10},   {1, 0, 0.25, 0, 0}, {1, 0, 0.25, -5, 0},
+        {1, 0, 0.25, 10, 5},                                // up to and including x = 1
+        {1, 0.9, 0.5, 10, 1},         {1, 0, 0.25, 3, 3},   // more than count
+        {1, 1, 0.25, 10, 0},                                // start at SplitX: all second
+        {1, 2, 0.25, 10, 0},          {1, 0, 0.0, 10, 10},  // step 0: the quotient is infinite
+        {1, 0, 1e-300, 10, 10},                             // beyond 32 bits
+        {1, 0, -0.1, 10, 0},                                // a negative step never reaches SplitX: nothing, never fewer
+        {1, 0, -1e-300, 10, 0},       {1, 0.95, -0.1, 10, 1},  // quotient -0.5 truncates to 0
+        {1, kNanDouble, 0.25, 10, 0}, {1, 0, kNanDouble, 10, 10}, {1, 0, 0.25, 0, 0}, {1, 0, 0.25, -5, 0},
     };
     for (const auto& row : table)
         EXPECT_EQ(PairRampFirstCount(row.split, row.start, row.step, row.count), row.first)
@@ -622,9 +622,9 @@ TEST(SegmentPairs, RampsSendSplitXFirstAndMapsSecond) {
     // Map: x = SplitX takes the second part; NaN too.
     EXPECT_MAPS_TO(QuarticPair, quartic, 1.0, 7.0, 0, 0);
     EXPECT_MAPS_TO(QuarticPair, quartic, 0.5, 0.5, 0, 0);
-    EXPECT_MAPS_TO(QuarticPair, quartic, kNan, kNan, 0, 0);
+    EXPECT_MAPS_TO(QuarticPair, quartic, kNanDouble, kNanDouble, 0, 0);
     EXPECT_MAPS_TO(PowerPair, power, 1.0, 2.0, 0, 0);
-    EXPECT_MAPS_TO(PowerPair, power, kNan, kNan, 0, 0);
+    EXPECT_MAPS_TO(PowerPair, power, kNanDouble, kNanDouble, 0, 0);
     // Ramp: x = SplitX (element 4) still takes the first part.
     Guarded<double> d(9, 1);
     Guarded<float> f(9, 2);

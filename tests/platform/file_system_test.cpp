@@ -24,7 +24,7 @@ using veltrane::test::TempDir;
 
 void Write(const sfs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
-std::string ReadAll(const sfs::path& file) {
+std::string ReadFileBytes(const sfs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -51,14 +51,14 @@ TEST(RenameTest, NeverReplacesAndReplaceFileDoes) {
     Write(a, "first");
     Write(b, "second");
     EXPECT_EQ(vp::RenameNoReplace(a.string(), b.string()), EEXIST);
-    EXPECT_EQ(ReadAll(a), "first");
-    EXPECT_EQ(ReadAll(b), "second");
+    EXPECT_EQ(ReadFileBytes(a), "first");
+    EXPECT_EQ(ReadFileBytes(b), "second");
     EXPECT_EQ(vp::RenameNoReplace(a.string(), c.string()), 0);
     EXPECT_FALSE(sfs::exists(a));
-    EXPECT_EQ(ReadAll(c), "first");
+    EXPECT_EQ(ReadFileBytes(c), "first");
     EXPECT_EQ(vp::ReplaceFile(c.string(), b.string()), 0);
     EXPECT_FALSE(sfs::exists(c));
-    EXPECT_EQ(ReadAll(b), "first");
+    EXPECT_EQ(ReadFileBytes(b), "first");
     EXPECT_EQ(vp::RenameNoReplace((temp.Path() / "missing").string(), c.string()), ENOENT);
 }
 
@@ -70,7 +70,7 @@ TEST(RenameTest, AcrossFileSystemsFilesAndLinksAreCopiedDirectoriesRefused) {
     Write(temp.Path() / "file", bytes);
     ASSERT_EQ(vp::RenameNoReplace((temp.Path() / "file").string(), (other.folder / "file").string()), 0);
     EXPECT_FALSE(sfs::exists(temp.Path() / "file"));
-    EXPECT_EQ(ReadAll(other.folder / "file"), bytes);
+    EXPECT_EQ(ReadFileBytes(other.folder / "file"), bytes);
 
     sfs::create_symlink("/nowhere/target", temp.Path() / "link");
     ASSERT_EQ(vp::RenameNoReplace((temp.Path() / "link").string(), (other.folder / "link").string()), 0);
@@ -79,7 +79,7 @@ TEST(RenameTest, AcrossFileSystemsFilesAndLinksAreCopiedDirectoriesRefused) {
 
     Write(temp.Path() / "again", "new");
     EXPECT_EQ(vp::RenameNoReplace((temp.Path() / "again").string(), (other.folder / "file").string()), EEXIST);
-    EXPECT_EQ(ReadAll(other.folder / "file"), bytes);
+    EXPECT_EQ(ReadFileBytes(other.folder / "file"), bytes);
 
     sfs::create_directory(temp.Path() / "dir");
     EXPECT_EQ(vp::RenameNoReplace((temp.Path() / "dir").string(), (other.folder / "dir").string()), EXDEV);
@@ -154,7 +154,7 @@ TEST(NewFileTest, MadeOnlyWhereNothingStandsAndStampedThroughItsDescriptor) {
         ASSERT_EQ(out.SetLastWriteTime(1643861106), 0);
         ASSERT_EQ(out.Close(), 0);
     }
-    EXPECT_EQ(ReadAll(file), "abc");
+    EXPECT_EQ(ReadFileBytes(file), "abc");
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mtime, 1643861106);
@@ -168,7 +168,7 @@ TEST(NewFileTest, MadeOnlyWhereNothingStandsAndStampedThroughItsDescriptor) {
         EXPECT_EQ(out.Create((temp.Path() / name).string()), EEXIST) << name;
         EXPECT_EQ(out.Write("x", 1), EBADF);
     }
-    EXPECT_EQ(ReadAll(temp.Path() / "target.txt"), "kept");
+    EXPECT_EQ(ReadFileBytes(temp.Path() / "target.txt"), "kept");
     EXPECT_FALSE(sfs::exists(temp.Path() / "nowhere"));
 }
 

@@ -24,13 +24,13 @@ std::vector<std::u16string> Items(const YArray<YString>& a) {
 }
 
 // A text long enough to live in a shared heap block.
-YString Long(char16_t c) { return Wide(std::u16string(80, c)); }
+YString LongText(char16_t c) { return Wide(std::u16string(80, c)); }
 
 TEST(YArray, AppendGrowsToPowersOfTwo) {
     YArray<YString> a;
     const int expected[] = {1, 2, 4, 4, 8, 8, 8, 8, 16};
     for (int i = 0; i < 9; ++i) {
-        a.Append_String(Long(u'a'));
+        a.Append_String(LongText(u'a'));
         EXPECT_EQ(a.capacity, expected[i]) << i;
         EXPECT_EQ(a.count, i + 1);
     }
@@ -39,7 +39,7 @@ TEST(YArray, AppendGrowsToPowersOfTwo) {
 
 TEST(YArray, AppendOfOwnElementSurvivesGrowth) {
     YArray<YString> a;
-    a.Append_String(Long(u'x'));
+    a.Append_String(LongText(u'x'));
     for (int i = 0; i < 5; ++i) a.Append_String(a[0]);
     ASSERT_EQ(a.count, 6);
     EXPECT_EQ(a[5].SharedCount(), 6);
@@ -70,7 +70,7 @@ TEST(YArray, RemoveAtChecksIndexAndShrinksOnRequest) {
 
     // With `keep` the caller owns the element's bytes: the block's count stays as it was.
     YArray<YString> b;
-    b.Append_String(Long(u'k'));
+    b.Append_String(LongText(u'k'));
     alignas(YString) unsigned char taken[sizeof(YString)];
     std::memcpy(taken, static_cast<void*>(&b[0]), sizeof(YString));
     b.RemoveAt_String(0, true, false);
@@ -106,7 +106,7 @@ TEST(YArray, CopyAppendAllAndAssignSizeTheStorage) {
     EXPECT_EQ(target.data, nullptr);
 
     YArray<YString> shared;
-    shared.Append_String(Long(u's'));
+    shared.Append_String(LongText(u's'));
     YArray<YString> other(shared);
     EXPECT_EQ(other[0].SharedCount(), 2);
     other.Clear_Strings();

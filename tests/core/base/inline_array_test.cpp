@@ -20,18 +20,18 @@ struct Entry {  // a text-map entry: text key and an 8-byte value
 };
 static_assert(sizeof(Entry) == 136);
 
-YString Text(int i) { return YString::FromLatin1("entry number " + std::to_string(i)); }
+YString EntryText(int i) { return YString::FromLatin1("entry number " + std::to_string(i)); }
 
 TEST(InlineArray, GrowsFromInlineAreaToDoublingHeapBlocks) {
     YInlineArray<Entry, 4> a;
     std::vector<int32_t> capacities;
     for (int i = 0; i < 9; ++i) {
-        a.Append(Entry{Text(i), nullptr});
+        a.Append(Entry{EntryText(i), nullptr});
         capacities.push_back(a.Capacity());
         EXPECT_EQ(a.IsInline(), i < 4) << i;
     }
     EXPECT_EQ(capacities, (std::vector<int32_t>{1, 2, 3, 4, 8, 8, 8, 8, 16}));
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(a[i].key, Text(i));
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(a[i].key, EntryText(i));
 }
 
 TEST(InlineArray, CapacityRunsForOtherInlineSizes) {
@@ -53,14 +53,14 @@ TEST(InlineArray, CapacityRunsForOtherInlineSizes) {
 TEST(InlineArray, SetCapacityBringsEntriesBackInline) {
     YInlineArray<Entry, 4> a;
     a.SetCapacity(8);
-    a.Append(Entry{Text(1), nullptr});
-    a.Append(Entry{Text(2), nullptr});
+    a.Append(Entry{EntryText(1), nullptr});
+    a.Append(Entry{EntryText(2), nullptr});
     ASSERT_FALSE(a.IsInline());
     a.SetCapacity(2);
     EXPECT_TRUE(a.IsInline());
     EXPECT_EQ(a.Capacity(), 2);
-    EXPECT_EQ(a[0].key, Text(1));
-    EXPECT_EQ(a[1].key, Text(2));
+    EXPECT_EQ(a[0].key, EntryText(1));
+    EXPECT_EQ(a[1].key, EntryText(2));
     a.Clear();
     EXPECT_EQ(a.Items(), nullptr);
     EXPECT_EQ(a.Capacity(), 0);
@@ -70,8 +70,8 @@ TEST(InlineArray, ArraysKeptInAMovedBlockReadTheirEntriesAfterRepointing) {
     using Bucket = YInlineArray<Entry, 4>;
     void* block = std::malloc(sizeof(Bucket) * 2);
     auto* table = new (block) Bucket[2];
-    for (int i = 0; i < 3; ++i) table[0].Append(Entry{Text(i), nullptr});
-    for (int i = 0; i < 6; ++i) table[1].Append(Entry{Text(10 + i), nullptr});
+    for (int i = 0; i < 3; ++i) table[0].Append(Entry{EntryText(i), nullptr});
+    for (int i = 0; i < 6; ++i) table[1].Append(Entry{EntryText(10 + i), nullptr});
 
     void* moved = std::malloc(sizeof(Bucket) * 2);
     std::memcpy(moved, block, sizeof(Bucket) * 2);
@@ -81,8 +81,8 @@ TEST(InlineArray, ArraysKeptInAMovedBlockReadTheirEntriesAfterRepointing) {
     for (int i = 0; i < 2; ++i) now[i].RepointInline();
 
     EXPECT_TRUE(now[0].IsInline());
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(now[0][i].key, Text(i));
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(now[1][i].key, Text(10 + i));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(now[0][i].key, EntryText(i));
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(now[1][i].key, EntryText(10 + i));
     now[0].~Bucket();
     now[1].~Bucket();
     std::free(moved);

@@ -14,11 +14,11 @@ using namespace veltrane;
 
 namespace {
 
-YString Utf16(std::u16string_view s) { return YString::FromUtf16(s); }
+YString Utf16Key(std::u16string_view s) { return YString::FromUtf16(s); }
 
-struct Counted {
-    explicit Counted(int* deaths) : deaths(deaths) {}
-    virtual ~Counted() { ++*deaths; }
+struct CountedValue {
+    explicit CountedValue(int* deaths) : deaths(deaths) {}
+    virtual ~CountedValue() { ++*deaths; }
     int* deaths;
 };
 
@@ -27,7 +27,7 @@ TEST(StringMap, KeysMatchWithoutRegardToCase) {
     names.Insert(YString("Settings.xml"), 1);
     EXPECT_EQ(names.BucketOf(YString("SETTINGS.XML")), names.BucketOf(YString("settings.xml")));
     EXPECT_TRUE(names.Contains(YString("SETTINGS.XML")));
-    EXPECT_TRUE(names.Contains(Utf16(u"settings.xml")));
+    EXPECT_TRUE(names.Contains(Utf16Key(u"settings.xml")));
     EXPECT_FALSE(names.Contains(YString("settings.xm")));
 }
 
@@ -38,7 +38,7 @@ TEST(StringMap, AccentedKeyIsFoundOnlyWhenBothHashesShareTheBucket) {
         std::string n = std::to_string(i);
         YString plain = YString::FromLatin1("e" + n);
         std::u16string accented = u"\u00E9" + std::u16string(n.begin(), n.end());
-        bool sameBucket = ((HashName(plain) ^ HashName(Utf16(accented))) & 31) == 0;
+        bool sameBucket = ((HashName(plain) ^ HashName(Utf16Key(accented))) & 31) == 0;
         (sameBucket ? same : other) = i;
     }
     ASSERT_GE(same, 0);
@@ -47,7 +47,7 @@ TEST(StringMap, AccentedKeyIsFoundOnlyWhenBothHashesShareTheBucket) {
         YStringMap<uint8_t> map;
         std::string n = std::to_string(i);
         map.Insert(YString::FromLatin1("e" + n), 1);
-        EXPECT_EQ(map.Contains(Utf16(u"\u00E9" + std::u16string(n.begin(), n.end()))), found) << i;
+        EXPECT_EQ(map.Contains(Utf16Key(u"\u00E9" + std::u16string(n.begin(), n.end()))), found) << i;
     }
 }
 
@@ -57,7 +57,7 @@ TEST(StringMap, FortyKeysOfOneBucketStaySortedIgnoringCaseAndAccents) {
         std::u16string k = (i % 3 == 0 ? u"\u00C9" : (i % 3 == 1 ? u"e" : u"E"));
         std::string n = std::to_string(i);
         k += std::u16string(n.begin(), n.end());
-        YString key = Utf16(k);
+        YString key = Utf16Key(k);
         if ((HashName(key) & 31) == 9) keys.push_back(key);
     }
     std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
@@ -95,7 +95,7 @@ TEST(StringMap, KeyComparisonEqualsTheFoldedComparisonOfTheWholeTexts) {
     };
     auto sign = [](int32_t v) { return (v > 0) - (v < 0); };
     for (const auto& c : cases) {
-        const YString wide[2] = {Utf16(c[0]), Utf16(c[1])};
+        const YString wide[2] = {Utf16Key(c[0]), Utf16Key(c[1])};
         const std::string narrowText[2] = {std::string(c[0].begin(), c[0].end()), std::string(c[1].begin(), c[1].end())};
         const bool narrowable = std::all_of(c[0].begin(), c[0].end(), [](char16_t u) { return u < 0x80; }) &&
                                 std::all_of(c[1].begin(), c[1].end(), [](char16_t u) { return u < 0x80; });
@@ -127,35 +127,35 @@ TEST(StringMap, KeyInsertedTwiceIsStoredTwice) {
 
 TEST(StringMap, EmptyMapAnswersWithoutATableAndClearStartsOver) {
     int deaths = 0;
-    YStringMap<std::unique_ptr<Counted>> modules;
+    YStringMap<std::unique_ptr<CountedValue>> modules;
     EXPECT_FALSE(modules.Contains(YString("x")));
     EXPECT_EQ(modules.FindValue(YString("x")), nullptr);
     EXPECT_EQ(modules.Find(YString("x")), nullptr);
     EXPECT_EQ(modules.AllocatedBuckets(), 0);
 
     for (int i = 0; i < 100; ++i)
-        modules.Insert(YString::FromLatin1("module " + std::to_string(i)), std::make_unique<Counted>(&deaths));
+        modules.Insert(YString::FromLatin1("module " + std::to_string(i)), std::make_unique<CountedValue>(&deaths));
     EXPECT_EQ(modules.BucketCount(), 32);
     EXPECT_NE(modules.Find(YString("MODULE 42")), nullptr);
     modules.Clear();
     EXPECT_EQ(deaths, 100);
     EXPECT_EQ(modules.EntryCount(), 0);
     EXPECT_EQ(modules.AllocatedBuckets(), 0);
-    modules.Insert(YString("again"), std::make_unique<Counted>(&deaths));
+    modules.Insert(YString("again"), std::make_unique<CountedValue>(&deaths));
     EXPECT_EQ(modules.BucketCount(), 32);
     EXPECT_EQ(modules.Mask(), 31);
 }
 
 TEST(StringMap, RemovingAModuleDeletesItUnlessKept) {
     int deaths = 0;
-    YStringMap<std::unique_ptr<Counted>> modules;
-    modules.Insert(YString("a"), std::make_unique<Counted>(&deaths));
+    YStringMap<std::unique_ptr<CountedValue>> modules;
+    modules.Insert(YString("a"), std::make_unique<CountedValue>(&deaths));
     int32_t b = modules.BucketOf(YString("a"));
-    Counted* kept = modules.Find(YString("a"));
+    CountedValue* kept = modules.Find(YString("a"));
     modules.RemoveAt(b, 0, true, true);
     EXPECT_EQ(deaths, 0);
     delete kept;
-    modules.Insert(YString("a"), std::make_unique<Counted>(&deaths));
+    modules.Insert(YString("a"), std::make_unique<CountedValue>(&deaths));
     modules.RemoveAt(b, 0, false, true);
     EXPECT_EQ(deaths, 2);
     EXPECT_THROW(modules.RemoveAt(b, 0, false, true), YException);

@@ -9,7 +9,7 @@ using namespace veltrane;
 
 namespace {
 
-std::string Text(const YString& text) {
+std::string NativeText(const YString& text) {
     std::string out;
     for (int32_t i = 0; i < text.Length(); ++i) out.push_back(static_cast<char>(text[i]));
     return out;
@@ -56,7 +56,7 @@ TEST(CommandTest, CaptionBarButtonsAndHelp) {
     std::vector<YCaptionBarButton> buttons = CaptionBarButtons(list, false);
     ASSERT_EQ(buttons.size(), 4u);
     std::string order;
-    for (const YCaptionBarButton& button : buttons) order += Text(button.command->name);
+    for (const YCaptionBarButton& button : buttons) order += NativeText(button.command->name);
     EXPECT_EQ(order, "BDAC");  // ascending code; A before C as registered
     EXPECT_EQ(buttons[0].opacity, 255);
     EXPECT_EQ(buttons[1].opacity, 180);
@@ -70,19 +70,19 @@ TEST(CommandTest, CaptionBarButtonsAndHelp) {
 
     std::vector<YString> help = CommandHelpTexts(list);
     ASSERT_EQ(help.size(), 1u);  // C is not shown, B and D have no help text
-    EXPECT_EQ(Text(help[0]), "<name>A</name> does a");
+    EXPECT_EQ(NativeText(help[0]), "<name>A</name> does a");
 }
 
-struct Handler : YEventReceiver {
+struct CommandHandler : YEventReceiver {
     void OnExecute(YEventArgs32B&) {}
 };
 
 TEST(CommandTest, DestructionDisconnects) {
-    Handler handler;
+    CommandHandler handler;
     YEvent32B other;
     {
         YCommand command(YString("Enable"), Caption("On"), true);
-        command.OnExecute.Connect(&handler, &Handler::OnExecute);
+        command.OnExecute.Connect(&handler, &CommandHandler::OnExecute);
         other.Connect(&command.OnClick, &YEvent32B::Raise);  // a button forwards its clicks
         EXPECT_EQ(handler.ConnectionCount(), 1);
     }

@@ -14,27 +14,27 @@ using namespace veltrane;
 
 namespace {
 
-using Log = std::vector<std::string>;
+using ShortcutLog = std::vector<std::string>;
 
 // Counts live instances, so a leak or a second release shows.
-struct Counted {
-    explicit Counted(int v) : value(v) { ++g_alive; }
-    ~Counted() { --g_alive; }
+struct CountedPayload {
+    explicit CountedPayload(int v) : value(v) { ++g_alive; }
+    ~CountedPayload() { --g_alive; }
     int value;
     static int g_alive;
 };
-int Counted::g_alive = 0;
+int CountedPayload::g_alive = 0;
 
-struct Handler : YEventReceiver {
-    Handler(Log& log, std::string name) : log(log), name(std::move(name)) {}
+struct ShortcutHandler : YEventReceiver {
+    ShortcutHandler(ShortcutLog& log, std::string name) : log(log), name(std::move(name)) {}
     void On(KeyShortcutArgs& args) {
         std::string entry = name + ":" + std::to_string(args.key);
         if (args.payloadTag == YShortcutPayload::kObject && args.payload != nullptr)
-            entry += "/" + std::to_string(static_cast<Counted*>(args.payload)->value);
+            entry += "/" + std::to_string(static_cast<CountedPayload*>(args.payload)->value);
         log.push_back(entry);
         if (action) action(args);
     }
-    Log& log;
+    ShortcutLog& log;
     std::string name;
     std::function<void(KeyShortcutArgs&)> action;
 };
@@ -47,7 +47,7 @@ KeyShortcutArgs Key(int32_t key, uint8_t modifiers = 0) {
 }
 
 YShortcutPayload Owned(int value) {
-    return YShortcutPayload::Owned(YShortcutPayload::kObject, std::make_unique<Counted>(value));
+    return YShortcutPayload::Owned(YShortcutPayload::kObject, std::make_unique<CountedPayload>(value));
 }
 
 void ExpectIndexError(const std::function<void()>& call) {
@@ -87,11 +87,11 @@ TEST(KeyShortcutEventTest, ModifierSubsetsKindsAndButtonBits) {
         EXPECT_EQ(c.filter.Matches(record), c.matches) << c.key << " " << int(c.modifiers);
 
         // The same through a post: queued only on a match.
-        Log log;
+        ShortcutLog log;
         YEventQueue queue;
         KeyShortcutEvent event;
-        Handler handler(log, "h");
-        event.ConnectRecord(&handler, &Handler::On, c.filter);
+        ShortcutHandler handler(log, "h");
+        event.ConnectRecord(&handler, &ShortcutHandler::On, c.filter);
         EXPECT_EQ(event.Post(&queue, record), c.matches);
         EXPECT_EQ(record.modifiers & 0x07, 0);  // cleared for the match
         queue.ExecutePending();
@@ -100,17 +100,17 @@ TEST(KeyShortcutEventTest, ModifierSubsetsKindsAndButtonBits) {
 }
 
 TEST(KeyShortcutEventTest, EveryMatchingListenerRunsWithItsOwnPayload) {
-    Log log;
+    ShortcutLog log;
     YEventQueue queue;
     {
         KeyShortcutEvent event;
-        Handler a(log, "a"), b(log, "b"), c(log, "c");
-        event.ConnectRecord(&a, &Handler::On, {65, 0x10}, Owned(1));
-        event.ConnectRecord(&b, &Handler::On, {66, 0x10}, Owned(2));
-        Counted borrowed(3);
-        event.ConnectRecord(&c, &Handler::On, {65, 0x10, 1},
+        ShortcutHandler a(log, "a"), b(log, "b"), c(log, "c");
+        event.ConnectRecord(&a, &ShortcutHandler::On, {65, 0x10}, Owned(1));
+        event.ConnectRecord(&b, &ShortcutHandler::On, {66, 0x10}, Owned(2));
+        CountedPayload borrowed(3);
+        event.ConnectRecord(&c, &ShortcutHandler::On, {65, 0x10, 1},
                             YShortcutPayload::Borrowed(YShortcutPayload::kObject, &borrowed));
-        EXPECT_EQ(Counted::g_alive, 3);
+        EXPECT_EQ(CountedPayload::g_alive, 3);
 
         // Two posts run in order, each with every listener that matches it.
         KeyShortcutArgs first = Key(65, 0x10);
@@ -119,10 +119,10 @@ TEST(KeyShortcutEventTest, EveryMatchingListenerRunsWithItsOwnPayload) {
         EXPECT_TRUE(event.Post(&queue, second));
         EXPECT_EQ(first.queue, &queue);
         EXPECT_EQ(queue.Count(), 2);
-        EXPECT_EQ(Counted::g_alive, 4);
+        EXPECT_EQ(CountedPayload::g_alive, 4);
         queue.ExecutePending();
-        EXPECT_EQ(log, (Log{"a:65/1", "c:65/3", "b:66/2"}));
-        EXPECT_EQ(Counted::g_alive, 3);  // the posted payload went with its record, once
+        EXPECT_EQ(log, (ShortcutLog{"a:65/1", "c:65/3", "b:66/2"}));
+        EXPECT_EQ(CountedPayload::g_alive, 3);  // the posted payload went with its record, once
 
         // Posts without a listener for the key, or without any, queue nothing and release.
         KeyShortcutArgs other = Key(70);
@@ -132,36 +132,36 @@ TEST(KeyShortcutEventTest, EveryMatchingListenerRunsWithItsOwnPayload) {
         EXPECT_FALSE(silent.Post(&queue, none, Owned(11)));
         EXPECT_EQ(none.queue, nullptr);
         EXPECT_EQ(queue.Count(), 0);
-        EXPECT_EQ(Counted::g_alive, 3);
+        EXPECT_EQ(CountedPayload::g_alive, 3);
 
         // Removing a listener releases its own payload, only once; disconnection too.
         event.RemoveListener(&a);
-        EXPECT_EQ(Counted::g_alive, 2);
+        EXPECT_EQ(CountedPayload::g_alive, 2);
         YShortcutPayload kept = event.RemoveListenerAt(0);  // b's, handed back
-        EXPECT_EQ(Counted::g_alive, 2);
+        EXPECT_EQ(CountedPayload::g_alive, 2);
         EXPECT_TRUE(kept.Owns());
         kept.Reset();
-        EXPECT_EQ(Counted::g_alive, 1);
-        event.ConnectRecord(&a, &Handler::On, {65, 0}, Owned(12));
-        event.ConnectRecord(&a, &Handler::On, {66, 0}, Owned(13));
+        EXPECT_EQ(CountedPayload::g_alive, 1);
+        event.ConnectRecord(&a, &ShortcutHandler::On, {65, 0}, Owned(12));
+        event.ConnectRecord(&a, &ShortcutHandler::On, {66, 0}, Owned(13));
     }  // the event goes with two owned payloads; the borrowed one is not touched
-    EXPECT_EQ(Counted::g_alive, 0);
+    EXPECT_EQ(CountedPayload::g_alive, 0);
 }
 
 TEST(KeyShortcutEventTest, ConnectRecordAllowsDuplicatesConnectOnceDoesNot) {
-    Log log;
+    ShortcutLog log;
     YEventQueue queue;
     KeyShortcutEvent event;
-    Handler a(log, "a");
-    event.ConnectRecord(&a, &Handler::On, {65, 0});
-    event.ConnectRecord(&a, &Handler::On, {65, 0});
-    event.ConnectOnce(&a, &Handler::On, {65, 0}, Owned(1));  // connected already: payload released
+    ShortcutHandler a(log, "a");
+    event.ConnectRecord(&a, &ShortcutHandler::On, {65, 0});
+    event.ConnectRecord(&a, &ShortcutHandler::On, {65, 0});
+    event.ConnectOnce(&a, &ShortcutHandler::On, {65, 0}, Owned(1));  // connected already: payload released
     EXPECT_EQ(event.ListenerCount(), 2);
-    EXPECT_EQ(Counted::g_alive, 0);
+    EXPECT_EQ(CountedPayload::g_alive, 0);
     KeyShortcutArgs key = Key(65);
     event.Post(&queue, key);
     queue.ExecutePending();
-    EXPECT_EQ(log, (Log{"a:65", "a:65"}));
+    EXPECT_EQ(log, (ShortcutLog{"a:65", "a:65"}));
 
     // The plain events: ConnectOnce keeps one record, Connect adds each time.
     struct Count : YEventReceiver {
@@ -180,11 +180,11 @@ TEST(KeyShortcutEventTest, ConnectRecordAllowsDuplicatesConnectOnceDoesNot) {
 }
 
 TEST(KeyShortcutEventTest, HandlersRemovingListenersNeitherSkipNorCallRemovedOnes) {
-    Log log;
+    ShortcutLog log;
     YEventQueue queue;
     KeyShortcutEvent event;
-    Handler a(log, "a"), b(log, "b"), c(log, "c"), d(log, "d");
-    for (Handler* h : {&a, &b, &c, &d}) event.ConnectRecord(h, &Handler::On, {65, 0}, Owned(1));
+    ShortcutHandler a(log, "a"), b(log, "b"), c(log, "c"), d(log, "d");
+    for (ShortcutHandler* h : {&a, &b, &c, &d}) event.ConnectRecord(h, &ShortcutHandler::On, {65, 0}, Owned(1));
     // a removes itself and c, whose payload goes at once; b and d still run.
     a.action = [&](KeyShortcutArgs&) {
         event.RemoveListener(&a);
@@ -193,26 +193,26 @@ TEST(KeyShortcutEventTest, HandlersRemovingListenersNeitherSkipNorCallRemovedOne
     KeyShortcutArgs key = Key(65);
     event.Post(&queue, key);
     queue.ExecutePending();
-    EXPECT_EQ(log, (Log{"a:65/1", "b:65/1", "d:65/1"}));
-    EXPECT_EQ(Counted::g_alive, 2);
+    EXPECT_EQ(log, (ShortcutLog{"a:65/1", "b:65/1", "d:65/1"}));
+    EXPECT_EQ(CountedPayload::g_alive, 2);
 
     // A handler that destroys a later receiver: that one is not called.
     log.clear();
-    auto e = std::make_unique<Handler>(log, "e");
-    event.ConnectRecord(e.get(), &Handler::On, {65, 0});
+    auto e = std::make_unique<ShortcutHandler>(log, "e");
+    event.ConnectRecord(e.get(), &ShortcutHandler::On, {65, 0});
     b.action = [&](KeyShortcutArgs&) { e.reset(); };
     event.Post(&queue, key);
     queue.ExecutePending();
-    EXPECT_EQ(log, (Log{"b:65/1", "d:65/1"}));
+    EXPECT_EQ(log, (ShortcutLog{"b:65/1", "d:65/1"}));
     EXPECT_EQ(event.ListenerCount(), 2);
 }
 
 TEST(KeyShortcutEventTest, BadIndicesChangeNothing) {
-    Log log;
+    ShortcutLog log;
     YEventQueue queue;
     KeyShortcutEvent event;
-    Handler a(log, "a");
-    event.ConnectRecord(&a, &Handler::On, {65, 0}, Owned(1));
+    ShortcutHandler a(log, "a");
+    event.ConnectRecord(&a, &ShortcutHandler::On, {65, 0}, Owned(1));
     KeyShortcutArgs key = Key(65);
     event.Post(&queue, key, Owned(2));
     event.Post(&queue, key);
@@ -221,13 +221,13 @@ TEST(KeyShortcutEventTest, BadIndicesChangeNothing) {
     EXPECT_EQ(event.PendingCount(), 2);
     EXPECT_EQ(event.ListenerCount(), 1);
     EXPECT_EQ(queue.Count(), 2);
-    EXPECT_EQ(Counted::g_alive, 2);
+    EXPECT_EQ(CountedPayload::g_alive, 2);
 
     event.RemovePendingAt(0);  // its payload and one queue entry go
-    EXPECT_EQ(Counted::g_alive, 1);
+    EXPECT_EQ(CountedPayload::g_alive, 1);
     EXPECT_EQ(queue.Count(), 1);
     queue.ExecutePending();
-    EXPECT_EQ(log, (Log{"a:65/1"}));
+    EXPECT_EQ(log, (ShortcutLog{"a:65/1"}));
 
     // Cancelling drops every record and the queue entries.
     event.Post(&queue, key, Owned(3));
@@ -235,23 +235,23 @@ TEST(KeyShortcutEventTest, BadIndicesChangeNothing) {
     event.CancelPending();
     EXPECT_EQ(event.PendingCount(), 0);
     EXPECT_EQ(queue.Count(), 0);
-    EXPECT_EQ(Counted::g_alive, 1);
+    EXPECT_EQ(CountedPayload::g_alive, 1);
 }
 
 TEST(KeyShortcutEventTest, DestroyedWithPendingRecordsLeavesQueueAndReceivers) {
-    Log log;
+    ShortcutLog log;
     YEventQueue queue;
-    Handler a(log, "a");
+    ShortcutHandler a(log, "a");
     {
         KeyShortcutEvent event;
-        event.ConnectRecord(&a, &Handler::On, {65, 0}, Owned(1));
+        event.ConnectRecord(&a, &ShortcutHandler::On, {65, 0}, Owned(1));
         KeyShortcutArgs key = Key(65);
         event.Post(&queue, key, Owned(2));
         EXPECT_EQ(a.ConnectionCount(), 1);
     }
     EXPECT_EQ(queue.Count(), 0);
     EXPECT_EQ(a.ConnectionCount(), 0);
-    EXPECT_EQ(Counted::g_alive, 0);
+    EXPECT_EQ(CountedPayload::g_alive, 0);
     queue.ExecutePending();
     EXPECT_TRUE(log.empty());
 }
@@ -282,18 +282,18 @@ TEST(EventPendingCapacityTest, ReserveKeepsPendingRecordsInOrder) {
     EXPECT_EQ(values.seen.back(), 4);
 
     KeyShortcutEvent shortcuts;
-    Log log;
-    Handler h(log, "h");
-    shortcuts.ConnectRecord(&h, &Handler::On, {65, 0});
+    ShortcutLog log;
+    ShortcutHandler h(log, "h");
+    shortcuts.ConnectRecord(&h, &ShortcutHandler::On, {65, 0});
     KeyShortcutArgs key = Key(65);
     shortcuts.Post(&queue, key, Owned(1));
     shortcuts.SetPendingCapacity(8);
     shortcuts.SetPendingCapacity(0);
     EXPECT_EQ(shortcuts.PendingCount(), 1);
-    EXPECT_EQ(Counted::g_alive, 1);
+    EXPECT_EQ(CountedPayload::g_alive, 1);
     queue.ExecutePending();
-    EXPECT_EQ(log, (Log{"h:65"}));
-    EXPECT_EQ(Counted::g_alive, 0);
+    EXPECT_EQ(log, (ShortcutLog{"h:65"}));
+    EXPECT_EQ(CountedPayload::g_alive, 0);
 }
 
 }  // namespace

@@ -147,11 +147,11 @@ TEST(TaskSchedulerTest, SuccessorsCancellationAndRerun) {
     EXPECT_THROW(scheduler.AddTask(&third, -1), YException);
 }
 
-YString g_lastReport;
-void KeepReport(const YString& text) { g_lastReport = text; }
+YString g_lastSchedulerReport;
+void KeepSchedulerReport(const YString& text) { g_lastSchedulerReport = text; }
 
 TEST(TaskSchedulerTest, FaultsInsideTasksAreKeptAndWorkersLiveOn) {
-    SetErrorReportHook(&KeepReport);
+    SetErrorReportHook(&KeepSchedulerReport);
     YTaskScheduler scheduler;
     scheduler.SetWorkerCount(false, 1);
     int calls = 0;
@@ -167,11 +167,11 @@ TEST(TaskSchedulerTest, FaultsInsideTasksAreKeptAndWorkersLiveOn) {
     EXPECT_EQ(Text(framework.Errors()), "failure 1\nfailure 2");
 
     for (FunctionTask* task : {&other, &unknown}) {
-        g_lastReport = YString();
+        g_lastSchedulerReport = YString();
         scheduler.AddTask(task, 2);
         task->WaitDone();
         EXPECT_EQ(Text(task->Errors()), "SYSTEM EXCEPTION! YTask::Execute");
-        EXPECT_EQ(Text(g_lastReport), "SYSTEM EXCEPTION! YTask::Execute");
+        EXPECT_EQ(Text(g_lastSchedulerReport), "SYSTEM EXCEPTION! YTask::Execute");
     }
     scheduler.AddTask(&after, 2);  // the one worker is still there
     after.WaitDone();

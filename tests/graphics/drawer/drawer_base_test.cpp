@@ -14,7 +14,7 @@ using namespace veltrane;
 namespace {
 
 /// Records which slots the base operations call, with which rectangles and colours.
-class RecordingDrawer : public YDrawerToYBitmap {
+class RecordingBaseDrawer : public YDrawerToYBitmap {
 public:
     struct Call {
         std::string op;
@@ -66,14 +66,14 @@ TEST(BitmapLayout, EachLayoutCallsItsSlot) {
     const YPixelRect rect{1, 2, 30, 40}, source{0, 1, 3, 2};
     const char* expected[] = {"StretchBlt", "StretchBltV", "StretchBltH", "PatBlt"};
     for (uint8_t layout = 0; layout < 4; ++layout) {
-        RecordingDrawer drawer;
+        RecordingBaseDrawer drawer;
         drawer.PaintBitmapLayout(rect, bitmap, source, static_cast<BitmapLayout>(layout), 200, BlendMode::Add);
         ASSERT_EQ(drawer.calls.size(), 1u);
         EXPECT_EQ(drawer.calls[0].op, expected[layout]);
         EXPECT_EQ(drawer.calls[0].rect, rect);
         EXPECT_EQ(drawer.calls[0].source, source);
     }
-    RecordingDrawer drawer;
+    RecordingBaseDrawer drawer;
     for (uint8_t layout = 4; layout < 8; ++layout)
         drawer.PaintBitmapLayout(rect, bitmap, source, static_cast<BitmapLayout>(layout), 200, BlendMode::Add);
     drawer.PaintBitmapLayout(rect, YBitmap(), source, static_cast<BitmapLayout>(9), 200, BlendMode::Add);
@@ -91,7 +91,7 @@ TEST(BitmapLayout, EachLayoutCallsItsSlot) {
 
 TEST(NineSlice, CornersAreLimitedToTheBitmap) {
     const YBitmap bitmap(YPixelSize{9, 9});
-    RecordingDrawer drawer;
+    RecordingBaseDrawer drawer;
     const double scale = drawer.PaintNineSlice({0, 0, 19, 19}, bitmap, {0, 0, 8, 8}, 10, 10, BitmapLayout::Stretch,
                                                BitmapLayout::Stretch, BitmapLayout::Stretch, 255, BlendMode::Copy, 1.0);
     EXPECT_EQ(scale, 1.0);
@@ -108,7 +108,7 @@ TEST(NineSlice, CornersAreLimitedToTheBitmap) {
 
 TEST(NineSlice, CornersThatDoNotFitAreScaledDown) {
     const YBitmap bitmap(YPixelSize{31, 9});
-    RecordingDrawer drawer;
+    RecordingBaseDrawer drawer;
     const double scale = drawer.PaintNineSlice({0, 0, 19, 39}, bitmap, {0, 0, 30, 8}, 15, 4, BitmapLayout::Stretch,
                                                BitmapLayout::VPattern, BitmapLayout::HPattern, 255, BlendMode::Copy, 1.0);
     EXPECT_DOUBLE_EQ(scale, 19.0 / 30.0);
@@ -125,7 +125,7 @@ TEST(NineSlice, CornersThatDoNotFitAreScaledDown) {
 
 TEST(NineSlice, SameSizeAtScaleOneIsOneBitBlt) {
     const YBitmap bitmap(YPixelSize{12, 12});
-    RecordingDrawer drawer;
+    RecordingBaseDrawer drawer;
     drawer.PaintNineSlice({5, 5, 14, 14}, bitmap, {2, 2, 11, 11}, 4, 4, BitmapLayout::Stretch, BitmapLayout::Stretch,
                           BitmapLayout::Stretch, 255, BlendMode::Copy, 1.0);
     ASSERT_EQ(drawer.calls.size(), 1u);
@@ -152,7 +152,7 @@ TEST(NineSlice, PaintsPixels) {
 TEST(Gradient, LinesFromTheUnclippedEdge) {
     const uint8_t f[] = {0, 24, 50, 75, 101, 126, 152, 177, 203, 228, 255};
     for (const YPixelRect clip : {YPixelRect{0, 0, 99, 99}, YPixelRect{3, 0, 7, 99}}) {
-        RecordingDrawer drawer;
+        RecordingBaseDrawer drawer;
         drawer.clip = clip;
         drawer.FillGradientLines({0, 2, 10, 5}, 0xFF000000u, 0xFFFFFFFFu, 1, BlendMode::Add);
         ASSERT_EQ(drawer.calls.size(), static_cast<size_t>(std::min(clip.right, 10) - clip.left + 1));
@@ -164,19 +164,19 @@ TEST(Gradient, LinesFromTheUnclippedEdge) {
             EXPECT_EQ(call.colour, alpha | f[x] * 0x010101u) << x;
         }
     }
-    RecordingDrawer two;
+    RecordingBaseDrawer two;
     two.FillGradientLines({0, 0, 1, 0}, 0x11223344u, 0x55667788u, 1, BlendMode::Add);
     ASSERT_EQ(two.calls.size(), 2u);
     EXPECT_EQ(two.calls[0].colour, 0x11223344u);
     EXPECT_EQ(two.calls[1].colour, 0x55667788u);
-    RecordingDrawer rows;
+    RecordingBaseDrawer rows;
     rows.FillGradientLines({3, 0, 7, 4}, 0, 0, 0, BlendMode::Add);
     ASSERT_EQ(rows.calls.size(), 5u);
     EXPECT_EQ(rows.calls[4].rect, (YPixelRect{3, 4, 7, 4}));
 }
 
 TEST(Gradient, ByTypeAndMirrored) {
-    RecordingDrawer drawer;
+    RecordingBaseDrawer drawer;
     drawer.FillGradientByType({0, 0, 5, 9}, 1, 2, GradientType::VerticalDouble, BlendMode::Add);
     ASSERT_EQ(drawer.calls.size(), 2u);
     EXPECT_EQ(drawer.calls[0].rect, (YPixelRect{0, 0, 5, 4}));
@@ -202,7 +202,7 @@ TEST(Gradient, ByTypeAndMirrored) {
 }
 
 TEST(DrawerClipScope, NarrowsAndPutsTheClipBack) {
-    RecordingDrawer drawer;
+    RecordingBaseDrawer drawer;
     drawer.clip = {10, 10, 50, 50};
     {
         DrawerClipScope scope(drawer, {0, 0, 20, 20}, true);

@@ -19,7 +19,7 @@ using rule_check::Expected;
 using rule_check::FillVaried;
 using rule_check::FollowsRule;
 
-bool Inside(const YPixelRect& r, int32_t x, int32_t y) {
+bool InsideRect(const YPixelRect& r, int32_t x, int32_t y) {
     return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
 }
 YPixelRect Intersect(const YPixelRect& a, const YPixelRect& b) {
@@ -27,8 +27,8 @@ YPixelRect Intersect(const YPixelRect& a, const YPixelRect& b) {
 }
 int32_t Mod(int32_t a, int32_t n) { return ((a % n) + n) % n; }
 
-struct Scene {
-    explicit Scene(YPixelSize size, uint32_t seed = 1) : target(size) {
+struct BlitScene {
+    explicit BlitScene(YPixelSize size, uint32_t seed = 1) : target(size) {
         FillVaried(target, seed);
         drawer.SetTarget(&target);
     }
@@ -44,13 +44,13 @@ TEST(PatBlt, EveryModeFollowsTheRuleInsideDestinationAndClip) {
     const YPixelRect rect{3, 2, 20, 13}, tile{1, 0, 3, 2}, clip{5, 4, 18, 12};
     for (const uint8_t alpha : {uint8_t{0}, uint8_t{200}, uint8_t{255}})
         for (int32_t m = 1; m < kBlendModeCount; ++m) {
-            Scene scene({24, 16});
+            BlitScene scene({24, 16});
             const YBitmap before(scene.target);
             scene.drawer.SetClipRect(clip);
             scene.drawer.PatBlt(rect, pattern, tile, alpha, static_cast<BlendMode>(m));
             EXPECT_TRUE(FollowsRule(static_cast<BlendMode>(m), before, scene.target,
                                     [&](int32_t x, int32_t y) {
-                                        if (!Inside(Intersect(rect, clip), x, y)) return Expected{};
+                                        if (!InsideRect(Intersect(rect, clip), x, y)) return Expected{};
                                         const uint32_t s = pattern.Pixel(tile.left + Mod(x - rect.left, 3),
                                                                          tile.top + Mod(y - rect.top, 3));
                                         return Expected{true, s, blend::SourceAlpha(s >> 24, alpha)};
@@ -63,14 +63,14 @@ TEST(PatBlt, TilesFromTheUnclippedCorner) {
     YBitmap pattern(YPixelSize{4, 4});
     for (int32_t y = 0; y < 4; ++y)
         for (int32_t x = 0; x < 4; ++x) pattern.Row(y)[x] = 0xFF000000u | static_cast<uint32_t>(y * 16 + x);
-    Scene scene({30, 20});
+    BlitScene scene({30, 20});
     scene.drawer.SetClipRect({13, 0, 29, 19});
     scene.drawer.PatBlt({10, 10, 21, 13}, pattern, {0, 0, 3, 3}, 255, BlendMode::Copy);
     EXPECT_EQ(scene.target.Pixel(13, 10), pattern.Pixel(3, 0));  // (13 - 10) mod 4
     EXPECT_EQ(scene.target.Pixel(14, 10), pattern.Pixel(0, 0));
     EXPECT_EQ(scene.target.Pixel(21, 13), pattern.Pixel(3, 3));
 
-    Scene narrow({12, 6});
+    BlitScene narrow({12, 6});
     narrow.drawer.PatBlt({0, 0, 11, 5}, pattern, {2, 1, 2, 2}, 255, BlendMode::Copy);
     for (int32_t y = 0; y < 6; ++y)
         for (int32_t x = 0; x < 12; ++x) ASSERT_EQ(narrow.target.Pixel(x, y), pattern.Pixel(2, 1 + y % 2));
@@ -80,14 +80,14 @@ TEST(PatBlt, TilesFromTheUnclippedCorner) {
 TEST(PatBlt, PatternRectangleIsCutToThePattern) {
     YBitmap pattern(YPixelSize{4, 4});
     FillVaried(pattern, 9);
-    Scene scene({10, 10});
+    BlitScene scene({10, 10});
     scene.drawer.PatBlt({0, 0, 9, 9}, pattern, {2, -3, 10, 1000}, 255, BlendMode::Copy);
     for (int32_t y = 0; y < 10; ++y)
         for (int32_t x = 0; x < 10; ++x) {
             const uint32_t s = pattern.Pixel(2 + x % 2, y % 4);
             ASSERT_EQ(scene.target.Pixel(x, y), (s & 0x00FFFFFFu) | blend::SourceAlpha(s >> 24, 255) << 24);
         }
-    Scene outside({10, 10});
+    BlitScene outside({10, 10});
     const YBitmap before(outside.target);
     outside.drawer.PatBlt({0, 0, 9, 9}, pattern, {4, 0, 8, 3}, 255, BlendMode::Copy);
     outside.drawer.PatBlt({0, 0, 9, 9}, pattern, {3, 2, 1, 3}, 255, BlendMode::Copy);
@@ -105,7 +105,7 @@ TEST(BitBlt, EveryModeFollowsTheRuleWithClipAndSourceOffsets) {
         for (const uint8_t alpha : {uint8_t{255}, uint8_t{140}})
             for (int32_t m = 1; m < kBlendModeCount; ++m) {
                 const auto mode = static_cast<BlendMode>(m);
-                Scene scene({20, 14}, static_cast<uint32_t>(m));
+                BlitScene scene({20, 14}, static_cast<uint32_t>(m));
                 const YBitmap before(scene.target);
                 scene.drawer.SetClipRect(clip);
                 const YPixelRect rect{0, 2, 15, 13};
@@ -114,7 +114,7 @@ TEST(BitBlt, EveryModeFollowsTheRuleWithClipAndSourceOffsets) {
                     mode, before, scene.target,
                     [&](int32_t x, int32_t y) {
                         const int32_t sx = from.x + x - rect.left, sy = from.y + y - rect.top;
-                        if (!Inside(Intersect(rect, clip), x, y) || sx < 0 || sy < 0 || sx >= 9 || sy >= 7)
+                        if (!InsideRect(Intersect(rect, clip), x, y) || sx < 0 || sy < 0 || sx >= 9 || sy >= 7)
                             return Expected{};
                         const uint32_t s = source.Pixel(sx, sy);
                         // Copy stores the source pixel whole, whatever the alpha argument.
@@ -127,7 +127,7 @@ TEST(BitBlt, EveryModeFollowsTheRuleWithClipAndSourceOffsets) {
 TEST(BitBlt, CopyAtAlphaZeroStillCopiesAndMarksTheTarget) {
     YBitmap source(YPixelSize{3, 3});
     FillVaried(source, 2);
-    Scene scene({6, 6});
+    BlitScene scene({6, 6});
     scene.target.ClearChanged();
     scene.drawer.BitBlt({1, 1, 3, 3}, source, {0, 0}, 0, BlendMode::Copy);
     EXPECT_EQ(scene.target.Pixel(1, 1), source.Pixel(0, 0));
@@ -141,14 +141,14 @@ TEST(BitBlt, OverlappingBlockWithinOneBitmapReadsTheOriginal) {
     const YPixelPoint shifts[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {2, 3}, {-2, 1}, {3, -1}};
     for (const BlendMode mode : {BlendMode::AlphaBlend, BlendMode::Copy, BlendMode::Add, BlendMode::Average})
         for (const YPixelPoint shift : shifts) {
-            Scene scene({12, 10}, 4);
+            BlitScene scene({12, 10}, 4);
             const YBitmap before(scene.target);
             const YPixelRect rect{3 + shift.x, 3 + shift.y, 8 + shift.x, 7 + shift.y};
             scene.drawer.BitBlt(rect, scene.target, {3, 3}, 255, mode);
             EXPECT_TRUE(FollowsRule(
                 mode, before, scene.target,
                 [&](int32_t x, int32_t y) {
-                    if (!Inside(rect, x, y)) return Expected{};
+                    if (!InsideRect(rect, x, y)) return Expected{};
                     const uint32_t s = before.Pixel(x - shift.x, y - shift.y);
                     return Expected{true, s, mode == BlendMode::Copy ? s >> 24 : blend::SourceAlpha(s >> 24, 255)};
                 }))
@@ -160,7 +160,7 @@ TEST(BitBlt, OverlappingBlockWithinOneBitmapReadsTheOriginal) {
 TEST(BitBlt, FarAwayCoordinatesClip) {
     YBitmap source(YPixelSize{4, 4});
     FillVaried(source, 6);
-    Scene scene({8, 8});
+    BlitScene scene({8, 8});
     const YBitmap before(scene.target);
     scene.drawer.BitBlt({INT32_MIN, 0, 5, 5}, source, {0, 0}, 255, BlendMode::Copy);
     scene.drawer.BitBlt({0, INT32_MIN, 5, INT32_MAX}, source, {INT32_MAX, 0}, 255, BlendMode::Add);
@@ -201,7 +201,7 @@ TEST(AlphaMaskBlit, EveryModeFollowsTheRuleWithAndWithoutSpans) {
             for (int32_t m = 1; m < kBlendModeCount; ++m) {
                 const auto mode = static_cast<BlendMode>(m);
                 mask.SetSpans(withSpans ? spans.data() : nullptr, withSpans ? static_cast<int32_t>(spans.size()) : 0);
-                Scene scene({14, 12}, static_cast<uint32_t>(m + 40));
+                BlitScene scene({14, 12}, static_cast<uint32_t>(m + 40));
                 const YBitmap before(scene.target);
                 scene.drawer.SetClipRect(clip);
                 scene.drawer.AlphaMask(rect, mask, from, colour, mode);
@@ -209,7 +209,7 @@ TEST(AlphaMaskBlit, EveryModeFollowsTheRuleWithAndWithoutSpans) {
                     FollowsRule(mode, before, scene.target,
                                 [&](int32_t x, int32_t y) {
                                     const int32_t u = from.x + x - rect.left, v = from.y + y - rect.top;
-                                    if (!Inside(Intersect(rect, clip), x, y) || u >= 8 || v >= 6) return Expected{};
+                                    if (!InsideRect(Intersect(rect, clip), x, y) || u >= 8 || v >= 6) return Expected{};
                                     if (withSpans) {
                                         bool inSpan = false;
                                         for (const YMaskSpan& s : spans)
@@ -227,7 +227,7 @@ TEST(AlphaMaskBlit, CoverageScalesTheColourAlpha) {
     FillMask(mask, 1, 1);
     mask.Row(0)[0] = 128;
     for (const auto& [colour, alpha] : {std::pair{0xFF000000u, 128u}, std::pair{0x7F000000u, 64u}}) {
-        Scene scene({1, 1});
+        BlitScene scene({1, 1});
         scene.target.Row(0)[0] = 0x00FFFFFFu;
         scene.drawer.AlphaMask({0, 0, 0, 0}, mask, {0, 0}, colour, BlendMode::Copy);
         EXPECT_EQ(scene.target.Pixel(0, 0), alpha << 24);
@@ -242,7 +242,7 @@ TEST(DrawerBlits, ModesOutsideOneToTwentySixAndMissingPixelsDrawNothing) {
     YAlphaMask mask;
     FillMask(mask, 4, 4);
     for (const int32_t m : {-1, 0, 27, 1000}) {
-        Scene scene({6, 6});
+        BlitScene scene({6, 6});
         const YBitmap before(scene.target);
         const auto mode = static_cast<BlendMode>(m);
         scene.drawer.PatBlt({0, 0, 5, 5}, source, {0, 0, 3, 3}, 255, mode);
@@ -260,7 +260,7 @@ TEST(DrawerBlits, ModesOutsideOneToTwentySixAndMissingPixelsDrawNothing) {
 
     YBitmap palette;
     palette.SetPaletteSize({4, 4});
-    Scene scene({6, 6});
+    BlitScene scene({6, 6});
     const YBitmap before(scene.target);
     scene.drawer.BitBlt({0, 0, 5, 5}, palette, {0, 0}, 255, BlendMode::AlphaBlend);
     scene.drawer.PatBlt({0, 0, 5, 5}, palette, {0, 0, 3, 3}, 255, BlendMode::AlphaBlend);
@@ -271,7 +271,7 @@ TEST(DrawerBlits, ModesOutsideOneToTwentySixAndMissingPixelsDrawNothing) {
 TEST(DrawerBlits, PointFormsDrawTheWholeImage) {
     YBitmap source(YPixelSize{3, 2});
     FillVaried(source, 8);
-    Scene scene({8, 8});
+    BlitScene scene({8, 8});
     scene.drawer.BitBlt({4, 5}, source, 0, BlendMode::Copy);
     EXPECT_EQ(scene.target.Pixel(4, 5), source.Pixel(0, 0));
     EXPECT_EQ(scene.target.Pixel(6, 6), source.Pixel(2, 1));

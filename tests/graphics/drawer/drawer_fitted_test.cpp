@@ -11,8 +11,8 @@ using namespace veltrane;
 
 namespace {
 
-constexpr BlendMode kMode = BlendMode::AlphaBlend;
-constexpr uint32_t kColour = 0xC0336699u;
+constexpr BlendMode kFittedMode = BlendMode::AlphaBlend;
+constexpr uint32_t kFittedColour = 0xC0336699u;
 
 /// A graded mask of the size.
 struct MaskOf : YAlphaMask {
@@ -69,7 +69,8 @@ TEST(DrawerFitted, PlacementsAndTheOperationThatPaints) {
     };
     for (const Case& c : cases) {
         CallLogDrawer drawer(100, 100);
-        EXPECT_EQ(drawer.PaintBitmapFitted(c.target, mask, c.source, c.flags, kColour, kMode, c.size), c.painted)
+        EXPECT_EQ(drawer.PaintBitmapFitted(c.target, mask, c.source, c.flags, kFittedColour, kFittedMode, c.size),
+                  c.painted)
             << c.call;
         ASSERT_EQ(drawer.calls.size(), 1u) << c.call;
         EXPECT_EQ(drawer.calls[0], c.call);
@@ -82,11 +83,12 @@ TEST(DrawerFitted, NoExtentPaintsNothing) {
     const MaskOf wide(16, 1), tall(1, 16), mask(16, 16);
     CallLogDrawer drawer(100, 100);
     const YPixelRect nothing{0, 0, -1, -1};
-    EXPECT_EQ(drawer.PaintBitmapFitted({0, 0, 39, 39}, wide, {0, 0, 15, 0}, 0, kColour, kMode), nothing);
-    EXPECT_EQ(drawer.PaintBitmapFitted({0, 0, 39, 39}, tall, {0, 0, 0, 15}, 0, kColour, kMode), nothing);
-    EXPECT_EQ(drawer.PaintBitmapFitted({0, 0, 39, 39}, mask, {0, 0, 15, 15}, 0, kColour, kMode, {1, 16}), nothing);
-    EXPECT_EQ(drawer.PaintBitmapFitted({5, 5, 5, 40}, mask, {0, 0, 15, 15}, 0, kColour, kMode), nothing);
-    EXPECT_EQ(drawer.PaintBitmapFitted({5, 5, 4, 40}, mask, {0, 0, 15, 15}, 0, kColour, kMode), nothing);
+    EXPECT_EQ(drawer.PaintBitmapFitted({0, 0, 39, 39}, wide, {0, 0, 15, 0}, 0, kFittedColour, kFittedMode), nothing);
+    EXPECT_EQ(drawer.PaintBitmapFitted({0, 0, 39, 39}, tall, {0, 0, 0, 15}, 0, kFittedColour, kFittedMode), nothing);
+    EXPECT_EQ(drawer.PaintBitmapFitted({0, 0, 39, 39}, mask, {0, 0, 15, 15}, 0, kFittedColour, kFittedMode, {1, 16}),
+              nothing);
+    EXPECT_EQ(drawer.PaintBitmapFitted({5, 5, 5, 40}, mask, {0, 0, 15, 15}, 0, kFittedColour, kFittedMode), nothing);
+    EXPECT_EQ(drawer.PaintBitmapFitted({5, 5, 4, 40}, mask, {0, 0, 15, 15}, 0, kFittedColour, kFittedMode), nothing);
     EXPECT_TRUE(drawer.calls.empty());
 }
 
@@ -95,17 +97,17 @@ TEST(DrawerFitted, NoExtentPaintsNothing) {
 TEST(DrawerFitted, OneColouredBitmapPerColour) {
     MaskOf mask(16, 16);
     CallLogDrawer drawer(100, 100);
-    drawer.PaintBitmapFitted({0, 0, 7, 7}, mask, {0, 0, 15, 15}, 0, kColour, kMode);
+    drawer.PaintBitmapFitted({0, 0, 7, 7}, mask, {0, 0, 15, 15}, 0, kFittedColour, kFittedMode);
     const YBitmap* first = drawer.lastSource;
     ASSERT_NE(first, nullptr);
-    drawer.PaintBitmapFitted({0, 0, 9, 9}, mask, {0, 0, 15, 15}, 0, kColour, kMode);
+    drawer.PaintBitmapFitted({0, 0, 9, 9}, mask, {0, 0, 15, 15}, 0, kFittedColour, kFittedMode);
     EXPECT_EQ(drawer.lastSource, first);
-    const uint32_t colours[] = {kColour, 0xFF102030u, 0x00FFFFFFu};
+    const uint32_t colours[] = {kFittedColour, 0xFF102030u, 0x00FFFFFFu};
     for (const uint32_t colour : colours) {
         const YBitmap* before = drawer.lastSource;
-        drawer.PaintBitmapFitted({0, 0, 7, 7}, mask, {0, 0, 15, 15}, 0, colour, kMode);
+        drawer.PaintBitmapFitted({0, 0, 7, 7}, mask, {0, 0, 15, 15}, 0, colour, kFittedMode);
         const YBitmap& coloured = *drawer.lastSource;
-        if (colour != kColour) {
+        if (colour != kFittedColour) {
             EXPECT_NE(&coloured, before);
         }
         ASSERT_EQ(coloured.Size(), (YPixelSize{16, 16}));

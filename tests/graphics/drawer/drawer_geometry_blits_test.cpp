@@ -17,15 +17,15 @@ namespace {
 using rule_check::FillVaried;
 
 /// Opaque pixels that name their own position: 0xFF00yyxx.
-YBitmap Coded(int32_t width, int32_t height) {
+YBitmap CodedSource(int32_t width, int32_t height) {
     YBitmap bitmap(YPixelSize{width, height});
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) bitmap.Row(y)[x] = 0xFF000000u | static_cast<uint32_t>(y << 8 | x);
     return bitmap;
 }
 
-struct Scene {
-    Scene(int32_t width, int32_t height) : target(YPixelSize{width, height}) {
+struct GeometryScene {
+    GeometryScene(int32_t width, int32_t height) : target(YPixelSize{width, height}) {
         target.Fill(0);
         drawer.SetTarget(&target);
     }
@@ -47,9 +47,9 @@ std::vector<Operation> AllFive() {
 }
 
 TEST(DrawerGeometryBlits, EmptySourceOrNoDrawingModeDrawsNothing) {
-    const YBitmap source = Coded(4, 4), empty;
+    const YBitmap source = CodedSource(4, 4), empty;
     for (const Operation& op : AllFive()) {
-        Scene scene(8, 8);
+        GeometryScene scene(8, 8);
         op(scene.drawer, empty, BlendMode::AlphaBlend);
         op(scene.drawer, empty, BlendMode::Copy);
         for (const int32_t m : {0, 27, -3}) op(scene.drawer, source, static_cast<BlendMode>(m));
@@ -62,8 +62,8 @@ TEST(DrawerGeometryBlits, EmptySourceOrNoDrawingModeDrawsNothing) {
 
 // The caller's rectangles stay as they were; the kernels clip their own copies.
 TEST(DrawerGeometryBlits, CallersRectanglesAreNotChanged) {
-    const YBitmap source = Coded(4, 4);
-    Scene scene(8, 8);
+    const YBitmap source = CodedSource(4, 4);
+    GeometryScene scene(8, 8);
     scene.drawer.SetClipRect({2, 2, 5, 5});
     const YPixelRect rect{-3, -3, 12, 12}, sourceRect{-1, -1, 9, 9};
     scene.drawer.StretchBlt(rect, source, sourceRect, 255, BlendMode::Add);
@@ -76,10 +76,10 @@ TEST(DrawerGeometryBlits, CallersRectanglesAreNotChanged) {
 
 // Rectangles reaching the ends of int32 draw only inside the clip (spans are taken in 64 bits).
 TEST(DrawerGeometryBlits, HugeRectanglesStayInsideTheClip) {
-    const YBitmap source = Coded(4, 4);
+    const YBitmap source = CodedSource(4, 4);
     const YPixelRect huge{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, clip{2, 2, 5, 5};
     for (const BlendMode mode : {BlendMode::Copy, BlendMode::AlphaBlend}) {
-        Scene scene(8, 8);
+        GeometryScene scene(8, 8);
         scene.drawer.SetClipRect(clip);
         scene.drawer.StretchBlt(huge, source, huge, 255, mode);
         scene.drawer.StretchBlt(huge, source, {0, 0, 3, 3}, 255, mode);
@@ -97,9 +97,9 @@ TEST(DrawerGeometryBlits, HugeRectanglesStayInsideTheClip) {
 }
 
 TEST(DrawerGeometryBlits, StretchBltHRepeatsTheSourceRowsFromTheUnclippedTop) {
-    const YBitmap source = Coded(4, 3);
+    const YBitmap source = CodedSource(4, 3);
     for (const int32_t clipTop : {0, 3}) {
-        Scene scene(4, 8);
+        GeometryScene scene(4, 8);
         scene.drawer.SetClipRect({0, clipTop, 3, 7});
         scene.drawer.StretchBltH({0, 0, 3, 7}, source, {0, 0, 3, 2}, 255, BlendMode::AlphaBlend);
         const int32_t rows[] = {0, 1, 2, 0, 1, 2, 0, 1};
@@ -109,9 +109,9 @@ TEST(DrawerGeometryBlits, StretchBltHRepeatsTheSourceRowsFromTheUnclippedTop) {
 }
 
 TEST(DrawerGeometryBlits, StretchBltArcDrawsTheLeftHalf) {
-    const YBitmap source = Coded(9, 9);
+    const YBitmap source = CodedSource(9, 9);
     for (const auto& [a, b] : {std::pair{0.0, std::numbers::pi}, std::pair{std::numbers::pi, 0.0}}) {
-        Scene scene(9, 9);
+        GeometryScene scene(9, 9);
         scene.drawer.StretchBltArc({0, 0, 8, 8}, source, {0, 0, 8, 8}, a, b, 255, BlendMode::AlphaBlend);
         for (int32_t y = 0; y < 9; ++y)
             for (int32_t x = 0; x < 9; ++x) {
@@ -126,7 +126,7 @@ TEST(DrawerGeometryBlits, CopyScalesTheSampleAlpha) {
     YBitmap source(YPixelSize{3, 3});
     FillVaried(source, 4);
     for (const uint8_t alpha : {uint8_t{0}, uint8_t{77}, uint8_t{255}}) {
-        Scene stretched(3, 3), turned(3, 3);
+        GeometryScene stretched(3, 3), turned(3, 3);
         stretched.drawer.StretchBlt(YPixelRect{0, 0, 2, 2}, source, {0, 0, 2, 2}, alpha, BlendMode::Copy);
         turned.drawer.RotatedBlt({0, 0, 2, 2}, source, {0, 0, 2, 2}, 0.0f, alpha, BlendMode::Copy);
         for (int32_t y = 0; y < 3; ++y)
@@ -140,8 +140,8 @@ TEST(DrawerGeometryBlits, CopyScalesTheSampleAlpha) {
 }
 
 TEST(DrawerGeometryBlits, RotatedBltTurnsTheBottomEdgeToTheRight) {
-    const YBitmap source = Coded(5, 5);
-    Scene scene(5, 5);
+    const YBitmap source = CodedSource(5, 5);
+    GeometryScene scene(5, 5);
     scene.drawer.RotatedBlt({0, 0, 4, 4}, source, {0, 0, 4, 4}, static_cast<float>(std::numbers::pi / 2), 255,
                             BlendMode::AlphaBlend);
     for (int32_t y = 1; y <= 3; ++y) EXPECT_EQ(scene.target.Pixel(3, y) >> 8 & 0xFF, 3u) << y;  // source row 3

@@ -15,8 +15,8 @@ namespace {
 
 using Coverages = rule_check::CoverageMap;
 
-struct Scene {
-    explicit Scene(uint32_t background = 0xFF000000u, YPixelSize size = {32, 24}) : target(size) {
+struct RectScene {
+    explicit RectScene(uint32_t background = 0xFF000000u, YPixelSize size = {32, 24}) : target(size) {
         target.Fill(background);
         drawer.SetTarget(&target);
     }
@@ -90,14 +90,14 @@ TEST(DrawerRects, EveryModeFollowsTheRule) {
 
 TEST(DrawerRects, CornersArePutInOrderForEveryMode) {
     for (const BlendMode mode : {BlendMode::Copy, BlendMode::None, static_cast<BlendMode>(27)}) {
-        Scene scene;
+        RectScene scene;
         YPixelRect outline{10, 20, 5, 8}, fill{10, 20, 5, 8}, gradient{10, 20, 5, 8};
         scene.drawer.Rectangle(outline, 0xFFFFFFFFu, mode);
         scene.drawer.FillRectangle(fill, 0xFFFFFFFFu, mode);
         scene.drawer.FillRectangleGradient(gradient, 0, 0xFFFFFFFFu, 1, mode);
         for (const YPixelRect& r : {outline, fill, gradient}) EXPECT_EQ(r, (YPixelRect{5, 8, 10, 20}));
     }
-    Scene scene;
+    RectScene scene;
     YPixelRect outline{10, 20, 5, 8};
     scene.drawer.Rectangle(outline, 0xFFFFFFFFu, BlendMode::Copy);
     EXPECT_EQ(scene.target.Pixel(5, 8), 0xFFFFFFFFu);
@@ -108,7 +108,7 @@ TEST(DrawerRects, CornersArePutInOrderForEveryMode) {
 // Outlines one or two pixels high combine each pixel once: an Invert shows it.
 TEST(DrawerRects, ThinOutlinesTouchEachPixelOnce) {
     for (const int32_t height : {1, 2, 3}) {
-        Scene scene;
+        RectScene scene;
         YPixelRect r{2, 3, 9, 3 + height - 1};
         scene.drawer.Rectangle(r, 0xFF000000u, BlendMode::Invert);
         for (int32_t y = 3; y < 3 + height; ++y)
@@ -124,7 +124,7 @@ TEST(DrawerRects, ThinOutlinesTouchEachPixelOnce) {
 }
 
 TEST(DrawerRects, AlphaZeroAndTransparentPixels) {
-    Scene scene(0x40302010u);
+    RectScene scene(0x40302010u);
     YPixelRect r{1, 1, 6, 6};
     scene.drawer.Rectangle(r, 0x00FFFFFFu, BlendMode::AlphaBlend);
     scene.drawer.FillRectangle(r, 0x00FFFFFFu, BlendMode::AlphaBlend);
@@ -144,7 +144,7 @@ TEST(DrawerRects, AlphaZeroAndTransparentPixels) {
 }
 
 TEST(DrawerRects, OpaqueFillsStoreAlphaAndMarkTheBitmap) {
-    Scene scene(0x40302010u);
+    RectScene scene(0x40302010u);
     YPixelRect r{0, 0, 3, 3};
     scene.target.ClearChanged();
     scene.drawer.FillRectangle(r, 0xFE808080u, BlendMode::AlphaBlend);
@@ -166,21 +166,21 @@ TEST(DrawerRects, OpaqueFillsStoreAlphaAndMarkTheBitmap) {
 // Gradients: column x of (0, y, 255, y) has weight x; clipping keeps the whole rectangle's
 // weights; narrow rectangles and the row direction.
 TEST(DrawerRects, Gradients) {
-    Scene scene(0xFF000000u, {300, 4});
+    RectScene scene(0xFF000000u, {300, 4});
     YPixelRect r{0, 0, 255, 1};
     scene.drawer.FillRectangleGradient(r, 0xFF000000u, 0xFFFFFFFFu, 1, BlendMode::Copy);
     for (uint32_t x = 0; x <= 255; ++x) {
         const uint32_t channel = x == 255 ? 255 : (x * 255) >> 8;
         EXPECT_EQ(scene.target.Pixel(static_cast<int32_t>(x), 1) & 0xFFFFFFu, channel * 0x010101u) << x;
     }
-    Scene clipped(0xFF000000u, {300, 4});
+    RectScene clipped(0xFF000000u, {300, 4});
     clipped.drawer.SetClipRect({100, 0, 120, 3});
     YPixelRect again{0, 0, 255, 1};
     clipped.drawer.FillRectangleGradient(again, 0xFF000000u, 0xFFFFFFFFu, 1, BlendMode::Copy);
     for (int32_t x = 0; x < 300; ++x)
         EXPECT_EQ(clipped.target.Pixel(x, 0), x >= 100 && x <= 120 ? scene.target.Pixel(x, 0) : 0xFF000000u) << x;
     for (const int32_t width : {1, 2}) {
-        Scene narrow(0xFF000000u, {4, 4});
+        RectScene narrow(0xFF000000u, {4, 4});
         YPixelRect n{1, 0, width, 3};
         narrow.drawer.FillRectangleGradient(n, 0xFF111111u, 0xFF999999u, 1, BlendMode::Copy);
         EXPECT_EQ(narrow.target.Pixel(1, 2), 0xFF111111u);
@@ -189,7 +189,7 @@ TEST(DrawerRects, Gradients) {
         }
     }
     for (const int32_t direction : {0, 2}) {
-        Scene rows(0xFF000000u, {4, 4});
+        RectScene rows(0xFF000000u, {4, 4});
         YPixelRect n{0, 0, 3, 1};
         rows.drawer.FillRectangleGradient(n, 0xFF111111u, 0xFF999999u, direction, BlendMode::Copy);
         EXPECT_EQ(rows.target.Pixel(3, 0), 0xFF111111u);
@@ -212,14 +212,14 @@ TEST(DrawerRects, RoundRectanglesWithoutRadiusArePlain) {
                           {0xFF323232u, 0xFF808080u, BlendMode::LightenByContrast, 0xFF646464u}};
     for (const Case& c : cases)
         for (const int32_t radius : {0, -1, -7}) {
-            Scene scene(c.background);
+            RectScene scene(c.background);
             scene.drawer.RoundRectangle({2, 2, 9, 7}, radius, c.colour, c.mode);
             for (const auto& [x, y] : {std::pair{2, 2}, {9, 2}, {2, 7}, {9, 7}, {5, 2}, {2, 4}})
                 EXPECT_EQ(scene.target.Pixel(x, y), c.edge)
                     << kBlendModeNames[static_cast<int32_t>(c.mode)] << " " << x << ", " << y << " radius " << radius;
             EXPECT_EQ(scene.target.Pixel(1, 1), c.background);
             EXPECT_EQ(scene.target.Pixel(10, 8), c.background);
-            Scene filled(c.background);
+            RectScene filled(c.background);
             filled.drawer.FillRoundRectangle({2, 2, 9, 7}, radius, c.colour, c.mode);
             for (int32_t y = 0; y < 24; ++y)
                 for (int32_t x = 0; x < 32; ++x)
@@ -230,11 +230,11 @@ TEST(DrawerRects, RoundRectanglesWithoutRadiusArePlain) {
 
 // The fill's worked example stored: white at alpha 255 over black.
 TEST(DrawerRects, FillRoundRectangleStoresItsCoverages) {
-    Scene scene;
+    RectScene scene;
     scene.drawer.FillRoundRectangle({8, 7, 1, 1}, 2, 0xFFFFFFFFu, BlendMode::AlphaBlend);
     const uint32_t top[] = {44 * 255 >> 8, 194, 255, 255, 255, 255, 194, 44 * 255 >> 8};
     for (int32_t x = 1; x <= 8; ++x) EXPECT_EQ(scene.target.Pixel(x, 1), 0xFF000000u | top[x - 1] * 0x010101u) << x;
-    Scene copy;
+    RectScene copy;
     copy.drawer.FillRoundRectangle({1, 1, 8, 7}, 2, 0x00ABCDEFu, BlendMode::Copy);
     EXPECT_EQ(copy.target.Pixel(1, 1), 0x00ABCDEFu);  // arc pixels too take the colour at alpha 0
     EXPECT_EQ(copy.target.Pixel(4, 4), 0x00ABCDEFu);

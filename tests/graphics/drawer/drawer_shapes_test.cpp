@@ -22,8 +22,8 @@ using Draw = std::function<void(YDrawerToYBitmap&, uint32_t colour, BlendMode mo
 
 constexpr uint32_t kInk = 0xFF5A3C1Eu;  // opaque: a Copy stores each pixel's coverage as its alpha
 
-struct Scene {
-    explicit Scene(YPixelSize size = {40, 30}) : target(size) {
+struct ShapeScene {
+    explicit ShapeScene(YPixelSize size = {40, 30}) : target(size) {
         target.Fill(0);
         drawer.SetTarget(&target);
     }
@@ -40,46 +40,46 @@ struct Scene {
 };
 
 Coverages CoveragesOf(const Draw& draw, YPixelSize size = {40, 30}, YPixelRect clip = {0, 0, 1000, 1000}) {
-    Scene scene(size);
+    ShapeScene scene(size);
     scene.drawer.SetClipRect(clip);
     draw(scene.drawer, kInk, BlendMode::Copy);
     return scene.Touched();
 }
 
 /// Every mode changes exactly the pixels the Copy coverage map names, each once by its rule.
-void ExpectEveryModeFollowsTheRule(const Draw& draw, YPixelRect clip = {0, 0, 1000, 1000}) {
+void ExpectEveryShapeModeFollowsTheRule(const Draw& draw, YPixelRect clip = {0, 0, 1000, 1000}) {
     rule_check::ExpectEveryModeFollowsTheRule(draw, CoveragesOf(draw, {40, 30}, clip), clip, {40, 30}, {0xC8A05020u});
 }
 
 LinePaint Pen(uint32_t colour, BlendMode mode, int32_t width = 1) { return {colour, width, mode}; }
 
 template <class Array, class Point>
-void Fill(Array& array, std::initializer_list<Point> points) {
+void FillPoints(Array& array, std::initializer_list<Point> points) {
     for (const Point& p : points) array.Append(p);
 }
 
 // ---- Every family against the blend rules ----
 
 TEST(DrawerShapes, EveryFamilyFollowsTheBlendRules) {
-    ExpectEveryModeFollowsTheRule(
+    ExpectEveryShapeModeFollowsTheRule(
         [](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
             d.Line({2, 3}, {31, 17}, Pen(c, m));
         },
         {3, 0, 25, 29});
-    ExpectEveryModeFollowsTheRule([](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
+    ExpectEveryShapeModeFollowsTheRule([](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
         d.LineToF({7.3, 4.6}, {7.3, 4.6}, Pen(c, m));  // one footprint: four pixels, once each
     });
-    ExpectEveryModeFollowsTheRule(
+    ExpectEveryShapeModeFollowsTheRule(
         [](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
             d.FillTriangle({1, 1}, {30, 6}, {9, 27}, c, m);
         },
         {4, 2, 35, 20});
-    ExpectEveryModeFollowsTheRule(
+    ExpectEveryShapeModeFollowsTheRule(
         [](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
             d.Circle({15, 14}, 11, c, m);
         },
         {0, 0, 22, 29});
-    ExpectEveryModeFollowsTheRule(
+    ExpectEveryShapeModeFollowsTheRule(
         [](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
             d.FillCircle({15, 14}, 12, c, m);
         },
@@ -109,7 +109,7 @@ TEST(IntegerLine, FarAwayEndsAreCutExactly) {
 }
 
 TEST(LineTo, StripRules) {
-    Scene scene;
+    ShapeScene scene;
     YDrawerToYBitmap& d = scene.drawer;
     d.LineTo({3, 3}, Pen(kInk, BlendMode::Copy));  // starts the strip: nothing drawn
     EXPECT_TRUE(scene.Touched().empty());
@@ -133,7 +133,7 @@ TEST(LineTo, StripRules) {
 }
 
 TEST(LineTo, SharedVerticesBlendTwice) {
-    Scene scene;
+    ShapeScene scene;
     const LinePaint pen = Pen(0x80FFFFFFu, BlendMode::AlphaBlend);
     for (const YPixelPoint p : {YPixelPoint{0, 0}, YPixelPoint{5, 0}, YPixelPoint{10, 0}}) scene.drawer.LineTo(p, pen);
     EXPECT_EQ(scene.target.Pixel(4, 0) & 0xFF, 127u);
@@ -143,7 +143,7 @@ TEST(LineTo, SharedVerticesBlendTwice) {
 // ---- Float lines ----
 
 TEST(FloatLine, OpaqueStripSetsExactlyItsRowAndKeepsAlpha) {
-    Scene scene;
+    ShapeScene scene;
     scene.target.Fill(0x40000000u);
     const LinePaint pen = Pen(0xFF102030u, BlendMode::AlphaBlend);
     scene.drawer.LineToF({10, 5}, pen);
@@ -171,7 +171,7 @@ TEST(FloatLine, EitherDirectionPaintsTheSame) {
                                                     {{12.4, 2.2}, {12.41, 25.9}},
                                                     {{30.5, 1.5}, {2.5, 28.25}}};
     for (const auto& [p, q] : segments) {
-        Scene forward, backward;
+        ShapeScene forward, backward;
         FillVaried(forward.target, 5);
         FillVaried(backward.target, 5);
         forward.drawer.LineToF(p, q, Pen(0x90FF8040u, BlendMode::AlphaBlend));
@@ -201,7 +201,7 @@ TEST(FloatLine, DegenerateClipsAndNonFiniteEndsDrawNothing) {
 }
 
 TEST(FloatLine, StripRepeatsAndModesNone) {
-    Scene scene;
+    ShapeScene scene;
     YDrawerToYBitmap& d = scene.drawer;
     d.LineTo({1, 1}, Pen(kInk, BlendMode::Copy));  // an integer strip: LineToF continues from its own pen
     scene.target.CurrentPositionF() = {5, 5};
@@ -223,7 +223,7 @@ Coverages Polygon(std::initializer_list<YPixelPoint> points, YPixelPoint offset 
     return CoveragesOf(
         [&](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
             InlinePointArray32 list;
-            Fill(list, points);
+            FillPoints(list, points);
             d.FillPolygon(list, c, m, offset);
         },
         {40, 30}, clip);
@@ -259,9 +259,9 @@ TEST(FillPolygon, NonZeroWindingAndEachPixelOnce) {
     const Coverages star = Polygon({{20, 0}, {26, 28}, {2, 10}, {38, 10}, {14, 28}});
     EXPECT_EQ(star.count({20, 15}), 1u);
     // A square traced twice winds twice; Invert still changes each pixel once.
-    Scene scene;
+    ShapeScene scene;
     InlinePointArray32 twice;
-    Fill(twice, {YPixelPoint{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    FillPoints(twice, {YPixelPoint{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}, {0, 10}});
     scene.drawer.FillPolygon(twice, 0xFFFFFFFFu, BlendMode::Invert, {});
     EXPECT_EQ(scene.target.Pixel(5, 5), 0x00FFFFFFu);
     EXPECT_EQ(scene.target.Pixel(0, 10), 0x00FFFFFFu);
@@ -288,7 +288,7 @@ TEST(FillPolygonF, TruncatesTowardZeroAndSkipsNonFinitePoints) {
     const auto polygonF = [](std::initializer_list<YPointF> points, YPixelPoint offset = {}) {
         return CoveragesOf([&](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
             SmallArray16 list;
-            Fill(list, points);
+            FillPoints(list, points);
             d.FillPolygon(list, c, m, offset);
         });
     };
@@ -341,7 +341,7 @@ TEST(Circle, OutlineCoverages) {
 }
 
 TEST(Circle, RadiusZeroBlendsTheCentreOnce) {
-    Scene scene;
+    ShapeScene scene;
     scene.drawer.Circle({4, 4}, 0, 0x80FFFFFFu, BlendMode::AlphaBlend);
     EXPECT_EQ(scene.target.Pixel(4, 4), 0x007F7F7Fu);
 }
@@ -390,9 +390,9 @@ TEST(FillCircle, DiscCoveragesAndRows) {
 // ---- Polylines ----
 
 TEST(PolyLine, RepeatsOffsetsAndPosition) {
-    Scene scene;
+    ShapeScene scene;
     InlinePointArray32 same;
-    Fill(same, {YPixelPoint{5, 5}, {5, 5}});
+    FillPoints(same, {YPixelPoint{5, 5}, {5, 5}});
     scene.drawer.PolyLine(same, Pen(kInk, BlendMode::Copy), {1, 2});
     EXPECT_TRUE(scene.Touched().empty());
     EXPECT_EQ(scene.target.CurrentPosition(), (YPixelPoint{6, 7}));
@@ -400,7 +400,7 @@ TEST(PolyLine, RepeatsOffsetsAndPosition) {
     const auto drawn = [](std::initializer_list<YPixelPoint> points, YPixelPoint offset, int32_t width = 1) {
         return CoveragesOf([&](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
             InlinePointArray32 list;
-            Fill(list, points);
+            FillPoints(list, points);
             d.PolyLine(list, Pen(c, m, width), offset);
         });
     };
@@ -411,15 +411,15 @@ TEST(PolyLine, RepeatsOffsetsAndPosition) {
 }
 
 TEST(PolyLineF, RepeatsOffsetsAndPosition) {
-    Scene scene;
+    ShapeScene scene;
     SmallArray16 list;
-    Fill(list, {YPointF{0.5, 0.25}, {0.5 + 5e-11, 0.25}, {6.5, 4.25}, {-100, -100}});
+    FillPoints(list, {YPointF{0.5, 0.25}, {0.5 + 5e-11, 0.25}, {6.5, 4.25}, {-100, -100}});
     scene.drawer.PolyLineF(list, Pen(kInk, BlendMode::Copy), {10, 20});
     EXPECT_EQ(scene.target.CurrentPositionF(), (YPointF{-90, -80}));  // the last end, unclipped
     const Coverages map = scene.Touched();
     EXPECT_TRUE(map.count({10, 20}) == 1 && map.count({11, 20}) == 1);
     // The same through PaintHorizontalPolyLine.
-    Scene again;
+    ShapeScene again;
     again.drawer.PaintHorizontalPolyLine(list, Pen(kInk, BlendMode::Copy), {10, 20});
     EXPECT_EQ(again.Touched(), map);
     // A mode outside 1 to 26 leaves the position alone.
@@ -430,9 +430,9 @@ TEST(PolyLineF, RepeatsOffsetsAndPosition) {
 // ---- Graphs and pixels ----
 
 TEST(PaintHorizontalGraph, FillsToTheBaselineAndGivesTheListBack) {
-    Scene scene({40, 80});
+    ShapeScene scene({40, 80});
     SmallArray16 curve;
-    Fill(curve, {YPointF{2, 20}, {10, 30}});
+    FillPoints(curve, {YPointF{2, 20}, {10, 30}});
     const GraphFillColors colours(0xFF000001u, kInk);
     scene.drawer.PaintHorizontalGraph(curve, 50, colours, BlendMode::Copy, {0, 10});
     const Coverages map = scene.Touched();
@@ -453,17 +453,17 @@ TEST(PaintHorizontalGraph, FillsToTheBaselineAndGivesTheListBack) {
 
     SmallArray16 one;
     one.Append({1, 1});
-    Scene untouched;
+    ShapeScene untouched;
     untouched.drawer.PaintHorizontalGraph(one, 20, colours, BlendMode::Copy, {});
     EXPECT_TRUE(untouched.Touched().empty());
     EXPECT_EQ(one.Count(), 1);
 }
 
 TEST(PaintHorizontalIntervalGraph, FillsTheBandAndGivesTheListBack) {
-    Scene scene;
+    ShapeScene scene;
     SmallArray16 upper, lower;
-    Fill(upper, {YPointF{2, 2}, {12, 2}});
-    Fill(lower, {YPointF{2, 8}, {12, 8}});
+    FillPoints(upper, {YPointF{2, 2}, {12, 2}});
+    FillPoints(lower, {YPointF{2, 8}, {12, 8}});
     scene.drawer.PaintHorizontalIntervalGraph(upper, lower, kInk, BlendMode::Copy, {});
     EXPECT_EQ(scene.Touched().size(), 11u * 7);
     EXPECT_EQ(upper.Count(), 2);
@@ -471,7 +471,7 @@ TEST(PaintHorizontalIntervalGraph, FillsTheBandAndGivesTheListBack) {
 }
 
 TEST(SetPixel, StoresInsideTheClipOnly) {
-    Scene scene;
+    ShapeScene scene;
     scene.drawer.SetClipRect({2, 3, 10, 12});
     scene.drawer.SetPixel({10, 12}, 0x00123456u);
     scene.drawer.SetPixel({2, 3}, 0x80ABCDEFu);

@@ -31,7 +31,7 @@ namespace {
 class SystemFontsTest : public FontTest {};
 
 // The descriptor part of a face opened from the bytes (kept alive with it).
-YFontDescriptor Describe(const std::string& bytes) {
+YFontDescriptor DescribeFontBytes(const std::string& bytes) {
     YFontFace face;
     face.OpenFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int64_t>(bytes.size()));
     return face;
@@ -99,13 +99,14 @@ TEST_F(SystemFontsTest, FaceNamesFromFiles) {
         {Roboto("Roboto-Italic.ttf"), "Roboto", 0, 1},
     };
     for (const auto& c : cases) {
-        const YFontDescriptor descriptor = Describe(ReadBytes(c.file));
+        const YFontDescriptor descriptor = DescribeFontBytes(ReadBytes(c.file));
         EXPECT_EQ(U8(descriptor.faceName), c.faceName) << c.file;
         EXPECT_EQ(descriptor.bold, c.bold) << c.file;
         EXPECT_EQ(descriptor.italic, c.italic) << c.file;
     }
     int32_t code = -1;
-    EXPECT_EQ(ErrorOf([] { Describe(WithoutNameTable(DejaVu("DejaVuSans.ttf"))); }, &code), "Invalid font family name.");
+    EXPECT_EQ(ErrorOf([] { DescribeFontBytes(WithoutNameTable(DejaVu("DejaVuSans.ttf"))); }, &code),
+              "Invalid font family name.");
     EXPECT_EQ(code, 0);
 }
 

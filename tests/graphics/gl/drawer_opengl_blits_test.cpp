@@ -16,7 +16,7 @@ using namespace veltrane;
 namespace {
 
 constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 
 /// A source with colour and alpha changing over it.
 YBitmap Source(int32_t width, int32_t height) {
@@ -32,7 +32,7 @@ YBitmap Source(int32_t width, int32_t height) {
     return bitmap;
 }
 
-void FillMask(YAlphaMask& mask, int32_t width, int32_t height) {
+void FillGlMask(YAlphaMask& mask, int32_t width, int32_t height) {
     mask.SetSize({width, height});
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) mask.Row(y)[x] = static_cast<uint8_t>((x * 37 + y * 11) & 0xFF);
@@ -47,8 +47,8 @@ TEST(DrawerOpenGLBlitsTest, BitBltShortensToTheSource) {
     YBitmap shot = window.Shot();
     EXPECT_EQ(shot.Pixel(0, 0), kRed);
     EXPECT_EQ(shot.Pixel(39, 39), kRed);
-    EXPECT_EQ(shot.Pixel(40, 0), kBlack);
-    EXPECT_EQ(shot.Pixel(0, 40), kBlack);
+    EXPECT_EQ(shot.Pixel(40, 0), kOpaqueBlack);
+    EXPECT_EQ(shot.Pixel(0, 40), kOpaqueBlack);
 }
 
 TEST(DrawerOpenGLBlitsTest, NegativeOriginsMoveTheDestinationAndEmptyBlitsDrawNothing) {
@@ -57,19 +57,19 @@ TEST(DrawerOpenGLBlitsTest, NegativeOriginsMoveTheDestinationAndEmptyBlitsDrawNo
     YBitmap source = Source(16, 16);
     source.Row(0)[0] = kRed;
     YAlphaMask mask;
-    FillMask(mask, 16, 16);
+    FillGlMask(mask, 16, 16);
     window.Frame([&](YDrawerOpenGL& d) {
         d.BitBlt({10, 10, 40, 40}, source, {-4, -2}, 255, BlendMode::Copy);
         d.BitBlt({0, 50, 10, 60}, source, {16, 0}, 255, BlendMode::Copy);    // no source left
         d.AlphaMask({50, 0, 60, 10}, mask, {0, 20}, kRed, BlendMode::Copy);  // no mask left
     });
     YBitmap shot = window.Shot();
-    EXPECT_EQ(shot.Pixel(9 + 4, 10 + 2), kBlack);
+    EXPECT_EQ(shot.Pixel(9 + 4, 10 + 2), kOpaqueBlack);
     EXPECT_EQ(shot.Pixel(10 + 4, 10 + 2), kRed);  // source (0, 0) lands where the origin says
     EXPECT_EQ(shot.Pixel(10 + 4 + 15, 10 + 2 + 15), source.Pixel(15, 15) | 0xFF000000u);
-    EXPECT_EQ(shot.Pixel(10 + 4 + 16, 10 + 2), kBlack);
-    EXPECT_EQ(shot.Pixel(5, 55), kBlack);
-    EXPECT_EQ(shot.Pixel(55, 5), kBlack);
+    EXPECT_EQ(shot.Pixel(10 + 4 + 16, 10 + 2), kOpaqueBlack);
+    EXPECT_EQ(shot.Pixel(5, 55), kOpaqueBlack);
+    EXPECT_EQ(shot.Pixel(55, 5), kOpaqueBlack);
 }
 
 TEST(DrawerOpenGLBlitsTest, AlphaMaskOutsideTheClipDrawsNothing) {
@@ -86,7 +86,7 @@ TEST(DrawerOpenGLBlitsTest, AlphaMaskOutsideTheClipDrawsNothing) {
     });
     YBitmap shot = window.Shot();
     EXPECT_EQ(shot.Pixel(5, 5), kRed);
-    EXPECT_EQ(shot.Pixel(15, 5), kBlack);
+    EXPECT_EQ(shot.Pixel(15, 5), kOpaqueBlack);
 }
 
 TEST(DrawerOpenGLBlitsTest, SharpMagnificationSamplesNearest) {
@@ -123,7 +123,7 @@ TEST(DrawerOpenGLBlitsTest, PatternTilesFromTheTopLeftCorner) {
     EXPECT_EQ(shot.Pixel(19, 13), kRed);
     EXPECT_EQ(shot.Pixel(4, 5), 0xFF0000FFu);
     EXPECT_EQ(shot.Pixel(22, 14), 0xFF0000FFu);
-    EXPECT_EQ(shot.Pixel(23, 14), kBlack);
+    EXPECT_EQ(shot.Pixel(23, 14), kOpaqueBlack);
 }
 
 TEST(DrawerOpenGLBlitsTest, ArcFanCoversTheWedgeOnly) {
@@ -138,8 +138,8 @@ TEST(DrawerOpenGLBlitsTest, ArcFanCoversTheWedgeOnly) {
     EXPECT_EQ(shot.Pixel(2, 2), kRed);  // the left half, from the bottom middle to the top middle
     EXPECT_EQ(shot.Pixel(2, 37), kRed);
     EXPECT_EQ(shot.Pixel(17, 20), kRed);
-    EXPECT_EQ(shot.Pixel(22, 20), kBlack);
-    EXPECT_EQ(shot.Pixel(37, 2), kBlack);
+    EXPECT_EQ(shot.Pixel(22, 20), kOpaqueBlack);
+    EXPECT_EQ(shot.Pixel(37, 2), kOpaqueBlack);
 }
 
 TEST(DrawerOpenGLBlitsTest, RotatedQuarterTurnPutsTheRightEdgeOnTop) {
@@ -159,7 +159,7 @@ TEST(DrawerOpenGLBlitsTest, RotatedQuarterTurnPutsTheRightEdgeOnTop) {
 
 // ---- The same scenes through both drawers ----
 
-struct Scene {
+struct GlBlitScene {
     const char* name;
     int32_t tolerance;
     std::function<void(YDrawer&, const YBitmap&, const YAlphaMask&)> paint;
@@ -170,8 +170,8 @@ TEST(DrawerOpenGLBlitsTest, BothDrawersAgree) {
     REQUIRE_GL(window);
     const YBitmap source = Source(16, 12);
     YAlphaMask mask;
-    FillMask(mask, 16, 12);
-    const Scene scenes[] = {
+    FillGlMask(mask, 16, 12);
+    const GlBlitScene scenes[] = {
         {"BitBlt AlphaBlend", 2,
          [](YDrawer& d, const YBitmap& s, const YAlphaMask&) {
              d.BitBlt({5, 7, 40, 40}, s, {0, 0}, 200, BlendMode::AlphaBlend);
@@ -211,7 +211,7 @@ TEST(DrawerOpenGLBlitsTest, BothDrawersAgree) {
              d.StretchBlt(YPixelRect{4, 4, 51, 39}, s, {0, 0, 15, 11}, 255, BlendMode::AlphaBlend);
          }},
     };
-    for (const Scene& scene : scenes) {
+    for (const GlBlitScene& scene : scenes) {
         YBitmap software, shot;
         PaintBoth(window, 64, 64, software, shot, [&](YDrawer& d) { scene.paint(d, source, mask); });
         const PixelDifference diff = ComparePixels(software, shot);
@@ -293,14 +293,14 @@ TEST(DrawerOpenGLBlitsTest, HeldQuadsDrawWhatQuadsDrawnOneByOneDraw) {
         REQUIRE_GL(window);
         const YBitmap a = Source(16, 12), b = Source(12, 16);
         YAlphaMask mask;
-        FillMask(mask, 16, 12);
+        FillGlMask(mask, 16, 12);
         // Overlapping quads in changing states, with shapes of their own in between.
         auto scene = [&](YDrawerOpenGL& d, bool flushEach) {
             auto step = [&] {
                 if (flushEach) d.Flush();
             };
             YPixelRect whole{0, 0, 63, 63};
-            d.FillRectangle(whole, kBlack, BlendMode::Copy);  // a framebuffer object keeps the last frame
+            d.FillRectangle(whole, kOpaqueBlack, BlendMode::Copy);  // a framebuffer object keeps the last frame
             for (int32_t i = 0; i < 12; ++i) {
                 const YBitmap& s = i % 3 == 2 ? b : a;
                 d.BitBlt({i * 3, i * 2, i * 3 + 15, i * 2 + 15}, s, {0, 0}, static_cast<uint8_t>(120 + i * 10),

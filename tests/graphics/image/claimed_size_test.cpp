@@ -25,8 +25,10 @@ namespace {
 
 constexpr int kClaimed = 8192;  // a side no few-byte file can hold
 
-std::string Le16(int v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
-std::string Le32(uint32_t v) { return Le16(static_cast<int>(v & 0xFFFF)) + Le16(static_cast<int>(v >> 16)); }
+std::string HeaderLe16(int v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
+std::string HeaderLe32(uint32_t v) {
+    return HeaderLe16(static_cast<int>(v & 0xFFFF)) + HeaderLe16(static_cast<int>(v >> 16));
+}
 void PutBe32(std::string& s, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (24 - 8 * i));
 }
@@ -83,9 +85,9 @@ std::string TiffClaiming(int side) {
         uint32_t value;
     } entries[] = {{256, 4, s}, {257, 4, s}, {258, 3, 8},    {259, 3, 1}, {262, 3, 1}, {273, 4, 8 + 2 + 9 * 12 + 4},
                    {277, 3, 1}, {278, 4, s}, {279, 4, s * s}};
-    std::string tiff = std::string("II*\0", 4) + Le32(8) + Le16(9);
-    for (const auto& e : entries) tiff += Le16(e.tag) + Le16(e.type) + Le32(1) + Le32(e.value);
-    return tiff + Le32(0) + std::string(16, '\x55');
+    std::string tiff = std::string("II*\0", 4) + HeaderLe32(8) + HeaderLe16(9);
+    for (const auto& e : entries) tiff += HeaderLe16(e.tag) + HeaderLe16(e.type) + HeaderLe32(1) + HeaderLe32(e.value);
+    return tiff + HeaderLe32(0) + std::string(16, '\x55');
 }
 
 TEST(ClaimedSize, FewBytesClaimingAHugePictureAllocateNothing) {

@@ -11,7 +11,7 @@ using namespace veltrane::test;
 
 namespace {
 
-YBitmap Decode(std::string bytes) { return DecodeWith(&YBitmap::LoadGif, std::move(bytes)); }
+YBitmap DecodeGif(std::string bytes) { return DecodeWith(&YBitmap::LoadGif, std::move(bytes)); }
 
 /// 3 x 9 indices, so that every interlace pass has rows.
 GifSpec Picture() {
@@ -32,7 +32,7 @@ void ExpectIndices(const YBitmap& bitmap, const GifSpec& spec) {
 
 TEST(GifImage, ColourMapsAndLayouts) {
     const GifSpec global = Picture();
-    const YBitmap a = Decode(EncodeGif(global));
+    const YBitmap a = DecodeGif(EncodeGif(global));
     ExpectIndices(a, global);
     EXPECT_EQ(a.Palette()[1], 0xFFFF0000u);
     EXPECT_EQ(a.Palette()[3], 0xFF0000FFu);
@@ -40,29 +40,29 @@ TEST(GifImage, ColourMapsAndLayouts) {
 
     GifSpec local = Picture();
     local.localMap = {0x111111, 0x222222, 0x333333, 0x444444};
-    const YBitmap b = Decode(EncodeGif(local));
+    const YBitmap b = DecodeGif(EncodeGif(local));
     EXPECT_EQ(b.Palette()[2], 0xFF333333u);
 
     GifSpec none = Picture();
     none.globalMap.clear();
-    const YBitmap c = Decode(EncodeGif(none));
+    const YBitmap c = DecodeGif(EncodeGif(none));
     uint32_t cube[256];
     FillColorCubePalette(cube);
     for (int i = 0; i < 256; ++i) EXPECT_EQ(c.Palette()[i], cube[i]);
 
     GifSpec interlaced = Picture();
     interlaced.interlace = true;
-    ExpectIndices(Decode(EncodeGif(interlaced)), interlaced);
+    ExpectIndices(DecodeGif(EncodeGif(interlaced)), interlaced);
 
     GifSpec commented = Picture();
     commented.commentFirst = true;
-    ExpectIndices(Decode(EncodeGif(commented)), commented);
+    ExpectIndices(DecodeGif(EncodeGif(commented)), commented);
 }
 
 TEST(GifImage, TransparentIndexHasNoAlpha) {
     GifSpec spec = Picture();
     spec.transparent = 2;
-    const YBitmap bitmap = Decode(EncodeGif(spec));
+    const YBitmap bitmap = DecodeGif(EncodeGif(spec));
     EXPECT_EQ(bitmap.Palette()[2], 0x0000FF00u);
     EXPECT_EQ(bitmap.Palette()[1], 0xFFFF0000u);
 }
@@ -70,13 +70,13 @@ TEST(GifImage, TransparentIndexHasNoAlpha) {
 TEST(GifImage, RefusedInputs) {
     GifSpec empty = Picture();
     empty.noImage = true;
-    EXPECT_EQ(MessageOf([&] { Decode(EncodeGif(empty)); }), "No images found in the GIF file.");
-    EXPECT_EQ(MessageOf([] { Decode("PNG is not GIF"); }), "Error initiating GIF input.");
+    EXPECT_EQ(MessageOf([&] { DecodeGif(EncodeGif(empty)); }), "No images found in the GIF file.");
+    EXPECT_EQ(MessageOf([] { DecodeGif("PNG is not GIF"); }), "Error initiating GIF input.");
     const std::string whole = EncodeGif(Picture());
-    EXPECT_EQ(MessageOf([&] { Decode(whole.substr(0, whole.size() - 8)); }), "Error loading GIF image data.");
+    EXPECT_EQ(MessageOf([&] { DecodeGif(whole.substr(0, whole.size() - 8)); }), "Error loading GIF image data.");
 
     SetImagePixelLimit(26);
-    EXPECT_EQ(MessageOf([&] { Decode(whole); }), "The GIF image is too large.");
+    EXPECT_EQ(MessageOf([&] { DecodeGif(whole); }), "The GIF image is too large.");
     SetImagePixelLimit(0);
 }
 

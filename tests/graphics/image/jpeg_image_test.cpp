@@ -33,29 +33,29 @@ void ExpectNear(uint32_t pixel, uint32_t r, uint32_t g, uint32_t b) {
     EXPECT_NEAR(static_cast<int>(pixel & 255), static_cast<int>(b), 6);
 }
 
-YBitmap Decode(std::string bytes) { return DecodeWith(&YBitmap::LoadJpeg, std::move(bytes)); }
+YBitmap DecodeJpeg(std::string bytes) { return DecodeWith(&YBitmap::LoadJpeg, std::move(bytes)); }
 
-const std::vector<std::vector<uint8_t>> kColours = {{200, 30, 40}, {20, 180, 60}, {30, 40, 210}, {128, 128, 128}};
+const std::vector<std::vector<uint8_t>> kJpegColours = {{200, 30, 40}, {20, 180, 60}, {30, 40, 210}, {128, 128, 128}};
 
 TEST(JpegImage, ColourGreyAndProgressiveImagesDecode) {
     for (bool progressive : {false, true}) {
-        const YBitmap rgb = Decode(EncodeJpeg(16, 16, 3, JCS_RGB, Quarters(3, kColours), progressive));
+        const YBitmap rgb = DecodeJpeg(EncodeJpeg(16, 16, 3, JCS_RGB, Quarters(3, kJpegColours), progressive));
         ASSERT_EQ(rgb.Size(), (YPixelSize{16, 16}));
         for (int q = 0; q < 4; ++q) {
-            const auto& c = kColours[static_cast<size_t>(q)];
+            const auto& c = kJpegColours[static_cast<size_t>(q)];
             ExpectNear(rgb.Pixel((q % 2) * 8 + 4, (q / 2) * 8 + 4), c[0], c[1], c[2]);
         }
     }
     // Grey images become grey opaque pixels: all three channels from the one sample.
-    const YBitmap grey = Decode(EncodeJpeg(16, 16, 1, JCS_GRAYSCALE, Quarters(1, {{10}, {90}, {170}, {250}}), false));
+    const YBitmap grey = DecodeJpeg(EncodeJpeg(16, 16, 1, JCS_GRAYSCALE, Quarters(1, {{10}, {90}, {170}, {250}}), false));
     ASSERT_FALSE(grey.IsPalette());
     ExpectNear(grey.Pixel(12, 12), 250, 250, 250);
     ExpectNear(grey.Pixel(3, 12), 170, 170, 170);
 }
 
 TEST(JpegImage, TruncatedDataEndsWithTheImageItHas) {
-    const std::string whole = EncodeJpeg(64, 64, 3, JCS_RGB, Quarters(3, kColours, 64), false);
-    const YBitmap cut = Decode(whole.substr(0, whole.size() - 40));
+    const std::string whole = EncodeJpeg(64, 64, 3, JCS_RGB, Quarters(3, kJpegColours, 64), false);
+    const YBitmap cut = DecodeJpeg(whole.substr(0, whole.size() - 40));
     EXPECT_EQ(cut.Size(), (YPixelSize{64, 64}));
     ExpectNear(cut.Pixel(4, 4), 200, 30, 40);
 }
@@ -63,12 +63,12 @@ TEST(JpegImage, TruncatedDataEndsWithTheImageItHas) {
 TEST(JpegImage, RefusedInputs) {
     const std::string cmyk = EncodeJpeg(16, 16, 4, JCS_CMYK,
                                         Quarters(4, {{0, 0, 0, 0}, {9, 9, 9, 9}, {1, 2, 3, 4}, {5, 5, 5, 5}}), false);
-    EXPECT_EQ(MessageOf([&] { Decode(cmyk); }), "Error loading JPEG file - CMYK and YCCK images are not supported.");
-    EXPECT_EQ(MessageOf([] { Decode(""); }), "Error loading JPEG file - Empty input file");
-    EXPECT_EQ(MessageOf([] { Decode("\xFF\xD8\xFF\xE0 not really"); }).rfind("Error loading JPEG file - ", 0), 0u);
+    EXPECT_EQ(MessageOf([&] { DecodeJpeg(cmyk); }), "Error loading JPEG file - CMYK and YCCK images are not supported.");
+    EXPECT_EQ(MessageOf([] { DecodeJpeg(""); }), "Error loading JPEG file - Empty input file");
+    EXPECT_EQ(MessageOf([] { DecodeJpeg("\xFF\xD8\xFF\xE0 not really"); }).rfind("Error loading JPEG file - ", 0), 0u);
 
     SetImagePixelLimit(255);
-    EXPECT_EQ(MessageOf([] { Decode(EncodeJpeg(16, 16, 3, JCS_RGB, Quarters(3, kColours), false)); }),
+    EXPECT_EQ(MessageOf([] { DecodeJpeg(EncodeJpeg(16, 16, 3, JCS_RGB, Quarters(3, kJpegColours), false)); }),
               "The JPEG image is too large.");
     SetImagePixelLimit(0);
 }

@@ -14,7 +14,7 @@ using namespace veltrane::test;
 
 namespace {
 
-uint32_t Bgra(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return a << 24 | r << 16 | g << 8 | b; }
+uint32_t BgraOfRgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return a << 24 | r << 16 | g << 8 | b; }
 
 /// A 5 x 3 picture of the kind: its samples and the colour each pixel should show.
 struct PngCase {
@@ -58,26 +58,26 @@ void Build(const PngCase& c, PngSpec& spec, std::vector<uint32_t>& expected) {
                 const uint16_t v = value(p);
                 spec.samples.push_back(v);
                 const bool hole = c.transparent && v == value(0);
-                expected.push_back(Bgra(eight(v), eight(v), eight(v), hole ? 0 : 255));
+                expected.push_back(BgraOfRgba(eight(v), eight(v), eight(v), hole ? 0 : 255));
                 break;
             }
             case PNG_COLOR_TYPE_GRAY_ALPHA: {
                 const uint16_t v = value(p), a = value(p + 5);
                 spec.samples.insert(spec.samples.end(), {v, a});
-                expected.push_back(Bgra(eight(v), eight(v), eight(v), eight(a)));
+                expected.push_back(BgraOfRgba(eight(v), eight(v), eight(v), eight(a)));
                 break;
             }
             case PNG_COLOR_TYPE_RGB: {
                 const uint16_t r = value(p), g = value(p + 1), b = value(p + 2);
                 spec.samples.insert(spec.samples.end(), {r, g, b});
                 const bool hole = c.transparent && r == value(0) && g == value(1) && b == value(2);
-                expected.push_back(Bgra(eight(r), eight(g), eight(b), hole ? 0 : 255));
+                expected.push_back(BgraOfRgba(eight(r), eight(g), eight(b), hole ? 0 : 255));
                 break;
             }
             default: {
                 const uint16_t r = value(p), g = value(p + 1), b = value(p + 2), a = value(p + 3);
                 spec.samples.insert(spec.samples.end(), {r, g, b, a});
-                expected.push_back(Bgra(eight(r), eight(g), eight(b), eight(a)));
+                expected.push_back(BgraOfRgba(eight(r), eight(g), eight(b), eight(a)));
             }
         }
     }

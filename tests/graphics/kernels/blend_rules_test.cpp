@@ -16,7 +16,7 @@ namespace {
 using M = BlendMode;
 
 uint32_t Bgra(uint32_t b, uint32_t g, uint32_t r, uint32_t a) { return a << 24 | r << 16 | g << 8 | b; }
-uint32_t Grey(uint32_t v, uint32_t a = 255) { return Bgra(v, v, v, a); }
+uint32_t GreyPixel(uint32_t v, uint32_t a = 255) { return Bgra(v, v, v, a); }
 
 TEST(BlendRules, EffectiveAlpha) {
     EXPECT_EQ(blend::CoverageAlpha(255, 255), 255u);
@@ -42,61 +42,61 @@ struct WorkedValue {
 
 TEST(BlendRules, WorkedValues) {
     const WorkedValue cases[] = {
-        {M::AlphaBlend, Grey(255), Grey(255), 128, Grey(254)},
-        {M::AlphaBlend, Grey(0), Grey(255), 128, Grey(127)},
+        {M::AlphaBlend, GreyPixel(255), GreyPixel(255), 128, GreyPixel(254)},
+        {M::AlphaBlend, GreyPixel(0), GreyPixel(255), 128, GreyPixel(127)},
         {M::AlphaBlend, Bgra(1, 2, 3, 77), Bgra(9, 8, 7, 255), 255, Bgra(9, 8, 7, 77)},
         {M::AlphaBlend, Bgra(1, 2, 3, 77), Bgra(9, 8, 7, 255), 0, Bgra(1, 2, 3, 77)},
-        {M::Combine, Grey(127), Grey(255), 255, Grey(254)},
-        {M::Combine, Grey(128), Grey(255), 255, Grey(255)},
-        {M::Combine, Grey(128), Grey(0), 255, Grey(0)},
-        {M::Combine, Grey(255), Grey(0), 255, Grey(254)},
-        {M::Combine, Grey(0), Grey(200), 255, Grey(0)},
-        {M::Combine, Grey(100), Grey(200), 255, Grey(156)},
-        {M::Combine, Grey(200), Grey(100), 255, Grey(188)},
-        {M::Modulate, Grey(100), Grey(200), 255, Grey(78)},
-        {M::Modulate, Grey(255), Grey(255), 255, Grey(255)},
-        {M::Modulate, Grey(0), Grey(255), 255, Grey(0)},
-        {M::Screen, Grey(128), Grey(128), 255, Grey(192)},
-        {M::Screen, Grey(100), Grey(100), 255, Grey(161)},
-        {M::Screen, Grey(0), Grey(0), 255, Grey(0)},
-        {M::Screen, Grey(255), Grey(0), 255, Grey(255)},
-        {M::ModulateScreen, Grey(128), Grey(128), 255, Grey(127)},
-        {M::ScreenModulate, Grey(128), Grey(128), 255, Grey(127)},
-        {M::ModulateScreen, Grey(0), Grey(200), 255, Grey(0)},
-        {M::ScreenModulate, Grey(0), Grey(200), 255, Grey(200)},
-        {M::Color, Grey(90), Bgra(0, 0, 255, 255), 255, Grey(90)},
-        {M::ColorWithSaturation, Grey(200), Bgra(0, 0, 255, 255), 255, Bgra(0, 0, 200, 255)},
+        {M::Combine, GreyPixel(127), GreyPixel(255), 255, GreyPixel(254)},
+        {M::Combine, GreyPixel(128), GreyPixel(255), 255, GreyPixel(255)},
+        {M::Combine, GreyPixel(128), GreyPixel(0), 255, GreyPixel(0)},
+        {M::Combine, GreyPixel(255), GreyPixel(0), 255, GreyPixel(254)},
+        {M::Combine, GreyPixel(0), GreyPixel(200), 255, GreyPixel(0)},
+        {M::Combine, GreyPixel(100), GreyPixel(200), 255, GreyPixel(156)},
+        {M::Combine, GreyPixel(200), GreyPixel(100), 255, GreyPixel(188)},
+        {M::Modulate, GreyPixel(100), GreyPixel(200), 255, GreyPixel(78)},
+        {M::Modulate, GreyPixel(255), GreyPixel(255), 255, GreyPixel(255)},
+        {M::Modulate, GreyPixel(0), GreyPixel(255), 255, GreyPixel(0)},
+        {M::Screen, GreyPixel(128), GreyPixel(128), 255, GreyPixel(192)},
+        {M::Screen, GreyPixel(100), GreyPixel(100), 255, GreyPixel(161)},
+        {M::Screen, GreyPixel(0), GreyPixel(0), 255, GreyPixel(0)},
+        {M::Screen, GreyPixel(255), GreyPixel(0), 255, GreyPixel(255)},
+        {M::ModulateScreen, GreyPixel(128), GreyPixel(128), 255, GreyPixel(127)},
+        {M::ScreenModulate, GreyPixel(128), GreyPixel(128), 255, GreyPixel(127)},
+        {M::ModulateScreen, GreyPixel(0), GreyPixel(200), 255, GreyPixel(0)},
+        {M::ScreenModulate, GreyPixel(0), GreyPixel(200), 255, GreyPixel(200)},
+        {M::Color, GreyPixel(90), Bgra(0, 0, 255, 255), 255, GreyPixel(90)},
+        {M::ColorWithSaturation, GreyPixel(200), Bgra(0, 0, 255, 255), 255, Bgra(0, 0, 200, 255)},
         {M::Copy, Bgra(1, 2, 3, 255), Bgra(40, 50, 60, 255), 0, Bgra(40, 50, 60, 0)},
         {M::Overlay, Bgra(1, 2, 3, 200), Bgra(40, 50, 60, 255), 100, Bgra(16, 20, 25, 255)},
         {M::Overlay, Bgra(1, 2, 3, 0), Bgra(40, 50, 60, 255), 100, Bgra(40, 50, 60, 100)},
         {M::Average, Bgra(1, 2, 3, 0), Bgra(40, 50, 60, 9), 0, Bgra(40, 50, 60, 0)},
         {M::Average, Bgra(100, 100, 100, 255), Bgra(200, 0, 50, 255), 255, Bgra(150, 50, 75, 255)},
         {M::Invert, Bgra(10, 20, 30, 255), Bgra(7, 7, 7, 255), 255, Bgra(245, 235, 225, 255)},
-        {M::Add, Bgra(0, 100, 250, 255), Grey(255), 255, Grey(255)},
-        {M::Subtract, Bgra(0, 100, 250, 255), Grey(50), 128, Bgra(0, 75, 225, 255)},
+        {M::Add, Bgra(0, 100, 250, 255), GreyPixel(255), 255, GreyPixel(255)},
+        {M::Subtract, Bgra(0, 100, 250, 255), GreyPixel(50), 128, Bgra(0, 75, 225, 255)},
         {M::Min, Bgra(10, 200, 30, 255), Bgra(20, 100, 30, 255), 255, Bgra(10, 100, 30, 255)},
         {M::Max, Bgra(10, 200, 30, 255), Bgra(20, 100, 30, 255), 255, Bgra(20, 200, 30, 255)},
-        {M::Lighten, Grey(0), Bgra(30, 10, 0, 255), 255, Grey(30)},
+        {M::Lighten, GreyPixel(0), Bgra(30, 10, 0, 255), 255, GreyPixel(30)},
         {M::Lighten, Bgra(50, 100, 200, 255), Bgra(0, 0, 255, 255), 255, Bgra(63, 127, 255, 255)},
         {M::Lighten, Bgra(0, 50, 100, 255), Bgra(100, 0, 0, 255), 255, Bgra(0, 100, 200, 255)},
-        {M::Lighten, Grey(0), Grey(255), 255, Grey(255)},
-        {M::Darken, Bgra(50, 100, 200, 255), Grey(0), 128, Bgra(18, 36, 72, 255)},
-        {M::Darken, Bgra(50, 100, 200, 255), Grey(0), 255, Grey(0)},
-        {M::Difference, Grey(150), Grey(100), 255, Grey(0)},
-        {M::Difference, Grey(100), Grey(150), 255, Grey(50)},
-        {M::IncContrast, Grey(140), Grey(0), 255, Grey(255)},
-        {M::IncContrast, Grey(127), Grey(0), 255, Grey(127)},
-        {M::IncContrast, Grey(130), Grey(0), 255, Grey(178)},
-        {M::IncContrast, Grey(0), Grey(0), 255, Grey(0)},
-        {M::IncContrast, Bgra(3, 99, 201, 255), Grey(255), 255, Bgra(3, 99, 201, 255)},
-        {M::DecContrast, Bgra(0, 99, 255, 255), Grey(0), 255, Grey(127)},
-        {M::DecContrast, Grey(0), Grey(128), 255, Grey(64)},
-        {M::DecContrast, Bgra(3, 99, 201, 255), Grey(255), 255, Bgra(3, 99, 201, 255)},
-        {M::LightenByContrast, Grey(100), Grey(127), 255, Grey(199)},
-        {M::LightenByContrast, Bgra(0, 9, 200, 255), Grey(255), 255, Grey(255)},
-        {M::DarkenByContrast, Grey(200), Grey(128), 255, Grey(145)},
-        {M::DarkenByContrast, Bgra(0, 9, 200, 255), Grey(0), 255, Grey(0)},
-        {M::DarkenByContrast, Bgra(3, 99, 201, 255), Grey(255), 255, Bgra(3, 99, 201, 255)},
+        {M::Lighten, GreyPixel(0), GreyPixel(255), 255, GreyPixel(255)},
+        {M::Darken, Bgra(50, 100, 200, 255), GreyPixel(0), 128, Bgra(18, 36, 72, 255)},
+        {M::Darken, Bgra(50, 100, 200, 255), GreyPixel(0), 255, GreyPixel(0)},
+        {M::Difference, GreyPixel(150), GreyPixel(100), 255, GreyPixel(0)},
+        {M::Difference, GreyPixel(100), GreyPixel(150), 255, GreyPixel(50)},
+        {M::IncContrast, GreyPixel(140), GreyPixel(0), 255, GreyPixel(255)},
+        {M::IncContrast, GreyPixel(127), GreyPixel(0), 255, GreyPixel(127)},
+        {M::IncContrast, GreyPixel(130), GreyPixel(0), 255, GreyPixel(178)},
+        {M::IncContrast, GreyPixel(0), GreyPixel(0), 255, GreyPixel(0)},
+        {M::IncContrast, Bgra(3, 99, 201, 255), GreyPixel(255), 255, Bgra(3, 99, 201, 255)},
+        {M::DecContrast, Bgra(0, 99, 255, 255), GreyPixel(0), 255, GreyPixel(127)},
+        {M::DecContrast, GreyPixel(0), GreyPixel(128), 255, GreyPixel(64)},
+        {M::DecContrast, Bgra(3, 99, 201, 255), GreyPixel(255), 255, Bgra(3, 99, 201, 255)},
+        {M::LightenByContrast, GreyPixel(100), GreyPixel(127), 255, GreyPixel(199)},
+        {M::LightenByContrast, Bgra(0, 9, 200, 255), GreyPixel(255), 255, GreyPixel(255)},
+        {M::DarkenByContrast, GreyPixel(200), GreyPixel(128), 255, GreyPixel(145)},
+        {M::DarkenByContrast, Bgra(0, 9, 200, 255), GreyPixel(0), 255, GreyPixel(0)},
+        {M::DarkenByContrast, Bgra(3, 99, 201, 255), GreyPixel(255), 255, Bgra(3, 99, 201, 255)},
     };
     for (const WorkedValue& c : cases)
         EXPECT_EQ(rule_check::Apply(c.mode, c.destination, c.source, c.alpha), c.expected)
@@ -163,9 +163,9 @@ TEST(BlendRules, RowsMatchThePixelRule) {
 }
 
 TEST(BlendRules, EveryModeAtAlphaLevels) {
-    const uint32_t destinations[] = {Bgra(10, 128, 250, 255), Bgra(200, 40, 0, 90), Bgra(60, 70, 80, 0), Grey(0),
-                                     Grey(255)};
-    const uint32_t sources[] = {Bgra(0, 128, 255, 255), Bgra(90, 30, 200, 17), Grey(0), Grey(255)};
+    const uint32_t destinations[] = {Bgra(10, 128, 250, 255), Bgra(200, 40, 0, 90), Bgra(60, 70, 80, 0), GreyPixel(0),
+                                     GreyPixel(255)};
+    const uint32_t sources[] = {Bgra(0, 128, 255, 255), Bgra(90, 30, 200, 17), GreyPixel(0), GreyPixel(255)};
     const uint32_t alphas[] = {0, 128, 239, 240, 255};
     for (int32_t m = 1; m < kBlendModeCount; ++m) {
         const auto mode = static_cast<BlendMode>(m);

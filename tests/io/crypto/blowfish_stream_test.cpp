@@ -16,28 +16,28 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using veltrane::test::ExpectYException;
 
-Bytes Pattern(size_t n) {
+Bytes PlainBytes(size_t n) {
     Bytes b(n);
     for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 37 + 11);
     return b;
 }
 
-Bytes Contents(YMemoryStream& m) { return Bytes(m.Data(), m.Data() + m.GetSize()); }
+Bytes WrittenBytes(YMemoryStream& m) { return Bytes(m.Data(), m.Data() + m.GetSize()); }
 
-Bytes Encrypt(const YString& key, const Bytes& plain, size_t piece) {
+Bytes EncryptInPieces(const YString& key, const Bytes& plain, size_t piece) {
     YMemoryStream memory;
     YBlowfishStream stream(&memory);
     stream.SetKeyText(key);
     for (size_t at = 0; at < plain.size(); at += piece)
         stream.Write(plain.data() + at, static_cast<int64_t>(std::min(piece, plain.size() - at)));
     stream.Finish();
-    return Contents(memory);
+    return WrittenBytes(memory);
 }
 
 Bytes SavedKey(YBlowfishStream& stream) {
     YMemoryStream memory;
     stream.SaveKey(memory, false);
-    return Contents(memory);
+    return WrittenBytes(memory);
 }
 
 }  // namespace
@@ -48,14 +48,14 @@ TEST(BlowfishStream, ZeroKeyVectorInLittleEndianHalves) {
     stream.SetKeyText("");  // the all-zero 56-byte key equals the published all-zero key
     const Bytes zeros(8, 0);
     stream.Write(zeros.data(), 8);
-    EXPECT_EQ(Contents(memory), (Bytes{0x45, 0x97, 0xF9, 0x4E, 0x78, 0xDD, 0x98, 0x61}));
+    EXPECT_EQ(WrittenBytes(memory), (Bytes{0x45, 0x97, 0xF9, 0x4E, 0x78, 0xDD, 0x98, 0x61}));
 }
 
 TEST(BlowfishStream, ChainedFormat) {
-    const Bytes plain = Pattern(20);
-    const Bytes whole = Encrypt("k", plain, plain.size());
+    const Bytes plain = PlainBytes(20);
+    const Bytes whole = EncryptInPieces("k", plain, plain.size());
     ASSERT_EQ(whole.size(), 20u);  // as long as the plaintext
-    EXPECT_EQ(Encrypt("k", plain, 3), whole);
+    EXPECT_EQ(EncryptInPieces("k", plain, 3), whole);
 
     // Expected bytes from the bare cipher: C1 = E(P1), C2 = E(P2 ^ C1), tail = P3 ^ P2[0..3].
     uint8_t key[YBlowfishCipher::kKeyBytes] = {'k'};
@@ -75,13 +75,13 @@ TEST(BlowfishStream, ChainedFormat) {
     stream.Write(plain.data(), 16);
     EXPECT_EQ(memory.GetSize(), 16);
     stream.Finish();
-    EXPECT_EQ(Contents(memory), Bytes(whole.begin(), whole.begin() + 16));
+    EXPECT_EQ(WrittenBytes(memory), Bytes(whole.begin(), whole.begin() + 16));
 }
 
 TEST(BlowfishStream, RoundTripsWithEveryTailLength) {
     for (size_t length = 0; length <= 31; ++length) {
-        const Bytes plain = Pattern(length);
-        const Bytes encrypted = Encrypt("round trip", plain, 5);
+        const Bytes plain = PlainBytes(length);
+        const Bytes encrypted = EncryptInPieces("round trip", plain, 5);
         ASSERT_EQ(encrypted.size(), length);
         for (size_t piece : {size_t{1}, size_t{3}, size_t{64}}) {
             YMemoryStream memory;

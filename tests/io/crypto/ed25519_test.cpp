@@ -20,7 +20,7 @@ std::vector<uint8_t> Hex(const std::string& text) {
     return out;
 }
 
-struct Vector {
+struct SignatureVector {
     const char* name;
     const char* publicKey;
     const char* message;
@@ -28,7 +28,7 @@ struct Vector {
 };
 
 // RFC 8032, section 7.1.
-const Vector kVectors[] = {
+const SignatureVector kSignatureVectors[] = {
     {"test1", "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a", "",
      "e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e39701cf9b46b"
      "d25bf5f0595bbe24655141438e7a100b"},
@@ -69,7 +69,7 @@ TEST(Sha512, KnownDigestsInOneCallAndInPieces) {
     ASSERT_EQ(Sha512(nullptr, 0, digest), 1);  // missing data
     const uint8_t abc[] = {'a', 'b', 'c'};
     ASSERT_EQ(Sha512(abc, 3, digest), 0);
-    EXPECT_EQ(std::vector<uint8_t>(digest, digest + 64), Hex(kVectors[3].message));
+    EXPECT_EQ(std::vector<uint8_t>(digest, digest + 64), Hex(kSignatureVectors[3].message));
 
     std::vector<uint8_t> data(1000);
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7 % 251);
@@ -102,11 +102,12 @@ TEST(Sha512, RefusesMissingContextAndCorruptCount) {
 }
 
 TEST(Ed25519, RfcVectorsVerify) {
-    for (const Vector& v : kVectors) EXPECT_EQ(Verify(Hex(v.signature), Hex(v.message), Hex(v.publicKey)), 1) << v.name;
+    for (const SignatureVector& v : kSignatureVectors)
+        EXPECT_EQ(Verify(Hex(v.signature), Hex(v.message), Hex(v.publicKey)), 1) << v.name;
 }
 
 TEST(Ed25519, AnyChangedByteIsRefused) {
-    for (const Vector& v : kVectors) {
+    for (const SignatureVector& v : kSignatureVectors) {
         const auto sig = Hex(v.signature), msg = Hex(v.message), key = Hex(v.publicKey);
         for (size_t i = 0; i < sig.size(); ++i) {
             for (uint8_t flip : {0x01, 0x80}) {
@@ -132,7 +133,7 @@ TEST(Ed25519, AnyChangedByteIsRefused) {
 }
 
 TEST(Ed25519, MalleableScalarsAreRefused) {
-    for (const Vector& v : kVectors) {
+    for (const SignatureVector& v : kSignatureVectors) {
         const auto sig = Hex(v.signature), msg = Hex(v.message), key = Hex(v.publicKey);
         // S + L satisfies the group equation just as S does and stays below 2^253 for these S.
         auto plusL = sig;
@@ -146,9 +147,9 @@ TEST(Ed25519, MalleableScalarsAreRefused) {
             EXPECT_EQ(Verify(bad, msg, key), 0) << v.name << " high bit " << int(high);
         }
     }
-    auto sig = Hex(kVectors[0].signature);
+    auto sig = Hex(kSignatureVectors[0].signature);
     std::copy(kOrderL.begin(), kOrderL.end(), sig.begin() + 32);  // S = L exactly
-    EXPECT_EQ(Verify(sig, {}, Hex(kVectors[0].publicKey)), 0);
+    EXPECT_EQ(Verify(sig, {}, Hex(kSignatureVectors[0].publicKey)), 0);
 }
 
 TEST(Ed25519, NonCanonicalPointsAreRefused) {
@@ -172,7 +173,7 @@ TEST(Ed25519, NonCanonicalPointsAreRefused) {
     EXPECT_EQ(Verify(signature(identity), msg, negativeZeroX), 0);
     EXPECT_EQ(Verify(signature(negativeZeroX), msg, identity), 0);
 
-    const auto v = kVectors[1];
+    const auto v = kSignatureVectors[1];
     EXPECT_EQ(Verify(Hex(v.signature), Hex(v.message), threePlusP), 0);
     EXPECT_EQ(Verify(Hex(v.signature), Hex(v.message), notOnCurve), 0);
     EXPECT_EQ(Verify(signature(identity), msg, notOnCurve), 0);
@@ -233,7 +234,7 @@ TEST(Ed25519, SmallOrderRIsRefused) {
 }
 
 TEST(Ed25519, NullArgumentsGiveZero) {
-    const auto sig = Hex(kVectors[0].signature), key = Hex(kVectors[0].publicKey);
+    const auto sig = Hex(kSignatureVectors[0].signature), key = Hex(kSignatureVectors[0].publicKey);
     EXPECT_EQ(Ed25519Verifier(nullptr, nullptr, 0, key.data()), 0);
     EXPECT_EQ(Ed25519Verifier(sig.data(), nullptr, 0, nullptr), 0);
     EXPECT_EQ(Ed25519Verifier(sig.data(), nullptr, 5, key.data()), 0);

@@ -15,18 +15,18 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using veltrane::test::ExpectYException;
 
-Bytes Pattern(size_t n) {
+Bytes PlainPattern(size_t n) {
     Bytes b(n);
     for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 53 + 1);
     return b;
 }
 
-Bytes Contents(YMemoryStream& m) { return Bytes(m.Data(), m.Data() + m.GetSize()); }
+Bytes StreamBytes(YMemoryStream& m) { return Bytes(m.Data(), m.Data() + m.GetSize()); }
 
-Bytes Encrypt(YPublicKeyStream& keyed, YMemoryStream& out, const Bytes& plain) {
+Bytes EncryptThrough(YPublicKeyStream& keyed, YMemoryStream& out, const Bytes& plain) {
     keyed.Write(plain.data(), static_cast<int64_t>(plain.size()));
     keyed.Finish();
-    return Contents(out);
+    return StreamBytes(out);
 }
 
 Bytes DecryptAll(YPublicKeyStream& keyed) {
@@ -87,8 +87,8 @@ TEST(PublicKeyStream, RoundTripThroughSavedKeys) {
     YMemoryStream cipherText;
     YPublicKeyStream encoder(&cipherText, 1024);
     encoder.LoadKey(publicKey, false);
-    const Bytes plain = Pattern(100);
-    const Bytes encrypted = Encrypt(encoder, cipherText, plain);
+    const Bytes plain = PlainPattern(100);
+    const Bytes encrypted = EncryptThrough(encoder, cipherText, plain);
     ASSERT_EQ(encrypted.size(), 256u);  // two blocks of 128 bytes
 
     cipherText.Seek(0, 0);
@@ -112,8 +112,8 @@ TEST(PublicKeyStream, RoundTripsWithEveryTailLengthAndRandomExponent) {
         YMemoryStream cipherText;
         YPublicKeyStream encoder(&cipherText, 128);
         encoder.LoadKey(publicKey, false);
-        const Bytes plain = Pattern(length);
-        EXPECT_EQ(Encrypt(encoder, cipherText, plain).size(), (length + 7) / 8 * 16);
+        const Bytes plain = PlainPattern(length);
+        EXPECT_EQ(EncryptThrough(encoder, cipherText, plain).size(), (length + 7) / 8 * 16);
         cipherText.Seek(0, 0);
         YPublicKeyStream decoder(&cipherText, 128);
         decoder.LoadKey(privateKey, true);

@@ -17,14 +17,14 @@ namespace {
 using veltrane::test::Ascii;
 using veltrane::test::TempDir;
 
-YString Path(const std::string& ascii) { return YString::FromLatin1(ascii); }
+YString LatinPath(const std::string& ascii) { return YString::FromLatin1(ascii); }
 
 TEST(FileDelete, ReadOnlyFileIsDeleted) {
     TempDir dir;
     const std::string path = dir.File("read-only.txt");
     std::ofstream(path) << "x";
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    YFile::Delete(Path(path));
+    YFile::Delete(LatinPath(path));
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -39,7 +39,7 @@ TEST(FileDelete, FailuresNameThePathAndTheSystemText) {
     };
     for (const Case& c : cases) {
         try {
-            YFile::Delete(Path(c.path));
+            YFile::Delete(LatinPath(c.path));
             ADD_FAILURE() << c.path;
         } catch (const YException& e) {
             EXPECT_EQ(Ascii(e.Message()), "Could not delete file \"" + c.path + "\". " + c.systemText);

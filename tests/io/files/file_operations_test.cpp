@@ -32,11 +32,11 @@ using filetest::Y;
 using veltrane::test::TempDir;
 
 // A tree with dot files, a read-only file and folder entries, and a link to a folder outside.
-struct Tree {
+struct FileTree {
     TempDir temp;
     sfs::path root = temp.Path() / "tree";
     sfs::path outside = temp.Path() / "outside";
-    Tree() {
+    FileTree() {
         WriteFile(root / "a.txt", "a");
         WriteFile(root / ".dot", "d");
         WriteFile(root / "sub" / "deep" / "x.bin", "x");
@@ -124,7 +124,7 @@ TEST(FileOperationsTest, RenameNeverReplaces) {
 }
 
 TEST(FileOperationsTest, WalkIsDepthFirstAndNeverEntersLinks) {
-    Tree t;
+    FileTree t;
     auto visits = Walk(Y(t.root), false);
     ASSERT_FALSE(visits.empty());
     EXPECT_EQ(visits.back(), std::make_pair(t.root.string(), true));
@@ -155,7 +155,7 @@ TEST(FileOperationsTest, WalkIsDepthFirstAndNeverEntersLinks) {
 }
 
 TEST(FileOperationsTest, RemoveTreeRemovesLinksButNotWhatTheyPointTo) {
-    Tree t;
+    FileTree t;
     YFile::RemoveTree(Y(t.root));
     EXPECT_FALSE(sfs::exists(t.root));
     EXPECT_EQ(ReadFile(t.outside / "keep.txt"), "keep");
@@ -274,7 +274,7 @@ TEST(FileOperationsTest, MoveReportsASourceThatCouldNotBeDeleted) {
 }
 
 TEST(FileOperationsTest, MoveTreesMergeAndMoveLinksAsLinks) {
-    Tree t;
+    FileTree t;
     const sfs::path target = t.temp.Path() / "target";
     WriteFile(target / "a.txt", "old a");
     WriteFile(target / "mine.txt", "mine");

@@ -16,11 +16,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-YString Utf16(std::u16string_view s) { return YString::FromUtf16(s); }
+YString Utf16Text(std::u16string_view s) { return YString::FromUtf16(s); }
 
 Bytes ToBytes(const YByteBuffer& b) { return Bytes(b.data, b.data + b.size); }
 
-YByteBuffer Buffer(const Bytes& bytes) {
+YByteBuffer BufferOf(const Bytes& bytes) {
     YByteBuffer b(static_cast<int64_t>(bytes.size()));
     std::copy(bytes.begin(), bytes.end(), b.data);
     return b;
@@ -35,7 +35,7 @@ struct Source {
     YMemoryStream stream;
 };
 
-Bytes Contents(YMemoryStream& stream) { return Bytes(stream.Data(), stream.Data() + stream.GetSize()); }
+Bytes EncodedBytes(YMemoryStream& stream) { return Bytes(stream.Data(), stream.Data() + stream.GetSize()); }
 
 // Reads every line; each entry is the line and the result of ReadLine.
 std::vector<std::pair<YString, bool>> ReadAllLines(const YCodec& codec, const Bytes& bytes, int32_t capacity) {
@@ -55,7 +55,7 @@ TEST(Codec, FindByNameKnowsTheFixedNamesAndEveryCodePageName) {
     EXPECT_EQ(&YCodec::FindByName(YString()), &YCodec::Ascii());
     EXPECT_EQ(&YCodec::FindByName(YString("UTF-8")), &YCodec::Utf8());
     EXPECT_EQ(&YCodec::FindByName(YString("utf8")), &YCodec::Utf8());
-    EXPECT_EQ(&YCodec::FindByName(Utf16(u"utf16")), &YCodec::Utf16());
+    EXPECT_EQ(&YCodec::FindByName(Utf16Text(u"utf16")), &YCodec::Utf16());
     EXPECT_EQ(&YCodec::FindByName(YString("UTF-16")), &YCodec::Utf16());
     EXPECT_EQ(YCodec::FindByName(YString("Windows-1251")).GetName(), YString("windows-1251"));
     EXPECT_EQ(YCodec::FindByName(YString("latin2")).GetName(), YString("ISO-8859-2"));
@@ -84,7 +84,7 @@ TEST(Codec, FindByNameRefusesUnknownNames) {
 TEST(Codec, Utf16HeaderIsCheckedWhenRead) {
     YMemoryStream stream;
     YCodec::Utf16().WriteHeader(stream);
-    EXPECT_EQ(Contents(stream), (Bytes{0xFF, 0xFE}));
+    EXPECT_EQ(EncodedBytes(stream), (Bytes{0xFF, 0xFE}));
     stream.Seek(0, 0);
     YCodec::Utf16().ReadHeader(stream);
 
@@ -128,7 +128,9 @@ TEST(Codec, LinesEndAtLineFeedOrZeroAndDropCarriageReturns) {
     }
     // A unit split across refills of an odd-sized buffer, and a zero unit ending a line.
     EXPECT_EQ(ReadAllLines(YCodec::Utf16(), {0xAC, 0x20, 0x41, 0x00, 0x00, 0x00, 0x42, 0x00}, 3),
-              (std::vector<std::pair<YString, bool>>{{Utf16(u"\u20ACA"), true}, {YString("B"), true}, {YString(), false}}));
+              (std::vector<std::pair<YString, bool>>{{Utf16Text(u"\u20ACA"), true},
+                                                     {YString("B"), true},
+                                                     {YString(), false}}));
 }
 
 TEST(Codec, Utf8LinesDecodeAsTheWholeTextDecoderDoes) {
@@ -137,8 +139,8 @@ TEST(Codec, Utf8LinesDecodeAsTheWholeTextDecoderDoes) {
                          0x43, 0xE2, 0x82};                                                 // cut short
     auto lines = ReadAllLines(YCodec::Utf8(), bytes, 4);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].first, Utf16(u"A\u00E9\U0001F600"));
-    EXPECT_EQ(lines[1].first, Utf16(u"\u0001AB"));  // the interrupting byte is kept
+    EXPECT_EQ(lines[0].first, Utf16Text(u"A\u00E9\U0001F600"));
+    EXPECT_EQ(lines[1].first, Utf16Text(u"\u0001AB"));  // the interrupting byte is kept
     EXPECT_EQ(lines[2].first, YString("C"));
     EXPECT_TRUE(lines[2].second);  // the incomplete sequence is dropped
     EXPECT_FALSE(lines[3].second);
@@ -153,8 +155,9 @@ TEST(Codec, LongLinesMixingAsciiRunsAndSequencesSurviveEveryRefillSize) {
                              "short\r\n" + run + run + "\xC3";
     const Bytes bytes(text.begin(), text.end());
     const std::u16string wide(150, u'x');
-    const std::vector<YString> expected = {Utf16(wide + u"\u00E9" + wide + u"\u20AC"), Utf16(u"ab\tc\U0001F600" + wide),
-                                           YString(), YString("short"), Utf16(wide + wide)};
+    const std::vector<YString> expected = {Utf16Text(wide + u"\u00E9" + wide + u"\u20AC"),
+                                           Utf16Text(u"ab\tc\U0001F600" + wide), YString(), YString("short"),
+                                           Utf16Text(wide + wide)};
     for (int32_t capacity : {1, 2, 3, 4, 5, 7, 64, 1024}) {
         Source source(bytes);
         std::vector<uint8_t> buffer(static_cast<size_t>(capacity));
@@ -174,16 +177,16 @@ TEST(Codec, LongLinesMixingAsciiRunsAndSequencesSurviveEveryRefillSize) {
     YByteSource reader(source.stream, buffer, sizeof buffer);
     YString line;
     ASSERT_TRUE(YCodec::Ascii().ReadLine(reader, line));
-    EXPECT_EQ(line, Utf16(wide + u"\u00E9" + wide));
+    EXPECT_EQ(line, Utf16Text(wide + u"\u00E9" + wide));
 }
 
 TEST(Codec, CodePagesDecodeAndEncodeTheirCharacters) {
     const YCodec& cp1252 = YCodec::FindByName(YString("windows-1252"));
-    EXPECT_EQ(cp1252.Decode(Buffer({0x80})), Utf16(u"\u20AC"));
-    EXPECT_EQ(ToBytes(cp1252.Encode(Utf16(u"\u20AC\u0100x"), false)), (Bytes{0x80, 'x'}));
+    EXPECT_EQ(cp1252.Decode(BufferOf({0x80})), Utf16Text(u"\u20AC"));
+    EXPECT_EQ(ToBytes(cp1252.Encode(Utf16Text(u"\u20AC\u0100x"), false)), (Bytes{0x80, 'x'}));
     EXPECT_EQ(ToBytes(cp1252.Encode(YString("ab"), true)), (Bytes{'a', 'b', 0}));
-    EXPECT_EQ(YCodec::FindByName(YString("KOI8-R")).Decode(Buffer({0xC1})), Utf16(u"\u0430"));
-    EXPECT_EQ(cp1252.Decode(Buffer({'a', 0, 'b'})), YString("a"));
+    EXPECT_EQ(YCodec::FindByName(YString("KOI8-R")).Decode(BufferOf({0xC1})), Utf16Text(u"\u0430"));
+    EXPECT_EQ(cp1252.Decode(BufferOf({'a', 0, 'b'})), YString("a"));
 
     // The code pages that follow older editions of their standards.
     struct {
@@ -194,7 +197,7 @@ TEST(Codec, CodePagesDecodeAndEncodeTheirCharacters) {
                       {"ISO-8859-8", 0xAF, 0x203E}, {"ISO-8859-8", 0xFD, 0xFFFD},  {"hp-roman8", 0x80, 0xFFFD},
                       {"hp-roman8", 0x9F, 0xFFFD},  {"Apple Roman", 0xDB, 0x20AC}, {"KOI8-U", 0xA4, 0x0454}};
     for (auto& d : departures)
-        EXPECT_EQ(YCodec::FindByName(YString(d.name)).Decode(Buffer({d.byte})).CharAt(0), d.character) << d.name;
+        EXPECT_EQ(YCodec::FindByName(YString(d.name)).Decode(BufferOf({d.byte})).CharAt(0), d.character) << d.name;
 }
 
 TEST(Codec, EveryCodePageRoundTripsItsAssignedBytes) {
@@ -205,7 +208,7 @@ TEST(Codec, EveryCodePageRoundTripsItsAssignedBytes) {
             all.push_back(static_cast<uint8_t>(b));
             if (b < 128 || kCodePageTables[i].table[b - 128] != 0xFFFD) assigned.push_back(static_cast<uint8_t>(b));
         }
-        YString text = codec.Decode(Buffer(all));
+        YString text = codec.Decode(BufferOf(all));
         ASSERT_EQ(text.Length(), 255);
         // Unassigned bytes decode to U+FFFD, which no byte stands for when encoding.
         EXPECT_EQ(ToBytes(codec.Encode(text, false)), assigned) << codec.GetName().Length() << " #" << i;
@@ -215,19 +218,19 @@ TEST(Codec, EveryCodePageRoundTripsItsAssignedBytes) {
         YByteSink sink(out, buffer, sizeof buffer);
         codec.WriteText(sink, text);
         sink.Flush();
-        EXPECT_EQ(Contents(out), assigned) << "#" << i;
+        EXPECT_EQ(EncodedBytes(out), assigned) << "#" << i;
     }
 }
 
 TEST(Codec, Utf8AndUtf16RoundTrip) {
-    YString text = Utf16(u"K\u00F6ln \u20AC \U0001F600");
+    YString text = Utf16Text(u"K\u00F6ln \u20AC \U0001F600");
     EXPECT_EQ(YCodec::Utf8().Decode(YCodec::Utf8().Encode(text, true)), text);
     YByteBuffer wide = YCodec::Utf16().Encode(text, true);
     EXPECT_EQ(wide.size, 2 * text.Length() + 2);
     EXPECT_EQ(wide.data[wide.size - 1], 0);
     EXPECT_EQ(wide.data[wide.size - 2], 0);
     EXPECT_EQ(YCodec::Utf16().Decode(wide), text);
-    EXPECT_EQ(YCodec::Utf16().Decode(Buffer({0x41, 0x00, 0x42})), YString("A"));  // odd byte ignored
+    EXPECT_EQ(YCodec::Utf16().Decode(BufferOf({0x41, 0x00, 0x42})), YString("A"));  // odd byte ignored
     EXPECT_EQ(ToBytes(YCodec::Utf16().Encode(YString("\xE9"), false)), (Bytes{0xE9, 0x00}));
 }
 
@@ -236,16 +239,16 @@ TEST(Codec, AsciiEncodeFoldsButWriteTextDoesNot) {
         char16_t c;
         uint8_t encoded;
     } cases[] = {{0x00E9, 0xE9}, {0x0101, 'a'}, {0x4E2D, 0x2D}, {0x0041, 'A'}};
-    for (auto& c : cases) EXPECT_EQ(ToBytes(ToLatin1(Utf16(std::u16string(1, c.c)), false)), Bytes{c.encoded});
+    for (auto& c : cases) EXPECT_EQ(ToBytes(ToLatin1(Utf16Text(std::u16string(1, c.c)), false)), Bytes{c.encoded});
     EXPECT_EQ(ToBytes(YCodec::Ascii().Encode(YString("x\xFF"), true)), (Bytes{'x', 0xFF, 0}));
 
     YMemoryStream out;
     uint8_t buffer[8];
     YByteSink sink(out, buffer, sizeof buffer);
-    YCodec::Ascii().WriteLine(sink, Utf16(u"\u0101\u00E9"));
+    YCodec::Ascii().WriteLine(sink, Utf16Text(u"\u0101\u00E9"));
     sink.Flush();
-    EXPECT_EQ(Contents(out), (Bytes{0x01, 0xE9, '\n'}));
-    EXPECT_EQ(YCodec::Ascii().Decode(Buffer({'h', 0xE9, 0, 'x'})), YString("h\xE9"));
+    EXPECT_EQ(EncodedBytes(out), (Bytes{0x01, 0xE9, '\n'}));
+    EXPECT_EQ(YCodec::Ascii().Decode(BufferOf({'h', 0xE9, 0, 'x'})), YString("h\xE9"));
 }
 
 TEST(Codec, SinkPassesFullBuffersOnAndWritesLargeBlocksDirectly) {
@@ -255,11 +258,11 @@ TEST(Codec, SinkPassesFullBuffersOnAndWritesLargeBlocksDirectly) {
     for (uint8_t b : {1, 2, 3}) sink.PutByte(b);
     EXPECT_EQ(out.GetSize(), 0);
     sink.PutByte(4);  // the buffer held capacity - 1 bytes: they go first
-    EXPECT_EQ(Contents(out), (Bytes{1, 2, 3}));
+    EXPECT_EQ(EncodedBytes(out), (Bytes{1, 2, 3}));
     EXPECT_EQ(sink.fill, 1);
 
     WriteToBuffer(YString("abc"), sink, true);  // 1 + 4 bytes do not stay below 4
-    EXPECT_EQ(Contents(out), (Bytes{1, 2, 3, 4, 'a', 'b', 'c', 0}));
+    EXPECT_EQ(EncodedBytes(out), (Bytes{1, 2, 3, 4, 'a', 'b', 'c', 0}));
     EXPECT_EQ(sink.fill, 0);
 
     YMemoryStream second;
@@ -268,7 +271,7 @@ TEST(Codec, SinkPassesFullBuffersOnAndWritesLargeBlocksDirectly) {
     WriteToBuffer(YString("abc"), roomy, true);  // a borrowed text of 3 bytes with its zero
     EXPECT_EQ(roomy.fill, 4);
     EXPECT_EQ(Bytes(big, big + 4), (Bytes{'a', 'b', 'c', 0}));
-    WriteToBuffer(Utf16(u"\u00E9"), roomy, false);  // other texts as UTF-8
+    WriteToBuffer(Utf16Text(u"\u00E9"), roomy, false);  // other texts as UTF-8
     EXPECT_EQ(Bytes(big + 4, big + 6), (Bytes{0xC3, 0xA9}));
 }
 
@@ -278,7 +281,7 @@ TEST(Codec, Utf8WriteTextGivesTheBytesOfEncodeForEveryBufferSize) {
     // surrogate at the very end; then a borrowed Latin-1 text.
     const std::u16string wide = std::u16string(70, u'a') + u"\u00E9bc\u20AC\U0001F600d" + u'\xD800' + u"ef" + u'\xDC00' +
                                 u"\U0010FE2E\U0010FEE9" + std::u16string(40, u'g') + u'\xD800';
-    for (const YString& text : {Utf16(wide), YString("plain \xE9 latin")}) {
+    for (const YString& text : {Utf16Text(wide), YString("plain \xE9 latin")}) {
         const Bytes expected = ToBytes(YUtf8Codec::Encode(text, false));
         for (int32_t capacity : {1, 2, 5, 1024}) {
             YMemoryStream out;
@@ -286,7 +289,7 @@ TEST(Codec, Utf8WriteTextGivesTheBytesOfEncodeForEveryBufferSize) {
             YByteSink sink(out, buffer.data(), capacity);
             YCodec::Utf8().WriteText(sink, text);
             sink.Flush();
-            EXPECT_EQ(Contents(out), expected) << capacity;
+            EXPECT_EQ(EncodedBytes(out), expected) << capacity;
         }
     }
 }
@@ -302,7 +305,7 @@ TEST(Codec, TheStoringUtf8CodecKeepsRawByteEscapes) {
         YByteSink sink(out, buffer.data(), capacity);
         YCodec::Utf8Stored().WriteText(sink, text);
         sink.Flush();
-        EXPECT_EQ(Contents(out), Bytes(stored.data, stored.data + stored.size)) << capacity;
+        EXPECT_EQ(EncodedBytes(out), Bytes(stored.data, stored.data + stored.size)) << capacity;
     }
     EXPECT_EQ(ToBytes(YCodec::Utf8Stored().Encode(text, false)), Bytes(stored.data, stored.data + stored.size));
     YMemoryStream in;
@@ -321,9 +324,9 @@ TEST(Codec, Utf16WriteTextKeepsUnitsWhole) {
     YMemoryStream out;
     uint8_t buffer[5];
     YByteSink sink(out, buffer, sizeof buffer);
-    YCodec::Utf16().WriteText(sink, Utf16(u"\u20ACab"));
+    YCodec::Utf16().WriteText(sink, Utf16Text(u"\u20ACab"));
     sink.Flush();
-    EXPECT_EQ(Contents(out), (Bytes{0xAC, 0x20, 'a', 0, 'b', 0}));
+    EXPECT_EQ(EncodedBytes(out), (Bytes{0xAC, 0x20, 'a', 0, 'b', 0}));
 }
 
 TEST(Codec, RefillWithoutDataThrows) {

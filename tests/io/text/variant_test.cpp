@@ -19,7 +19,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-YString Utf16(std::u16string_view s) { return YString::FromUtf16(s); }
+YString Utf16Value(std::u16string_view s) { return YString::FromUtf16(s); }
 
 YVariant Int64(int64_t v) {
     YVariant x;
@@ -56,7 +56,7 @@ Bytes Binary(const YVariant& v, int64_t capacity = 1024) {
     return Bytes(out.Data(), out.Data() + out.GetSize());
 }
 
-YByteBuffer Buffer(const Bytes& bytes) {
+YByteBuffer ByteBufferOf(const Bytes& bytes) {
     YByteBuffer b(static_cast<int64_t>(bytes.size()));
     std::copy(bytes.begin(), bytes.end(), b.data);
     return b;
@@ -64,15 +64,15 @@ YByteBuffer Buffer(const Bytes& bytes) {
 
 YVariant ReadBack(const Bytes& bytes, int64_t* end = nullptr) {
     YVariant v;
-    YByteBuffer source = Buffer(bytes);
+    YByteBuffer source = ByteBufferOf(bytes);
     int64_t e = v.Read(source, 0);
     if (end) *end = e;
     return v;
 }
 
-void ExpectThrows(const Bytes& bytes, const char* message) {
+void ExpectReadBackThrows(const Bytes& bytes, const char* message) {
     YVariant v = Text(YString("kept"));
-    YByteBuffer source = Buffer(bytes);
+    YByteBuffer source = ByteBufferOf(bytes);
     try {
         v.Read(source, 0);
         ADD_FAILURE() << "no exception for " << message;
@@ -107,13 +107,13 @@ TEST(Variant, IntegersTakeTheSmallestWidthThatHoldsThem) {
 }
 
 TEST(Variant, TextsAreLatin1WhenTheyCanBeAndUtf8Otherwise) {
-    YVariant latin = Text(Utf16(u"\u00FCber\u00DF"));
+    YVariant latin = Text(Utf16Value(u"\u00FCber\u00DF"));
     EXPECT_EQ(Binary(latin), (Bytes{0x73, 0xFC, 'b', 'e', 'r', 0xDF, 0x00}));
-    EXPECT_EQ(ReadBack(Binary(latin)).ToString(), Utf16(u"\u00FCber\u00DF"));
+    EXPECT_EQ(ReadBack(Binary(latin)).ToString(), Utf16Value(u"\u00FCber\u00DF"));
 
-    YVariant euro = Text(Utf16(u"5\u20AC"));
+    YVariant euro = Text(Utf16Value(u"5\u20AC"));
     EXPECT_EQ(Binary(euro), (Bytes{0x75, 4, 0, 0, 0, '5', 0xE2, 0x82, 0xAC}));
-    EXPECT_EQ(ReadBack(Binary(euro)).ToString(), Utf16(u"5\u20AC"));
+    EXPECT_EQ(ReadBack(Binary(euro)).ToString(), Utf16Value(u"5\u20AC"));
 
     EXPECT_EQ(Binary(YVariant()), (Bytes{0x73, 0x00}));
     EXPECT_EQ(Binary(Text(YString("lit\xE9"))), (Bytes{0x73, 'l', 'i', 't', 0xE9, 0x00}));  // borrowed bytes
@@ -161,17 +161,17 @@ TEST(Variant, BuffersKeepTheirStoredBytesAndPackedFlag) {
 }
 
 TEST(Variant, ReadRefusesUnknownTagsAndValuesOutsideTheSource) {
-    ExpectThrows({0x71}, "Unknown variant type.");
-    ExpectThrows({0x62, 10, 0, 0, 0, 'a'}, "Data range not available.");
-    ExpectThrows({0x62, 0xFF, 0xFF, 0xFF, 0xFF}, "Data range not available.");  // negative size
-    ExpectThrows({0x42, 1, 0, 0, 0, 0, 0, 0, 0x80}, "Data range not available.");
-    ExpectThrows({0x73, 'a', 'b'}, "Data range not available.");  // no zero byte
-    ExpectThrows({0x75, 3, 0, 0, 0, 'a'}, "Data range not available.");
-    ExpectThrows({0x38, 1, 2, 3}, "Data range not available.");
-    ExpectThrows({}, "Data range not available.");
+    ExpectReadBackThrows({0x71}, "Unknown variant type.");
+    ExpectReadBackThrows({0x62, 10, 0, 0, 0, 'a'}, "Data range not available.");
+    ExpectReadBackThrows({0x62, 0xFF, 0xFF, 0xFF, 0xFF}, "Data range not available.");  // negative size
+    ExpectReadBackThrows({0x42, 1, 0, 0, 0, 0, 0, 0, 0x80}, "Data range not available.");
+    ExpectReadBackThrows({0x73, 'a', 'b'}, "Data range not available.");  // no zero byte
+    ExpectReadBackThrows({0x75, 3, 0, 0, 0, 'a'}, "Data range not available.");
+    ExpectReadBackThrows({0x38, 1, 2, 3}, "Data range not available.");
+    ExpectReadBackThrows({}, "Data range not available.");
 
     YVariant v;
-    YByteBuffer source = Buffer({0x31, 5, 0x31, 6});
+    YByteBuffer source = ByteBufferOf({0x31, 5, 0x31, 6});
     EXPECT_EQ(v.Read(source, 2), 4);
     EXPECT_EQ(v.ToInt(), 6);
     EXPECT_THROW(v.Read(source, 4), YException);
@@ -240,7 +240,7 @@ TEST(Variant, TextToIntegerReadsOnlyALeadingSignAndDigits) {
     EXPECT_FALSE(Text(YString("0")).ToBool());
     EXPECT_EQ(Text(YString("99999999999999999999")).ToInt64(), INT64_MAX);
     EXPECT_EQ(Text(YString("-9223372036854775808")).ToInt64(), INT64_MIN);
-    EXPECT_EQ(Text(Utf16(u"-12")).ToInt16(), -12);
+    EXPECT_EQ(Text(Utf16Value(u"-12")).ToInt16(), -12);
 }
 
 TEST(Variant, FloatingPointRoundsHalfToEvenAndSaturates) {
@@ -268,7 +268,7 @@ TEST(Variant, FloatingPointRoundsHalfToEvenAndSaturates) {
 }
 
 TEST(Variant, TextToDoubleAcceptsADecimalComma) {
-    for (const YString& t : {YString("1,5"), YString("1.5"), Utf16(u"1,5"), Utf16(u" 1.5x")})
+    for (const YString& t : {YString("1,5"), YString("1.5"), Utf16Value(u"1,5"), Utf16Value(u" 1.5x")})
         EXPECT_EQ(Text(t).ToDouble(), 1.5);
     EXPECT_EQ(Text(YString("abc")).ToDouble(), 0.0);
     EXPECT_EQ(Text(YString("0,25")).ToFloat(), 0.25f);
@@ -291,7 +291,7 @@ TEST(Variant, CompareByKind) {
     three.SetInt8(3);
     EXPECT_EQ(three.Compare(Double(3.0)), 0);
     EXPECT_LT(Int32(10).Compare(Text(YString("9"))), 0);  // compared as the texts 10 and 9
-    EXPECT_EQ(Text(Utf16(u"\u00C9cole")).Compare(Text(YString("Ecole"))), 0);
+    EXPECT_EQ(Text(Utf16Value(u"\u00C9cole")).Compare(Text(YString("Ecole"))), 0);
     EXPECT_NE(Text(YString("ecole")).Compare(Text(YString("Ecole"))), 0);  // case counts
 
     YVariant ab, abc, abd;
@@ -311,7 +311,7 @@ TEST(Variant, EmptinessClearAndAppend) {
     EXPECT_FALSE(Int32(0).IsEmpty());
 
     v.AppendText(YString("ab"));
-    v.AppendText(Utf16(u"\u20AC"));
+    v.AppendText(Utf16Value(u"\u20AC"));
     for (int i = 0; i < 30; ++i) v.AppendText(YString("c"));  // past the inline room
     EXPECT_EQ(v.Text().Length(), 33);
     EXPECT_EQ(v.ToString().CharAt(2), u'\u20AC');

@@ -18,9 +18,7 @@ namespace {
 
 namespace sfs = std::filesystem;
 
-using filetest::MessageOf;
 using filetest::S;
-using filetest::WriteFile;
 
 sfs::path ProgramFiles() { return S(GetSystemFolder(kSystemFolderProgramFiles)); }
 
@@ -61,7 +59,7 @@ void SeedRegistry() {
     for (size_t at; (at = text.find("@PF@")) != std::string::npos;) text.replace(at, 4, pf);
     const sfs::path file = veltrane::platform::RegistryFilePath();
     const sfs::path temporary = file.string() + "." + std::to_string(getpid());
-    WriteFile(temporary, text);
+    filetest::WriteFile(temporary, text);
     sfs::rename(temporary, file);
 }
 
@@ -70,7 +68,7 @@ struct Installation {
     sfs::path folder;
     Installation(const sfs::path& where, bool marker) : folder(where) {
         sfs::create_directories(folder);
-        if (marker) WriteFile(folder / "setup.state", "");
+        if (marker) filetest::WriteFile(folder / "setup.state", "");
     }
     ~Installation() { sfs::remove_all(folder); }
 };
@@ -85,13 +83,13 @@ TEST(RegistryKeyTest, ReadsTheValueKindsAsText) {
     EXPECT_EQ(key.GetValueText("Negative"), YString("-2"));
     EXPECT_EQ(key.GetValueText("Big"), YString("12345678901234"));
     EXPECT_EQ(key.GetValueText("Blob"), YString(""));
-    EXPECT_EQ(MessageOf([&] { key.GetValueText("Missing"); }), "Cannot get registry value Missing.");
-    EXPECT_EQ(MessageOf([&] { key.Open("Nothing"); }), "Cannot open registry key Nothing.");
+    EXPECT_EQ(filetest::MessageOf([&] { key.GetValueText("Missing"); }), "Cannot get registry value Missing.");
+    EXPECT_EQ(filetest::MessageOf([&] { key.Open("Nothing"); }), "Cannot open registry key Nothing.");
     EXPECT_EQ(key.GetValueText("Big"), YString("12345678901234"));  // the old key is kept
     key.Close();
-    EXPECT_EQ(MessageOf([&] { key.GetValueText("Big"); }), "Cannot get registry value Big.");
+    EXPECT_EQ(filetest::MessageOf([&] { key.GetValueText("Big"); }), "Cannot get registry value Big.");
     RegistryKey other;
-    EXPECT_EQ(MessageOf([&] { other.Open(RegistryKey::Root::CurrentUser, "software"); }),
+    EXPECT_EQ(filetest::MessageOf([&] { other.Open(RegistryKey::Root::CurrentUser, "software"); }),
               "Cannot open registry key software.");
 }
 
@@ -118,8 +116,8 @@ TEST(InstalledSoftwareTest, FindsTheFolderThatHoldsTheMarker) {
         EXPECT_EQ(S(YFile::GetSoftwareInstallationPath("Synth")), third.folder.string());
     }
     const std::string notFound = "Software installation has not been found. Please use the newest installer.";
-    EXPECT_EQ(MessageOf([] { YFile::GetSoftwareInstallationPath("Corvanta Stale"); }), notFound);
-    EXPECT_EQ(MessageOf([] { YFile::GetSoftwareInstallationPath("Unknown"); }), notFound);
+    EXPECT_EQ(filetest::MessageOf([] { YFile::GetSoftwareInstallationPath("Corvanta Stale"); }), notFound);
+    EXPECT_EQ(filetest::MessageOf([] { YFile::GetSoftwareInstallationPath("Unknown"); }), notFound);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ using namespace xmltest;
 
 namespace {
 
-YHashedName Name(const char* text) {
+YHashedName IndexAttributeName(const char* text) {
     YHashedName name;
     name.Set(YString(text));
     return name;
@@ -35,7 +35,7 @@ std::string Library(const std::string& index, const std::string& data) {
 }
 
 
-std::string ReadAll(YStream& stream) {
+std::string ReadInSmallBlocks(YStream& stream) {
     std::string out;
     char block[7];  // small reads cross the inflater's blocks
     for (int64_t got; (got = stream.Read(block, sizeof block)) > 0;) out.append(block, static_cast<size_t>(got));
@@ -54,10 +54,10 @@ std::string Index(std::initializer_list<Entry> entries) {
     YXmlNode* resources = root.AddChild(YString("resources"));
     for (const Entry& e : entries) {
         YXmlNode* r = resources->AddChild(Text(std::string("resource") + e.id));
-        r->SetAttribute(Name("id"), V(e.id));
-        r->SetAttribute(Name("offset"), V(e.offset));
-        r->SetAttribute(Name("size"), V(e.size));
-        if (e.compressed >= 0) r->SetAttribute(Name("compressed"), V(e.compressed));
+        r->SetAttribute(IndexAttributeName("id"), V(e.id));
+        r->SetAttribute(IndexAttributeName("offset"), V(e.offset));
+        r->SetAttribute(IndexAttributeName("size"), V(e.size));
+        if (e.compressed >= 0) r->SetAttribute(IndexAttributeName("compressed"), V(e.compressed));
     }
     return Ybx(root);
 }
@@ -67,11 +67,11 @@ std::string Index(std::initializer_list<Entry> entries) {
 TEST(ResourceLibrary, PackIndexIsSeventyOneBytes) {
     YXmlNode root(YString("solution"));
     YXmlNode* r = root.AddChild(YString("resources"))->AddChild(YString("resource"));
-    r->SetAttribute(Name("id"), V("ystyle"));
+    r->SetAttribute(IndexAttributeName("id"), V("ystyle"));
     YVariant offset;
     offset.SetInt8(0);
-    r->SetAttribute(Name("offset"), offset);
-    r->SetAttribute(Name("size"), V(int32_t{2398766}));
+    r->SetAttribute(IndexAttributeName("offset"), offset);
+    r->SetAttribute(IndexAttributeName("size"), V(int32_t{2398766}));
     const std::string index = Ybx(root);
     ASSERT_EQ(index.size(), 71u);
     EXPECT_EQ(index, std::string("\0YBXXsolution\0Xresources\0Xresource\0Aid\0systyle\0Aoffset\0"
@@ -108,7 +108,7 @@ TEST(ResourceLibrary, ResourcesReadPlainAndCompressed) {
         ASSERT_EQ(library.Count(), 3);
         EXPECT_EQ(library.IsDataBorrowed(), fromMemory);
         EXPECT_TRUE(library.HasResource(YString("ONE")));
-        EXPECT_EQ(ReadAll(library.GetResource(YString("one")).GetStream()), "first!");
+        EXPECT_EQ(ReadInSmallBlocks(library.GetResource(YString("one")).GetStream()), "first!");
         EXPECT_EQ(Contents(library.GetResource(YString("one")).GetMemoryStream()), "first!");
 
         YResource& two = library.GetResource(YString("Two"));
@@ -116,9 +116,9 @@ TEST(ResourceLibrary, ResourcesReadPlainAndCompressed) {
         char head[8];
         ASSERT_EQ(s.Read(head, 8), 8);
         EXPECT_EQ(&two.GetStream(), &s);  // the same stream, restarted
-        EXPECT_EQ(ReadAll(s), "inflated bytes of the second resource");
+        EXPECT_EQ(ReadInSmallBlocks(s), "inflated bytes of the second resource");
         EXPECT_EQ(MessageOf([&] { two.GetMemoryStream(); }), "Attempt to attach compressed resource using memory-stream.");
-        EXPECT_EQ(ReadAll(library.GetResource(YString("empty")).GetStream()), "");
+        EXPECT_EQ(ReadInSmallBlocks(library.GetResource(YString("empty")).GetStream()), "");
 
         EXPECT_FALSE(library.HasResource(YString("three")));
         EXPECT_EQ(MessageOf([&] { library.GetResource(YString("three")); }), "Cannot find requested resource (three).");
@@ -139,8 +139,8 @@ TEST(ResourceLibrary, SaveAndLoadAgain) {
     YResourceLibrary copy;
     copy.Load(again);
     ASSERT_EQ(copy.Count(), 2);
-    EXPECT_EQ(ReadAll(copy.GetResource(YString("a")).GetStream()), "ABC");
-    EXPECT_EQ(ReadAll(copy.GetResource(YString("b")).GetStream()), "xy");
+    EXPECT_EQ(ReadInSmallBlocks(copy.GetResource(YString("a")).GetStream()), "ABC");
+    EXPECT_EQ(ReadInSmallBlocks(copy.GetResource(YString("b")).GetStream()), "xy");
     EXPECT_EQ(copy.At(0).Element()->Name(), YString("resourcea"));
 
     // Loading forgets what the library held before.
@@ -179,12 +179,12 @@ TEST(ResourceLibrary, DamagedLibrariesAreRefused) {
     YXmlNode root(YString("r"));
     YXmlNode* resources = root.AddChild(YString("resources"));
     YXmlNode* first = resources->AddChild(YString("resource"));
-    first->SetAttribute(Name("id"), V("ok"));
-    first->SetAttribute(Name("offset"), V(int32_t{0}));
-    first->SetAttribute(Name("size"), V(int32_t{1}));
+    first->SetAttribute(IndexAttributeName("id"), V("ok"));
+    first->SetAttribute(IndexAttributeName("offset"), V(int32_t{0}));
+    first->SetAttribute(IndexAttributeName("size"), V(int32_t{1}));
     YXmlNode* second = resources->AddChild(YString("resource"));
-    second->SetAttribute(Name("id"), V("bad"));
-    second->SetAttribute(Name("size"), V(int32_t{1}));
+    second->SetAttribute(IndexAttributeName("id"), V("bad"));
+    second->SetAttribute(IndexAttributeName("size"), V(int32_t{1}));
     YMemoryStream stream;
     Fill(stream, Library(Ybx(root), "z"));
     YResourceLibrary library;

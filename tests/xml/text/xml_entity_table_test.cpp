@@ -9,25 +9,25 @@ using namespace veltrane;
 
 namespace {
 
-YString Text(const std::string& utf8) { return YUtf8Codec::Decode(utf8.data(), static_cast<int64_t>(utf8.size())); }
+YString TextOfUtf8(const std::string& utf8) { return YUtf8Codec::Decode(utf8.data(), static_cast<int64_t>(utf8.size())); }
 
-std::string Utf8(const YString& text) {
+std::string Utf8OfText(const YString& text) {
     YByteBuffer bytes = YUtf8Codec::Encode(text, false);
     return std::string(reinterpret_cast<const char*>(bytes.data), static_cast<size_t>(bytes.size));
 }
 
 TEST(XmlEntityTable, EscapeAndDecodeAgree) {
-    const YString raw = Text("a&b<c>d'e\"f\ng\th\xC3\xA9");
+    const YString raw = TextOfUtf8("a&b<c>d'e\"f\ng\th\xC3\xA9");
     YXmlEntityTable mapped;
     mapped.BuildEscapeMap();
     const YString escaped = mapped.Escape(raw);
-    EXPECT_EQ(Utf8(escaped), "a&amp;b&lt;c&gt;d&apos;e&quot;f&#10;g\th\xC3\xA9");
+    EXPECT_EQ(Utf8OfText(escaped), "a&amp;b&lt;c&gt;d&apos;e&quot;f&#10;g\th\xC3\xA9");
     const YXmlEntityTable passes;  // no map: one replacement pass per entry
-    EXPECT_EQ(Utf8(passes.Escape(raw)), Utf8(escaped));
-    EXPECT_EQ(Utf8(EscapeXmlText(raw)), Utf8(escaped));
-    EXPECT_EQ(Utf8(mapped.Decode(escaped)), Utf8(raw));
+    EXPECT_EQ(Utf8OfText(passes.Escape(raw)), Utf8OfText(escaped));
+    EXPECT_EQ(Utf8OfText(EscapeXmlText(raw)), Utf8OfText(escaped));
+    EXPECT_EQ(Utf8OfText(mapped.Decode(escaped)), Utf8OfText(raw));
     // An escaped ampersand followed by "lt;" is decoded once only.
-    EXPECT_EQ(Utf8(mapped.Decode(Text("&amp;lt;"))), "&lt;");
+    EXPECT_EQ(Utf8OfText(mapped.Decode(TextOfUtf8("&amp;lt;"))), "&lt;");
 }
 
 TEST(XmlEntityTable, DecodeMatchesNamesIgnoringCaseAndAccents) {
@@ -42,7 +42,7 @@ TEST(XmlEntityTable, DecodeMatchesNamesIgnoringCaseAndAccents) {
         {"&amp &#100; &#x41; &nbsp; &", "&amp &#100; &#x41; &nbsp; &"},
         {"a&&lt;b&lt", "a&<b&lt"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Utf8(table.Decode(Text(c.in))), c.out) << c.in;
+    for (const Case& c : cases) EXPECT_EQ(Utf8OfText(table.Decode(TextOfUtf8(c.in))), c.out) << c.in;
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ std::string Describe(const YXmlNode& node) {
     return out;
 }
 
-YHashedName Name(const char* text) {
+YHashedName AttributeName(const char* text) {
     YHashedName name;
     name.Set(YString(text));
     return name;
@@ -69,17 +69,17 @@ YHashedName OwnName(const std::string& text) {
 // A document with every kind of value, nesting, repeated names and non-Latin-1 text.
 void BuildSample(YXmlNode& root) {
     root.SetName(YString("settings"));
-    root.SetAttribute(Name("version"), V(int32_t{17}));
-    root.SetAttribute(Name("title"), V(Text("Gr\xc3\xbc\xc3\x9f \xd0\x96")));
+    root.SetAttribute(AttributeName("version"), V(int32_t{17}));
+    root.SetAttribute(AttributeName("title"), V(Text("Gr\xc3\xbc\xc3\x9f \xd0\x96")));
     YXmlNode* list = root.AddChild(YString("presets"));
     for (int i = 0; i < 3; ++i) {
         YXmlNode* preset = list->AddChild(YString("preset"));
-        preset->SetAttribute(Name("name"), V(Text("P" + std::to_string(i))));
-        preset->SetAttribute(Name("gain"), V(0.25 * i));
+        preset->SetAttribute(AttributeName("name"), V(Text("P" + std::to_string(i))));
+        preset->SetAttribute(AttributeName("gain"), V(0.25 * i));
         preset->Value().SetText(YString("body"));
     }
     YXmlNode* big = root.AddChild(YString("big"));
-    big->SetAttribute(Name("n"), V(int64_t{5000000000}));
+    big->SetAttribute(AttributeName("n"), V(int64_t{5000000000}));
     big->Value().SetInt32(-70000);
 }
 
@@ -94,7 +94,7 @@ TEST(Ybx, ByteExactRecords) {
     EXPECT_EQ(SaveBytes(nested, false), std::string("\0YBXXa\0Xb\0Xc\0//~", 16));
 
     YXmlNode values(YString("v"));
-    values.SetAttribute(Name("n"), V(int32_t{300}));
+    values.SetAttribute(AttributeName("n"), V(int32_t{300}));
     values.AddChild(YString("e"))->Value().SetText(YString());
     values.AddChild(YString("z"))->Value().SetInt32(0);
     EXPECT_EQ(SaveBytes(values, false), std::string("\0YBXXv\0An\0"
@@ -104,15 +104,15 @@ TEST(Ybx, ByteExactRecords) {
 
     YXmlNode back;
     LoadBytes(back, SaveBytes(values, false));
-    const YVariant& n = back.GetRequiredAttribute(Name("n"));
+    const YVariant& n = back.GetRequiredAttribute(AttributeName("n"));
     EXPECT_EQ(n.GetKind(), YVariant::kInt16);
     EXPECT_EQ(n.ToInt(), 300);
 }
 
 TEST(Ybx, TextsChooseLatin1OrUtf8) {
     YXmlNode root(YString("t"));
-    root.SetAttribute(Name("a"), V(Text("\xc3\xbc")));  // u with diaeresis: one byte
-    root.SetAttribute(Name("b"), V(Text("\xd0\x96")));  // above 255: UTF-8 with a count
+    root.SetAttribute(AttributeName("a"), V(Text("\xc3\xbc")));  // u with diaeresis: one byte
+    root.SetAttribute(AttributeName("b"), V(Text("\xd0\x96")));  // above 255: UTF-8 with a count
     EXPECT_EQ(SaveBytes(root, false), std::string("\0YBXXt\0Aa\0s\xfc\0"
                                                   "Ab\0u\x02\0\0\0\xd0\x96~",
                                                   24));
@@ -155,8 +155,10 @@ TEST(Ybx, EveryFormLoadsToTheSameTree) {
     YXmlNode fromYbx, fromText;
     LoadBytes(fromYbx, forms[1]);
     LoadBytes(fromText, forms[2]);
-    EXPECT_EQ(fromYbx.GetRequiredSubItem(YString("big"))->GetRequiredAttribute(Name("n")).GetKind(), YVariant::kInt64);
-    EXPECT_EQ(fromText.GetRequiredSubItem(YString("big"))->GetRequiredAttribute(Name("n")).GetKind(), YVariant::kText);
+    EXPECT_EQ(fromYbx.GetRequiredSubItem(YString("big"))->GetRequiredAttribute(AttributeName("n")).GetKind(),
+              YVariant::kInt64);
+    EXPECT_EQ(fromText.GetRequiredSubItem(YString("big"))->GetRequiredAttribute(AttributeName("n")).GetKind(),
+              YVariant::kText);
 }
 
 TEST(Ybx, BuffersSurviveAndAttributeNamesLoseBlanks) {
@@ -190,7 +192,7 @@ TEST(Ybx, NamesOfEveryLengthLoadBack) {
             while (name.Length() < length) name.AppendChar(static_cast<char16_t>(u'a' + name.Length() % 26));
             YXmlNode* child = root.AddChild(name);
             child->Attributes().Append(YXmlAttribute::Create(name, V(int32_t{length})));
-            child->SetAttribute(Name("k"), V("v"));
+            child->SetAttribute(AttributeName("k"), V("v"));
         }
     }
     // More distinct names than the reader keeps at once, each seen again further on.
@@ -208,7 +210,7 @@ TEST(Ybx, NamesOfEveryLengthLoadBack) {
     EXPECT_EQ(Describe(back), expected);
     // Loaded names carry the hash that look-ups use.
     YXmlNode* child = back.FirstChild();
-    for (int i = 0; i < 20; ++i, child = child->NextSibling()) EXPECT_TRUE(child->HasAttribute(Name("k"))) << i;
+    for (int i = 0; i < 20; ++i, child = child->NextSibling()) EXPECT_TRUE(child->HasAttribute(AttributeName("k"))) << i;
     for (int i = 0; i < 300; ++i, child = child->NextSibling())
         EXPECT_TRUE(child->HasAttribute(OwnName("attribute" + std::to_string(i % 100)))) << i;
 }
