@@ -26,7 +26,7 @@ public:
     int Open(const std::string& nativePath) override { return veltrane::platform::OpenWithDesktop(nativePath); }
 };
 DesktopLauncher g_desktop;
-std::atomic<PageLauncher*> g_launcher{&g_desktop};
+std::atomic<PageLauncher*> g_pageLauncher{&g_desktop};
 std::atomic<DocumentationProgressFactory*> g_progress{nullptr};
 
 void AppendEscaped(std::string& out, const YString& text) {
@@ -103,7 +103,7 @@ YString SectionTitle(YControl& control, const YString& text) {
     return caption.IsEmpty() ? control.Name() : caption;
 }
 
-bool IsEmptyNode(const YXmlNode& node) { return node.Attributes().Count() == 0 && node.FirstChild() == nullptr; }
+bool IsEmptyHelpNode(const YXmlNode& node) { return node.Attributes().Count() == 0 && node.FirstChild() == nullptr; }
 
 // The help of each control below `control`, in tree order; a help container's node already holds
 // its children's.
@@ -113,7 +113,7 @@ void WriteControlsHelp(YControl& control, DocumentationWriter& writer) {
         if (writer.depth == 0 && writer.progress != nullptr) writer.progress->AddProgress(0, 1.0, false);
         YXmlNode help(YString("help"));
         child->GetHelp(help);
-        if (!IsEmptyNode(help)) {
+        if (!IsEmptyHelpNode(help)) {
             writer.Html("<div class=\"item\"><h6>");
             writer.Paragraph(SectionTitle(*child, YString()));
             writer.Html("</h6>");
@@ -135,7 +135,7 @@ void RunDocumentationHooks(YControl& control, DocumentationWriter& writer) {
 }  // namespace
 
 void SetDocumentationProgressFactory(DocumentationProgressFactory* factory) { g_progress.store(factory); }
-void SetPageLauncher(PageLauncher* launcher) { g_launcher.store(launcher != nullptr ? launcher : &g_desktop); }
+void SetPageLauncher(PageLauncher* launcher) { g_pageLauncher.store(launcher != nullptr ? launcher : &g_desktop); }
 
 void DocumentationWriter::Heading(const YString& title, int32_t level) {
     const int32_t n = std::clamp(depth + level + 1, 1, 6);
@@ -237,7 +237,7 @@ bool DocumentationGenerator::OpenPage(const YString& path) {
         if (part.empty() || part == "." || part == "..") return false;
         at = end + 1;
     }
-    return g_launcher.load()->Open(native) == 0;
+    return g_pageLauncher.load()->Open(native) == 0;
 }
 
 }  // namespace veltrane::inline gui

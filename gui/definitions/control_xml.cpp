@@ -22,16 +22,16 @@ namespace veltrane::inline gui {
 namespace {
 
 /// The attribute's value when the element has it (left in the element's attribute cache).
-YVariant* Find(YXmlNode& element, const char* name) {
+YVariant* FindCachedAttribute(YXmlNode& element, const char* name) {
     return element.HasAttribute(YHashedName::FromLiteral(name)) ? &element.GetAttribute() : nullptr;
 }
 
 void ReadFlag(YXmlNode& element, const char* name, bool& flag) {
-    if (YVariant* value = Find(element, name)) flag = value->ToBool();
+    if (YVariant* value = FindCachedAttribute(element, name)) flag = value->ToBool();
 }
 
-void ReadInt(YXmlNode& element, const char* name, int32_t& number) {
-    if (YVariant* value = Find(element, name)) number = value->ToInt();
+void ReadIntAttribute(YXmlNode& element, const char* name, int32_t& number) {
+    if (YVariant* value = FindCachedAttribute(element, name)) number = value->ToInt();
 }
 
 /// A keyword's index; an empty text and names that are not in the table give `missing`, and an
@@ -61,56 +61,57 @@ void SetFlag(YXmlNode& node, const char* name, bool on) {
 void YControl::ReadXml(YXmlNode& element) {
     YString id;
     SetName(element.GetAttributeText(id, YHashedName::FromLiteral("id"), Name()));
-    if (YVariant* value = Find(element, "visible")) SetVisible(value->ToBool());
-    if (YVariant* value = Find(element, "controltype"))
+    if (YVariant* value = FindCachedAttribute(element, "visible")) SetVisible(value->ToBool());
+    if (YVariant* value = FindCachedAttribute(element, "controltype"))
         SetContentType(Keyword(ControlTypeNames(), value->ToString(), kWindow, 0));
-    if (YVariant* value = Find(element, "enabled")) SetEnabled(value->ToBool());
+    if (YVariant* value = FindCachedAttribute(element, "enabled")) SetEnabled(value->ToBool());
     ReadFlag(element, "tabstop", tabStop);
-    if (YVariant* value = Find(element, "font")) SetFont(Keyword(FontNames(), value->ToString(), 0, 1));
-    if (YVariant* value = Find(element, "colorize")) {
+    if (YVariant* value = FindCachedAttribute(element, "font")) SetFont(Keyword(FontNames(), value->ToString(), 0, 1));
+    if (YVariant* value = FindCachedAttribute(element, "colorize")) {
         uint32_t colour = 0;
         ColorFromHexText(reinterpret_cast<uint8_t*>(&colour), value->ToString());
         SetColorizeColor(colour);
     }
     YPixelPoint position = ParentOffset();
-    const bool hasX = Find(element, "posx") != nullptr;
+    const bool hasX = FindCachedAttribute(element, "posx") != nullptr;
     if (hasX) position.x = element.GetAttribute().ToInt();
-    const bool hasY = Find(element, "posy") != nullptr;
+    const bool hasY = FindCachedAttribute(element, "posy") != nullptr;
     if (hasY) position.y = element.GetAttribute().ToInt();
     if (hasX || hasY) SetPosition(position.x, position.y);
     YPixelSize size{Width(), Height()};
-    const bool hasW = Find(element, "sizex") != nullptr;
+    const bool hasW = FindCachedAttribute(element, "sizex") != nullptr;
     if (hasW) size.width = element.GetAttribute().ToInt();
-    const bool hasH = Find(element, "sizey") != nullptr;
+    const bool hasH = FindCachedAttribute(element, "sizey") != nullptr;
     if (hasH) size.height = element.GetAttribute().ToInt();
     if (hasW || hasH) SetSize(size.width, size.height);
-    ReadInt(element, "minclientsizex", minClientSizeX);
-    ReadInt(element, "minclientsizey", minClientSizeY);
-    if (YVariant* value = Find(element, "autodetectminimalsize")) autoMinimalWidth = autoMinimalHeight = value->ToBool();
+    ReadIntAttribute(element, "minclientsizex", minClientSizeX);
+    ReadIntAttribute(element, "minclientsizey", minClientSizeY);
+    if (YVariant* value = FindCachedAttribute(element, "autodetectminimalsize"))
+        autoMinimalWidth = autoMinimalHeight = value->ToBool();
     ReadFlag(element, "overlaycontrol", overlayControl);
-    if (YVariant* value = Find(element, "plastic")) plasticX = plasticY = value->ToBool();
+    if (YVariant* value = FindCachedAttribute(element, "plastic")) plasticX = plasticY = value->ToBool();
     ReadFlag(element, "plasticadaptsize", plasticAdaptSize);
     ReadFlag(element, "collapsable", collapsible);
-    if (YVariant* value = Find(element, "collapsed")) SetCollapsed(value->ToBool());
-    ReadInt(element, "layoutratiox", layoutRatioX);
-    ReadInt(element, "layoutratioy", layoutRatioY);
-    ReadInt(element, "layoutborderx", layoutBorderX);
-    ReadInt(element, "layoutbordery", layoutBorderY);
-    if (YVariant* value = Find(element, "clientlayout")) {
+    if (YVariant* value = FindCachedAttribute(element, "collapsed")) SetCollapsed(value->ToBool());
+    ReadIntAttribute(element, "layoutratiox", layoutRatioX);
+    ReadIntAttribute(element, "layoutratioy", layoutRatioY);
+    ReadIntAttribute(element, "layoutborderx", layoutBorderX);
+    ReadIntAttribute(element, "layoutbordery", layoutBorderY);
+    if (YVariant* value = FindCachedAttribute(element, "clientlayout")) {
         if (value->ToInt() != 0 && Parent() != nullptr && Parent()->ClientControl() != this)
             Parent()->SetClientControl(this);
     }
-    if (YVariant* value = Find(element, "layoutplacement"))
+    if (YVariant* value = FindCachedAttribute(element, "layoutplacement"))
         layoutPlacement = Keyword(PlacementNames(), value->ToString(), 0, 1);
     ReadFlag(element, "layoutsaveratiox", keepRatioX);
     ReadFlag(element, "layoutsaveratioy", keepRatioY);
-    if (YVariant* value = Find(element, "caption")) SetCaption(value->ToString(), 2);
-    if (YVariant* value = Find(element, "captiontype"))
+    if (YVariant* value = FindCachedAttribute(element, "caption")) SetCaption(value->ToString(), 2);
+    if (YVariant* value = FindCachedAttribute(element, "captiontype"))
         SetCaptionType(Keyword(CaptionTypeNames(), value->ToString(), 0, 1));
     // A missing "showhelp" counts as 1; 0 never clears the marker.
-    YVariant* showHelp = Find(element, "showhelp");
+    YVariant* showHelp = FindCachedAttribute(element, "showhelp");
     if (showHelp == nullptr || showHelp->ToInt() != 0) helpMarker = true;
-    if (YVariant* value = Find(element, "help")) {
+    if (YVariant* value = FindCachedAttribute(element, "help")) {
         const YString help = value->ToString();
         SetHelp(help);
         if (!help.IsEmpty()) helpMarker = true;

@@ -12,8 +12,6 @@
 
 namespace veltrane::inline gui {
 
-using namespace layout;
-
 namespace {
 [[noreturn]] void BadTarget() { throw YException("Invalid target for corner layout.", YException::kGeneral); }
 }  // namespace
@@ -40,7 +38,7 @@ void YCornerLayout::ReadChildXml(YControl& control, YXmlNode& element) {
     const int32_t target = name.IsEmpty() ? -1 : CornerTargetNames().Find(name);
     if (target < 0) BadTarget();
     AddControl(control, target);
-    if (target >= kLeft) ReadInt(element, "space", control.layoutData);
+    if (target >= kLeft) layout::ReadInt(element, "space", control.layoutData);
 }
 
 void YCornerLayout::AddControl(YControl&) {}
@@ -65,7 +63,9 @@ void YCornerLayout::Remove(YControl& control) {
     }
 }
 
-bool YCornerLayout::CornerShown(int32_t index) const { return corners_[index] != nullptr && Shown(*corners_[index]); }
+bool YCornerLayout::CornerShown(int32_t index) const {
+    return corners_[index] != nullptr && layout::Shown(*corners_[index]);
+}
 
 YCornerLayout::Frame YCornerLayout::MeasureFrame() {
     Frame frame;
@@ -94,10 +94,10 @@ YCornerLayout::Frame YCornerLayout::MeasureFrame() {
 
 YPixelRect YCornerLayout::Arrange(YControl& owner, const YPixelRect& area) {
     const Frame f = MeasureFrame();
-    const int32_t gap = controls_.empty() ? std::max(0, layoutSpace) : Gap(*this);
+    const int32_t gap = controls_.empty() ? std::max(0, layoutSpace) : layout::Gap(*this);
     const int64_t L = area.left, T = area.top, R = area.right, B = area.bottom;
     const auto rect = [](int64_t l, int64_t t, int64_t r, int64_t b) {
-        return YPixelRect{Clamp32(l), Clamp32(t), Clamp32(r), Clamp32(b)};
+        return YPixelRect{layout::Clamp32(l), layout::Clamp32(t), layout::Clamp32(r), layout::Clamp32(b)};
     };
     if (CornerShown(kCorner0)) corners_[kCorner0]->PlaceInRect(rect(L, T, L + f.leftW - 1, T + f.topH - 1));
     if (CornerShown(kCorner1)) corners_[kCorner1]->PlaceInRect(rect(R - f.rightW + 1, T, R, T + f.topH - 1));
@@ -120,17 +120,17 @@ YPixelRect YCornerLayout::Arrange(YControl& owner, const YPixelRect& area) {
 
 void YCornerLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure&) {
     const Frame f = MeasureFrame();
-    const int32_t gap = controls_.empty() ? std::max(0, layoutSpace) : Gap(*this);
+    const int32_t gap = controls_.empty() ? std::max(0, layoutSpace) : layout::Gap(*this);
     const int32_t s0 = CornerShown(kCorner0), s1 = CornerShown(kCorner1);
     const int32_t s2 = CornerShown(kCorner2), s3 = CornerShown(kCorner3);
     const int64_t horizontalGaps = std::max(s1 + s3, s0 + s2);
     const int64_t verticalGaps = std::max(s0 + s1, s2 + s3);
     const int64_t addW = horizontalGaps * gap + f.leftW + f.rightW;
     const int64_t addH = verticalGaps * gap + f.topH + f.bottomH;
-    acc.usedW = Clamp32(acc.usedW + addW);
-    acc.usedH = Clamp32(acc.usedH + addH);
-    acc.restMinW = std::max(Clamp32(std::max<int64_t>(0, acc.restMinW - addW)), f.edgeMinW);
-    acc.restMinH = std::max(Clamp32(std::max<int64_t>(0, acc.restMinH - addH)), f.edgeMinH);
+    acc.usedW = layout::Clamp32(acc.usedW + addW);
+    acc.usedH = layout::Clamp32(acc.usedH + addH);
+    acc.restMinW = std::max(layout::Clamp32(std::max<int64_t>(0, acc.restMinW - addW)), f.edgeMinW);
+    acc.restMinH = std::max(layout::Clamp32(std::max<int64_t>(0, acc.restMinH - addH)), f.edgeMinH);
     acc.gapLeft = acc.gapTop = acc.gapRight = acc.gapBottom = 0;
 }
 

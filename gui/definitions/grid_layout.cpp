@@ -7,8 +7,6 @@
 
 namespace veltrane::inline gui {
 
-using namespace layout;
-
 namespace {
 
 // Spans are 16-bit; a grid has no more columns than a span can cover, so that a definition
@@ -22,7 +20,7 @@ int32_t ToSpan(int32_t n) { return std::clamp(n, 1, kMaxSpan); }
 int32_t FixedExtent(const YControl& control, int32_t axis) {
     const YPixelSize size = control.CurrentSize();
     const int32_t current = axis == 0 ? size.width : size.height;
-    if (control.IsCollapsed() || Plastic(control)) return current;
+    if (control.IsCollapsed() || layout::Plastic(control)) return current;
     return std::max(current, axis == 0 ? control.MinWidth() : control.MinHeight());
 }
 
@@ -47,18 +45,18 @@ YControl* YGridLayout::Cell(int32_t row, int32_t column) const {
 void YGridLayout::ReadXml(YXmlNode& element) {
     YLayout::ReadXml(element);
     int32_t columns = 0;
-    if (ReadInt(element, "columns", columns)) {
+    if (layout::ReadInt(element, "columns", columns)) {
         columns_ = ToSpan(columns);
         cells_.assign(rows_.size() * static_cast<size_t>(columns_), nullptr);
         cursorRow_ = cursorColumn_ = 0;
     }
-    ReadBool(element, "verticalfill", verticalFill);
+    layout::ReadBool(element, "verticalfill", verticalFill);
 }
 
 void YGridLayout::ReadChildXml(YControl& control, YXmlNode& element) {
     int32_t span = 0;
-    if (ReadInt(element, "hspan", span)) SetCellSpan(control, span, true);
-    if (ReadInt(element, "vspan", span)) SetSpans(control, ColumnSpan(control), span);
+    if (layout::ReadInt(element, "hspan", span)) SetCellSpan(control, span, true);
+    if (layout::ReadInt(element, "vspan", span)) SetSpans(control, ColumnSpan(control), span);
 }
 
 void YGridLayout::AddRow() {
@@ -112,7 +110,7 @@ std::vector<YGridLayout::Placed> YGridLayout::Counting() const {
             const size_t ahead = static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c) + 8;
             if (ahead < cells && cells_[ahead] != nullptr) YControl::PrefetchLayoutData(cells_[ahead]);
             YControl* control = Cell(r, c);
-            if (control == nullptr || !Shown(*control)) continue;
+            if (control == nullptr || !layout::Shown(*control)) continue;
             const int32_t span = std::min(std::max(1, ColumnSpan(*control)), columns_ - c);
             const int32_t rowSpan = std::min(std::max(1, RowSpan(*control)), rows - r);
             placed.push_back({control, r, c, span, rowSpan});
@@ -127,16 +125,17 @@ void YGridLayout::FitPlasticRows(const std::vector<Placed>& cells, const std::ve
     }
     for (const Placed& p : cells) {
         Row& row = rows_[static_cast<size_t>(p.row)];
-        if (!row.allPlastic || p.rowSpan > 1 || !Plastic(*p.control)) continue;
-        row.height = std::max(row.height, PlasticExtent(*p.control, 0, Clamp32(widths[static_cast<size_t>(p.column)])));
+        if (!row.allPlastic || p.rowSpan > 1 || !layout::Plastic(*p.control)) continue;
+        row.height = std::max(row.height, layout::PlasticExtent(*p.control, 0,
+                                                                layout::Clamp32(widths[static_cast<size_t>(p.column)])));
     }
 }
 
 void YGridLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure& measure) {
     const std::vector<Placed> cells = Counting();
     if (cells.empty()) return;
-    const int32_t gapR = Gap(*this, 4);
-    const int32_t gapC = Gap(*this, 5);
+    const int32_t gapR = layout::Gap(*this, 4);
+    const int32_t gapC = layout::Gap(*this, 5);
     const size_t n = static_cast<size_t>(columns_);
 
     // 1. Row heights and all-plastic flags.
@@ -144,7 +143,7 @@ void YGridLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure&
     for (const Placed& p : cells) {
         if (p.rowSpan > 1) continue;
         Row& row = rows_[static_cast<size_t>(p.row)];
-        if (!Plastic(*p.control)) row.allPlastic = false;
+        if (!layout::Plastic(*p.control)) row.allPlastic = false;
         row.height = std::max(row.height, measure.height(*p.control));
     }
     // 2. Single-column minima and ratios.
@@ -155,11 +154,11 @@ void YGridLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure&
         const Row& row = rows_[static_cast<size_t>(p.row)];
         if (row.allPlastic || p.span != 1) continue;
         const size_t c = static_cast<size_t>(p.column);
-        if (Plastic(*p.control)) {
-            colMin[c] = std::max<int64_t>(colMin[c], PlasticExtent(*p.control, 1, row.height));
+        if (layout::Plastic(*p.control)) {
+            colMin[c] = std::max<int64_t>(colMin[c], layout::PlasticExtent(*p.control, 1, row.height));
         } else {
             colMin[c] = std::max<int64_t>(colMin[c], measure.width(*p.control));
-            colRatio[c] = std::max<int64_t>(colRatio[c], RatioX(*p.control));
+            colRatio[c] = std::max<int64_t>(colRatio[c], layout::RatioX(*p.control));
         }
     }
     // 3. Spanning controls, narrowest spans first, then column by column and row by row.
@@ -189,7 +188,8 @@ void YGridLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure&
                         }
                         for (int32_t j = c; j < c + s; ++j) {
                             const size_t i = static_cast<size_t>(j);
-                            if (colRatio[i] > 0) colMin[i] = std::max<int64_t>(colMin[i], MulDiv(colRatio[i], w, ratios));
+                            if (colRatio[i] > 0)
+                                colMin[i] = std::max<int64_t>(colMin[i], layout::MulDiv(colRatio[i], w, ratios));
                         }
                     }
                     break;
@@ -201,13 +201,13 @@ void YGridLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure&
                 if (total == 0) {
                     colMin[static_cast<size_t>(c)] = w;
                     colRatio[static_cast<size_t>(c)] = std::max<int64_t>(colRatio[static_cast<size_t>(c)],
-                                                                         RatioX(*p.control));
+                                                                         layout::RatioX(*p.control));
                 } else {
                     int64_t excess = w - total, remaining = total;
                     for (int32_t k = c; k < c + s && remaining > 0; ++k) {
                         const size_t i = static_cast<size_t>(k);
                         const int64_t old = colMin[i];
-                        const int64_t part = MulDiv(old, excess, remaining);
+                        const int64_t part = layout::MulDiv(old, excess, remaining);
                         colMin[i] = old + part;
                         remaining -= old;
                         excess -= part;
@@ -223,10 +223,10 @@ void YGridLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure&
     if (ratioTotal > 0) {
         int64_t need = 0;
         for (size_t i = 0; i < n; ++i) {
-            if (colRatio[i] > 0) need = std::max<int64_t>(need, MulDiv(colMin[i], ratioTotal, colRatio[i]));
+            if (colRatio[i] > 0) need = std::max<int64_t>(need, layout::MulDiv(colMin[i], ratioTotal, colRatio[i]));
         }
         for (size_t i = 0; i < n; ++i) {
-            if (colRatio[i] > 0) colMin[i] = MulDiv(colRatio[i], need, ratioTotal);
+            if (colRatio[i] > 0) colMin[i] = layout::MulDiv(colRatio[i], need, ratioTotal);
         }
     }
     // 5. All-plastic rows from the column widths.
@@ -245,8 +245,8 @@ void YGridLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure&
     }
     height = std::max<int64_t>(0, height - gapR);
     // 7. A strip at the top.
-    TakeStrip(Clamp32(height), gapR, acc.usedH, acc.restMinH, acc.gapTop, acc.gapLeft, acc.gapRight);
-    acc.restMinW = std::max(acc.restMinW, Clamp32(width));
+    layout::TakeStrip(layout::Clamp32(height), gapR, acc.usedH, acc.restMinH, acc.gapTop, acc.gapLeft, acc.gapRight);
+    acc.restMinW = std::max(acc.restMinW, layout::Clamp32(width));
 }
 
 void YGridLayout::EvenOut(std::vector<bool>& used, std::vector<int64_t>& colRatio) {
@@ -261,8 +261,8 @@ void YGridLayout::EvenOut(std::vector<bool>& used, std::vector<int64_t>& colRati
 YPixelRect YGridLayout::Arrange(YControl&, const YPixelRect& area) {
     const std::vector<Placed> cells = Counting();
     if (cells.empty()) return area;
-    const int32_t gapR = Gap(*this, 4);
-    const int32_t gapC = Gap(*this, 5);
+    const int32_t gapR = layout::Gap(*this, 4);
+    const int32_t gapC = layout::Gap(*this, 5);
     const size_t n = static_cast<size_t>(columns_);
 
     // 1. Column widths and ratios from the single-column controls; columns in use.
@@ -272,8 +272,9 @@ YPixelRect YGridLayout::Arrange(YControl&, const YPixelRect& area) {
         const Row& row = rows_[static_cast<size_t>(p.row)];
         if (row.allPlastic || p.span != 1) continue;
         const size_t c = static_cast<size_t>(p.column);
-        if (Plastic(*p.control)) colW[c] = std::max<int64_t>(colW[c], PlasticExtent(*p.control, 1, row.height));
-        else if (RatioX(*p.control) > 0) colRatio[c] = std::max<int64_t>(colRatio[c], RatioX(*p.control));
+        if (layout::Plastic(*p.control))
+            colW[c] = std::max<int64_t>(colW[c], layout::PlasticExtent(*p.control, 1, row.height));
+        else if (layout::RatioX(*p.control) > 0) colRatio[c] = std::max<int64_t>(colRatio[c], layout::RatioX(*p.control));
         else
             colW[c] = std::max<int64_t>(colW[c],
                                         int64_t{FixedExtent(*p.control, 0)} + 2 * int64_t{p.control->effectiveBorderX});
@@ -288,8 +289,9 @@ YPixelRect YGridLayout::Arrange(YControl&, const YPixelRect& area) {
     {
         for (const Placed& p : spanning) {
             const int32_t c = p.column, s = p.span;
-            int64_t w = Plastic(*p.control) ? PlasticExtent(*p.control, 1, rows_[static_cast<size_t>(p.row)].height)
-                                            : p.control->MinWidth();
+            int64_t w = layout::Plastic(*p.control)
+                            ? layout::PlasticExtent(*p.control, 1, rows_[static_cast<size_t>(p.row)].height)
+                            : p.control->MinWidth();
             int64_t total = 0, largest = 0, ratios = 0;
             for (int32_t k = c; k < c + s; ++k) {
                 const size_t i = static_cast<size_t>(k);
@@ -297,7 +299,7 @@ YPixelRect YGridLayout::Arrange(YControl&, const YPixelRect& area) {
                 largest = std::max(largest, colRatio[i]);
                 ratios += colRatio[i];
             }
-            const int32_t d = RatioX(*p.control);
+            const int32_t d = layout::RatioX(*p.control);
             if (d < 1) {
                 if (total >= w) continue;
                 if (largest < 1) {
@@ -310,7 +312,7 @@ YPixelRect YGridLayout::Arrange(YControl&, const YPixelRect& area) {
                     }
                     for (int32_t k = c; k < c + s; ++k) {
                         const size_t i = static_cast<size_t>(k);
-                        if (colRatio[i] > 0) colW[i] = std::max<int64_t>(colW[i], MulDiv(w, colRatio[i], ratios));
+                        if (colRatio[i] > 0) colW[i] = std::max<int64_t>(colW[i], layout::MulDiv(w, colRatio[i], ratios));
                     }
                 }
             } else if (largest < d) {
@@ -328,9 +330,10 @@ YPixelRect YGridLayout::Arrange(YControl&, const YPixelRect& area) {
     for (const Placed& p : cells) {
         if (p.rowSpan > 1) continue;
         Row& row = rows_[static_cast<size_t>(p.row)];
-        if (!Plastic(*p.control)) row.allPlastic = false;
-        row.height = std::max(row.height, Clamp32(2 * int64_t{p.control->effectiveBorderY} + FixedExtent(*p.control, 1)));
-        row.ratio = std::max(row.ratio, RatioY(*p.control));
+        if (!layout::Plastic(*p.control)) row.allPlastic = false;
+        row.height = std::max(row.height,
+                              layout::Clamp32(2 * int64_t{p.control->effectiveBorderY} + FixedExtent(*p.control, 1)));
+        row.ratio = std::max(row.ratio, layout::RatioY(*p.control));
     }
     // 4. Vertical fill: ratio rows share the area's height.
     if (verticalFill && !rows_.empty()) {
@@ -344,7 +347,7 @@ YPixelRect YGridLayout::Arrange(YControl&, const YPixelRect& area) {
         h -= std::max<int64_t>(0, sized - 1) * gapR;
         for (Row& row : rows_) {
             if (row.ratio <= 0) continue;
-            const int32_t height = MulDiv(h, row.ratio, ratioSum);
+            const int32_t height = layout::MulDiv(h, row.ratio, ratioSum);
             row.height = height;
             h -= height;
             ratioSum -= row.ratio;
@@ -361,7 +364,7 @@ YPixelRect YGridLayout::Arrange(YControl&, const YPixelRect& area) {
     }
     for (size_t i = 0; i < n; ++i) {
         if (colRatio[i] <= 0) continue;
-        const int64_t share = MulDiv(w, colRatio[i], ratioSum);
+        const int64_t share = layout::MulDiv(w, colRatio[i], ratioSum);
         colW[i] = std::max(share, colW[i]);
         w -= share;
         ratioSum -= colRatio[i];
@@ -389,22 +392,23 @@ YPixelRect YGridLayout::Arrange(YControl&, const YPixelRect& area) {
             for (int32_t k = r; k < r + p.rowSpan; ++k) bottom += rows_[static_cast<size_t>(k)].height;
             const int64_t left = p.column == 0 ? area.left : end[static_cast<size_t>(p.column - 1)];
             const int64_t right = end[static_cast<size_t>(p.column + p.span - 1)] - gapC - 1;
-            p.control->PlaceInRect({Clamp32(left), Clamp32(y), Clamp32(right), Clamp32(bottom)});
+            p.control->PlaceInRect(
+                {layout::Clamp32(left), layout::Clamp32(y), layout::Clamp32(right), layout::Clamp32(bottom)});
         }
         y += int64_t{height} + gapR;
     }
     YPixelRect rest = area;
-    rest.top = Clamp32(y);
+    rest.top = layout::Clamp32(y);
     return rest;
 }
 
 uint8_t YGridLayout::GetResizableAxes() {
     uint8_t axes = 0;
     for (YControl* control : cells_) {
-        if (control == nullptr || !Shown(*control)) continue;
-        const uint8_t resizable = ResizableAxes(*control);
-        if (RatioX(*control) > 0) axes |= resizable & 1;
-        if (verticalFill && RatioY(*control) > 0) axes |= resizable & 2;
+        if (control == nullptr || !layout::Shown(*control)) continue;
+        const uint8_t resizable = layout::ResizableAxes(*control);
+        if (layout::RatioX(*control) > 0) axes |= resizable & 1;
+        if (verticalFill && layout::RatioY(*control) > 0) axes |= resizable & 2;
     }
     return axes;
 }

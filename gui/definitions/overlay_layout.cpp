@@ -7,8 +7,6 @@
 
 namespace veltrane::inline gui {
 
-using namespace layout;
-
 namespace {
 
 void MeasurePages(const std::vector<YControl*>& pages, LayoutAccumulators& acc, const SizeMeasure& measure) {
@@ -16,7 +14,7 @@ void MeasurePages(const std::vector<YControl*>& pages, LayoutAccumulators& acc, 
     for (YControl* page : pages) hMax = std::max(hMax, measure.height(*page));
     int32_t wMax = 0;
     for (YControl* page : pages)
-        wMax = std::max(wMax, Plastic(*page) ? PlasticExtent(*page, 1, hMax) : measure.width(*page));
+        wMax = std::max(wMax, layout::Plastic(*page) ? layout::PlasticExtent(*page, 1, hMax) : measure.width(*page));
     acc.restMinW = std::max(acc.restMinW, wMax);
     acc.restMinH = std::max(acc.restMinH, hMax);
     acc.gapLeft = acc.gapTop = acc.gapRight = acc.gapBottom = 0;
@@ -26,9 +24,9 @@ void MeasurePages(const std::vector<YControl*>& pages, LayoutAccumulators& acc, 
 
 YPixelRect YOverlayLayout::Arrange(YControl&, const YPixelRect& area) {
     for (YControl* control : controls_) {
-        if (!Shown(*control)) continue;
+        if (!layout::Shown(*control)) continue;
         control->PlaceInRect(area);
-        return EmptyArea();
+        return layout::EmptyArea();
     }
     return area;
 }
@@ -36,14 +34,14 @@ YPixelRect YOverlayLayout::Arrange(YControl&, const YPixelRect& area) {
 void YOverlayLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure& measure) {
     std::vector<YControl*> pages;
     for (YControl* control : controls_) {
-        if (includeHidden || Shown(*control)) pages.push_back(control);
+        if (includeHidden || layout::Shown(*control)) pages.push_back(control);
     }
     MeasurePages(pages, acc, measure);
 }
 
 uint8_t YOverlayLayout::GetResizableAxes() {
     uint8_t axes = 0;
-    for (YControl* control : controls_) axes |= ResizableAxes(*control);
+    for (YControl* control : controls_) axes |= layout::ResizableAxes(*control);
     return axes;
 }
 
@@ -54,7 +52,7 @@ void YFillLayout::Measure(YControl& owner, LayoutAccumulators& acc, const SizeMe
     }
     std::vector<YControl*> pages;
     for (YControl* control : controls_) {
-        if (Shown(*control)) {
+        if (layout::Shown(*control)) {
             pages.push_back(control);
             break;
         }

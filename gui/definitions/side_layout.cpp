@@ -9,19 +9,18 @@
 
 namespace veltrane::inline gui {
 
-using namespace layout;
-
 namespace {
 
 [[noreturn]] void BadDirection() { throw YException("Invalid side-layout direction.", YException::kGeneral); }
 
 int32_t ShownCount(const std::vector<YControl*>& controls) {
-    return static_cast<int32_t>(std::count_if(controls.begin(), controls.end(), [](YControl* c) { return Shown(*c); }));
+    return static_cast<int32_t>(
+        std::count_if(controls.begin(), controls.end(), [](YControl* c) { return layout::Shown(*c); }));
 }
 
 YControl* OnlyShown(const std::vector<YControl*>& controls) {
     for (YControl* control : controls) {
-        if (Shown(*control)) return control;
+        if (layout::Shown(*control)) return control;
     }
     return nullptr;
 }
@@ -32,7 +31,7 @@ int32_t Largest(const std::vector<YControl*>& controls, int32_t (*extent)(const 
     int32_t largest = 0;
     any = false;
     for (YControl* control : controls) {
-        if (!Shown(*control)) continue;
+        if (!layout::Shown(*control)) continue;
         largest = any ? std::max(largest, extent(*control)) : extent(*control);
         any = true;
     }
@@ -41,14 +40,14 @@ int32_t Largest(const std::vector<YControl*>& controls, int32_t (*extent)(const 
 
 bool AnyKeepsRatio(const std::vector<YControl*>& controls) {
     return std::any_of(controls.begin(), controls.end(),
-                       [](YControl* c) { return Shown(*c) && (c->keepRatioX || c->keepRatioY); });
+                       [](YControl* c) { return layout::Shown(*c) && (c->keepRatioX || c->keepRatioY); });
 }
 
 /// The single plastic, shown control of a layout that holds exactly one control, else null.
 YControl* SinglePlastic(const std::vector<YControl*>& controls) {
     if (controls.size() != 1) return nullptr;
     YControl* control = controls.front();
-    return Shown(*control) && Plastic(*control) ? control : nullptr;
+    return layout::Shown(*control) && layout::Plastic(*control) ? control : nullptr;
 }
 
 }  // namespace
@@ -61,14 +60,14 @@ LineSums YSideLayout::SumLine(int32_t across, const SizeMeasure& measure, int32_
     for (size_t i = 0; i < controls_.size(); ++i) {
         if (i + 8 < controls_.size()) YControl::PrefetchLayoutData(controls_[i + 8]);
         YControl* control = controls_[i];
-        if (!Shown(*control)) continue;
+        if (!layout::Shown(*control)) continue;
         ++sums.count;
-        const int32_t ratio = vertical ? RatioY(*control) : RatioX(*control);
-        if (Plastic(*control)) {
+        const int32_t ratio = vertical ? layout::RatioY(*control) : layout::RatioX(*control);
+        if (layout::Plastic(*control)) {
             // The extent along the line follows from the line's thickness.
             const int32_t border = vertical ? control->effectiveBorderX : control->effectiveBorderY;
-            const int32_t length = PlasticExtent(*control, vertical ? 0 : 1,
-                                                 Clamp32(int64_t{across} - 2 * int64_t{border}));
+            const int32_t length = layout::PlasticExtent(*control, vertical ? 0 : 1,
+                                                         layout::Clamp32(int64_t{across} - 2 * int64_t{border}));
             if (vertical) control->SetSize(control->Width(), length);
             else control->SetSize(length, control->Height());
             (ratio != 0 ? plasticRatio : plasticFixed) += length;
@@ -81,10 +80,10 @@ LineSums YSideLayout::SumLine(int32_t across, const SizeMeasure& measure, int32_
         }
         fixed += int64_t{gap} + control->layoutData;
     }
-    sums.ratioSum = Clamp32(ratioSum);
-    sums.fixed = Clamp32(fixed);
-    sums.plasticRatio = Clamp32(plasticRatio);
-    sums.plasticFixed = Clamp32(plasticFixed);
+    sums.ratioSum = layout::Clamp32(ratioSum);
+    sums.fixed = layout::Clamp32(fixed);
+    sums.plasticRatio = layout::Clamp32(plasticRatio);
+    sums.plasticFixed = layout::Clamp32(plasticFixed);
     return sums;
 }
 
@@ -92,22 +91,24 @@ int32_t YSideLayout::ColumnMinHeight(int32_t fixed, int32_t ratioSum, const Size
     int64_t need = 0;
     if (ratioSum >= 1) {
         for (YControl* control : controls_) {
-            if (!Shown(*control) || RatioY(*control) < 1 || Plastic(*control) || control->IsCollapsed()) continue;
-            need = std::max<int64_t>(need, int64_t{measure.height(*control)} * ratioSum / RatioY(*control));
+            if (!layout::Shown(*control) || layout::RatioY(*control) < 1 || layout::Plastic(*control) ||
+                control->IsCollapsed())
+                continue;
+            need = std::max<int64_t>(need, int64_t{measure.height(*control)} * ratioSum / layout::RatioY(*control));
         }
     }
-    return Clamp32(std::max<int64_t>(0, need + fixed - gap));
+    return layout::Clamp32(std::max<int64_t>(0, need + fixed - gap));
 }
 
 int32_t YSideLayout::RowMinWidth(int32_t fixed, int32_t ratioSum, const SizeMeasure& measure, int32_t gap) const {
     int64_t need = 0;
     if (ratioSum > 0) {
         for (YControl* control : controls_) {
-            if (!Shown(*control) || RatioX(*control) <= 0 || Plastic(*control)) continue;
-            need = std::max<int64_t>(need, int64_t{measure.width(*control)} * ratioSum / RatioX(*control));
+            if (!layout::Shown(*control) || layout::RatioX(*control) <= 0 || layout::Plastic(*control)) continue;
+            need = std::max<int64_t>(need, int64_t{measure.width(*control)} * ratioSum / layout::RatioX(*control));
         }
     }
-    return Clamp32(int64_t{fixed} - gap + need);
+    return layout::Clamp32(int64_t{fixed} - gap + need);
 }
 
 bool YSideLayout::PlacedAlone(const YPixelRect& rect) {
@@ -135,16 +136,16 @@ void WalkLine(const std::vector<YControl*>& controls, const YPixelRect& rect, bo
     for (int32_t k = 0; k < n; ++k) {
         const int32_t index = reverse ? n - 1 - k : k;
         YControl* control = controls[static_cast<size_t>(index)];
-        if (!Shown(*control)) continue;
+        if (!layout::Shown(*control)) continue;
         bool shares = false;
-        const int32_t length = Clamp32(choose(*control, index, pos, available, sum, shares));
-        const int32_t first = Clamp32(reverse ? pos - length + 1 : pos);
-        const int32_t last = Clamp32(reverse ? pos : pos + length - 1);
+        const int32_t length = layout::Clamp32(choose(*control, index, pos, available, sum, shares));
+        const int32_t first = layout::Clamp32(reverse ? pos - length + 1 : pos);
+        const int32_t last = layout::Clamp32(reverse ? pos : pos + length - 1);
         const YPixelRect cell = vertical ? YPixelRect{rect.left, first, rect.right, last}
                                          : YPixelRect{first, rect.top, last, rect.bottom};
         if (shares) {
             available -= length;
-            sum -= vertical ? RatioY(*control) : RatioX(*control);
+            sum -= vertical ? layout::RatioY(*control) : layout::RatioX(*control);
         }
         control->PlaceInRect(cell);
         const int64_t step = int64_t{length} + gap + control->layoutData;
@@ -160,13 +161,13 @@ void YSideLayout::PlaceColumn(const YPixelRect& rect, int32_t fixed, int32_t rat
     if (PlacedAlone(rect)) return;
     WalkLine(controls_, rect, true, reverse, fixed, ratioSum, gap,
              [&](YControl& control, int32_t, int64_t, int64_t available, int64_t sum, bool& shares) -> int64_t {
-                 if (control.IsCollapsed() || RatioY(control) == 0) {
+                 if (control.IsCollapsed() || layout::RatioY(control) == 0) {
                      return 2 * int64_t{control.effectiveBorderY} + control.CurrentSize().height;
                  }
                  shares = true;
-                 const int64_t h = sum > 0 ? RatioY(control) * available / sum : 0;
+                 const int64_t h = sum > 0 ? layout::RatioY(control) * available / sum : 0;
                  const int32_t cap = control.resizableHeight ? control.maxHeight : control.MinHeight();
-                 return cap != kNoCap ? std::min<int64_t>(h, Scaled(*this, cap)) : h;
+                 return cap != kNoCap ? std::min<int64_t>(h, layout::Scaled(*this, cap)) : h;
              });
 }
 
@@ -187,14 +188,15 @@ void YSideLayout::PlaceRow(const YPixelRect& rect, int32_t fixed, int32_t ratioS
                  }
                  if (index == 0 && control.captionPart) {
                      // All the room from the line's start to here.
-                     shares = RatioX(control) != 0;
+                     shares = layout::RatioX(control) != 0;
                      return pos - rect.left + 1;
                  }
-                 if (RatioX(control) == 0) return 2 * int64_t{control.effectiveBorderX} + control.CurrentSize().width;
+                 if (layout::RatioX(control) == 0)
+                     return 2 * int64_t{control.effectiveBorderX} + control.CurrentSize().width;
                  shares = true;
-                 const int64_t w = sum > 0 ? RatioX(control) * available / sum : 0;
+                 const int64_t w = sum > 0 ? layout::RatioX(control) * available / sum : 0;
                  const int32_t cap = control.resizableWidth ? control.maxWidth : control.MinWidth();
-                 return cap != kNoCap ? std::min<int64_t>(w, Scaled(*this, cap)) : w;
+                 return cap != kNoCap ? std::min<int64_t>(w, layout::Scaled(*this, cap)) : w;
              });
 }
 
@@ -206,38 +208,38 @@ YPixelRect YSideLayout::Arrange(YControl&, const YPixelRect& area) {
     const bool vertical = direction == kLeft || direction == kRight;
     if (YControl* plastic = SinglePlastic(controls_)) {
         if (vertical)
-            plastic->FitMinimalSize(PlasticExtent(*plastic, 1, area.bottom - area.top + 1), plastic->MinHeight());
-        else plastic->FitMinimalSize(plastic->MinWidth(), PlasticExtent(*plastic, 0, area.right - area.left + 1));
+            plastic->FitMinimalSize(layout::PlasticExtent(*plastic, 1, area.bottom - area.top + 1), plastic->MinHeight());
+        else plastic->FitMinimalSize(plastic->MinWidth(), layout::PlasticExtent(*plastic, 0, area.right - area.left + 1));
     }
     const SizeMeasure& measure = CurrentSizeMeasure();
     bool any = false;
-    const int32_t gap = Gap(*this);
+    const int32_t gap = layout::Gap(*this);
     YPixelRect rest = area;
     if (vertical) {
         const int32_t w = Largest(controls_, measure.width, any);
         if (!any || w < 1) return area;
         const LineSums sums = SumColumn(w, measure, gap);
         if (direction == kLeft) {
-            PlaceColumn({area.left, area.top, Clamp32(int64_t{area.left} + w - 1), area.bottom}, sums.fixed, sums.ratioSum,
-                        gap);
-            rest.left = Clamp32(int64_t{area.left} + w + gap);
-        } else {
-            PlaceColumn({Clamp32(int64_t{area.right} - w + 1), area.top, area.right, area.bottom}, sums.fixed,
+            PlaceColumn({area.left, area.top, layout::Clamp32(int64_t{area.left} + w - 1), area.bottom}, sums.fixed,
                         sums.ratioSum, gap);
-            rest.right = Clamp32(int64_t{area.right} - w - gap);
+            rest.left = layout::Clamp32(int64_t{area.left} + w + gap);
+        } else {
+            PlaceColumn({layout::Clamp32(int64_t{area.right} - w + 1), area.top, area.right, area.bottom}, sums.fixed,
+                        sums.ratioSum, gap);
+            rest.right = layout::Clamp32(int64_t{area.right} - w - gap);
         }
     } else {
         const int32_t h = Largest(controls_, measure.height, any);
         if (!any || h < 1) return area;
         const LineSums sums = SumRow(h, measure, gap);
         if (direction == kTop) {
-            PlaceRow({area.left, area.top, area.right, Clamp32(int64_t{area.top} + h - 1)}, sums.fixed, sums.ratioSum,
-                     gap);
-            rest.top = Clamp32(int64_t{area.top} + h + gap);
-        } else {
-            PlaceRow({area.left, Clamp32(int64_t{area.bottom} - h + 1), area.right, area.bottom}, sums.fixed,
+            PlaceRow({area.left, area.top, area.right, layout::Clamp32(int64_t{area.top} + h - 1)}, sums.fixed,
                      sums.ratioSum, gap);
-            rest.bottom = Clamp32(int64_t{area.bottom} - h - gap);
+            rest.top = layout::Clamp32(int64_t{area.top} + h + gap);
+        } else {
+            PlaceRow({area.left, layout::Clamp32(int64_t{area.bottom} - h + 1), area.right, area.bottom}, sums.fixed,
+                     sums.ratioSum, gap);
+            rest.bottom = layout::Clamp32(int64_t{area.bottom} - h - gap);
         }
     }
     return rest;
@@ -245,20 +247,20 @@ YPixelRect YSideLayout::Arrange(YControl&, const YPixelRect& area) {
 
 void YSideLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure& measure) {
     if (direction < 0 || direction > 3) BadDirection();
-    const int32_t gap = Gap(*this);
+    const int32_t gap = layout::Gap(*this);
     const bool vertical = direction == kLeft || direction == kRight;
     bool any = false;
     const int32_t thickness = Largest(controls_, vertical ? measure.width : measure.height, any);
     if (!any || thickness < 1) return;
     const LineSums sums = SumLine(thickness, measure, gap, vertical);
-    const int32_t fixed = Clamp32(int64_t{sums.fixed} + sums.plasticFixed);
+    const int32_t fixed = layout::Clamp32(int64_t{sums.fixed} + sums.plasticFixed);
     if (vertical) {
-        TakeStrip(thickness, gap, acc.usedW, acc.restMinW, direction == kLeft ? acc.gapLeft : acc.gapRight, acc.gapTop,
-                  acc.gapBottom);
+        layout::TakeStrip(thickness, gap, acc.usedW, acc.restMinW, direction == kLeft ? acc.gapLeft : acc.gapRight,
+                          acc.gapTop, acc.gapBottom);
         acc.restMinH = std::max(acc.restMinH, ColumnMinHeight(fixed, sums.ratioSum, measure, gap));
     } else {
-        TakeStrip(thickness, gap, acc.usedH, acc.restMinH, direction == kTop ? acc.gapTop : acc.gapBottom, acc.gapLeft,
-                  acc.gapRight);
+        layout::TakeStrip(thickness, gap, acc.usedH, acc.restMinH, direction == kTop ? acc.gapTop : acc.gapBottom,
+                          acc.gapLeft, acc.gapRight);
         acc.restMinW = std::max({0, acc.restMinW, RowMinWidth(fixed, sums.ratioSum, measure, gap)});
     }
 }
@@ -267,11 +269,11 @@ void YSideLayout::MeasureForLayout(YControl& owner, LayoutAccumulators& acc) {
     if (YControl* plastic = SinglePlastic(controls_)) {
         YStyleInstance& style = owner.StyleInstance();
         if (direction == kLeft || direction == kRight) {
-            plastic->FitMinimalSize(PlasticExtent(*plastic, 1, style.ScaleSize(owner.minClientSizeY)),
+            plastic->FitMinimalSize(layout::PlasticExtent(*plastic, 1, style.ScaleSize(owner.minClientSizeY)),
                                     plastic->MinHeight());
         } else if (direction == kTop || direction == kBottom) {
             plastic->FitMinimalSize(plastic->MinWidth(),
-                                    PlasticExtent(*plastic, 0, style.ScaleSize(owner.minClientSizeX)));
+                                    layout::PlasticExtent(*plastic, 0, style.ScaleSize(owner.minClientSizeX)));
         }
     }
     Measure(owner, acc, RatioSizeMeasure());
@@ -280,50 +282,53 @@ void YSideLayout::MeasureForLayout(YControl& owner, LayoutAccumulators& acc) {
 uint8_t YSideLayout::GetResizableAxes() {
     const bool vertical = direction == kLeft || direction == kRight;
     for (YControl* control : controls_) {
-        if (!Shown(*control)) continue;
-        if (vertical && RatioY(*control) > 0 && control->resizableHeight) return 2;
-        if (!vertical && RatioX(*control) > 0 && control->resizableWidth) return 1;
+        if (!layout::Shown(*control)) continue;
+        if (vertical && layout::RatioY(*control) > 0 && control->resizableHeight) return 2;
+        if (!vertical && layout::RatioX(*control) > 0 && control->resizableWidth) return 1;
     }
     return 0;
 }
 
-void YSideLayout::ReadChildXml(YControl& control, YXmlNode& element) { ReadInt(element, "space", control.layoutData); }
+void YSideLayout::ReadChildXml(YControl& control, YXmlNode& element) {
+    layout::ReadInt(element, "space", control.layoutData);
+}
 
 // ---- The stack layout
 
 YPixelRect YStackLayout::Arrange(YControl&, const YPixelRect& area) {
     const SizeMeasure& measure = CurrentSizeMeasure();
-    const int32_t gap = Gap(*this);
+    const int32_t gap = layout::Gap(*this);
     if (direction == kVertical) {
         const LineSums sums = SumColumn(area.right - area.left + 1, measure, gap);
-        if (sums.count > 0) PlaceColumn(area, Clamp32(int64_t{sums.fixed} + sums.plasticFixed), sums.ratioSum, gap);
+        if (sums.count > 0)
+            PlaceColumn(area, layout::Clamp32(int64_t{sums.fixed} + sums.plasticFixed), sums.ratioSum, gap);
     } else {
         const LineSums sums = SumRow(area.bottom - area.top + 1, measure, gap);
-        if (sums.count > 0) PlaceRow(area, Clamp32(int64_t{sums.fixed} + sums.plasticFixed), sums.ratioSum, gap);
+        if (sums.count > 0) PlaceRow(area, layout::Clamp32(int64_t{sums.fixed} + sums.plasticFixed), sums.ratioSum, gap);
     }
-    return EmptyArea();
+    return layout::EmptyArea();
 }
 
 void YStackLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure& measure) {
-    const int32_t gap = Gap(*this);
+    const int32_t gap = layout::Gap(*this);
     bool any = false;
     if (direction == kVertical) {
         const int32_t w = Largest(controls_, measure.width, any);
         if (any) {
             const LineSums sums = SumColumn(w, measure, gap);
-            acc.usedW = Clamp32(int64_t{acc.usedW} + w + gap);
-            acc.restMinW = std::max(0, Clamp32(int64_t{acc.restMinW} - w - gap));
+            acc.usedW = layout::Clamp32(int64_t{acc.usedW} + w + gap);
+            acc.restMinW = std::max(0, layout::Clamp32(int64_t{acc.restMinW} - w - gap));
             const int64_t fixed = int64_t{sums.plasticRatio} + sums.fixed + sums.plasticFixed;
-            acc.restMinH = std::max(acc.restMinH, ColumnMinHeight(Clamp32(fixed), sums.ratioSum, measure, gap));
+            acc.restMinH = std::max(acc.restMinH, ColumnMinHeight(layout::Clamp32(fixed), sums.ratioSum, measure, gap));
         }
     } else {
         const int32_t h = Largest(controls_, measure.height, any);
         if (any) {
             const LineSums sums = SumRow(h, measure, gap);
-            acc.usedH = Clamp32(int64_t{acc.usedH} + h + gap);
-            acc.restMinH = std::max(0, Clamp32(int64_t{acc.restMinH} - h - gap));
+            acc.usedH = layout::Clamp32(int64_t{acc.usedH} + h + gap);
+            acc.restMinH = std::max(0, layout::Clamp32(int64_t{acc.restMinH} - h - gap));
             const int64_t fixed = int64_t{sums.plasticRatio} + sums.fixed + sums.plasticFixed;
-            acc.restMinW = std::max({0, acc.restMinW, RowMinWidth(Clamp32(fixed), sums.ratioSum, measure, gap)});
+            acc.restMinW = std::max({0, acc.restMinW, RowMinWidth(layout::Clamp32(fixed), sums.ratioSum, measure, gap)});
         }
     }
     acc.gapLeft = acc.gapTop = acc.gapRight = acc.gapBottom = 0;
@@ -334,10 +339,10 @@ void YStackLayout::MeasureForLayout(YControl& owner, LayoutAccumulators& acc) { 
 uint8_t YStackLayout::GetResizableAxes() {
     uint8_t axes = 0;
     for (YControl* control : controls_) {
-        if (!Shown(*control)) continue;
-        const uint8_t resizable = ResizableAxes(*control);
-        if (RatioX(*control) > 0) axes |= resizable & 1;
-        if (RatioY(*control) > 0) axes |= resizable & 2;
+        if (!layout::Shown(*control)) continue;
+        const uint8_t resizable = layout::ResizableAxes(*control);
+        if (layout::RatioX(*control) > 0) axes |= resizable & 1;
+        if (layout::RatioY(*control) > 0) axes |= resizable & 2;
     }
     return axes;
 }

@@ -40,7 +40,7 @@ YString DirectorySelectionWindow::GetSelectedPath() const { return tree_->Curren
 
 namespace {
 
-void SetText(YXmlNode& node, const char* name, const YString& text) {
+void SetSelectionAttribute(YXmlNode& node, const char* name, const YString& text) {
     YVariant value;
     value.SetText(text);
     node.SetAttribute(YHashedName::FromLiteral(name), value);
@@ -50,8 +50,8 @@ void SetText(YXmlNode& node, const char* name, const YString& text) {
 
 bool DirectorySelectionWindow::SaveState(YXmlNode& node) {
     YPlainControl::SaveState(node);
-    SetText(node, "Root", tree_->RootPath());
-    SetText(node, "Path", tree_->CurrentOrRootPath());
+    SetSelectionAttribute(node, "Root", tree_->RootPath());
+    SetSelectionAttribute(node, "Path", tree_->CurrentOrRootPath());
     return true;
 }
 

@@ -18,7 +18,7 @@ namespace {
 const YString kRootName("FavouritePaths");
 const YString kPathName("Path");
 
-YString Filled(const char* format, const YString& path) { return YFormat(YString(format)).AddText(path).text; }
+YString FilledWithPath(const char* format, const YString& path) { return YFormat(YString(format)).AddText(path).text; }
 
 // Paths are compared exactly: Linux file names are case-sensitive, and adding and removing must
 // agree on what counts as the same folder.
@@ -40,7 +40,7 @@ bool YFavouritePaths::LoadDocument(const YString& filePath, YXmlNode& doc, YStri
     try {
         YFileStream stream(filePath, YFileStream::kRead);
         if (stream.GetSize() > kMaxFileBytes) {
-            error = Filled("The favourites file \"{0}\" is too large.", filePath);
+            error = FilledWithPath("The favourites file \"{0}\" is too large.", filePath);
             return false;
         }
         doc.Load(stream);
@@ -77,15 +77,15 @@ void YFavouritePaths::OnChosen(int32_t id, FavouritesHost& host) {
     } else if (id == kRemoveId) {
         YString path = host.SelectedFavouritePath();
         if (!RemoveFromFile(host, path)) {
-            host.ShowFavouritesInformation(Filled("Directory '{0}' is not present in the Favourites.", path));
+            host.ShowFavouritesInformation(FilledWithPath("Directory '{0}' is not present in the Favourites.", path));
         }
     } else if (id >= 0 && id < menuPaths_.Count()) {
         YString favourite = menuPaths_[id];
         if (YFile::IsDirectory(favourite)) {
             host.ShowFavourite(favourite);
         } else if (host.AskFavouritesQuestion(
-                       Filled("Directory '{0}' doesn't exist. Do you want to remove it from the favourites?",
-                              favourite))) {
+                       FilledWithPath("Directory '{0}' doesn't exist. Do you want to remove it from the favourites?",
+                                      favourite))) {
             RemoveFromFile(host, favourite);
         }
     }
@@ -94,7 +94,7 @@ void YFavouritePaths::OnChosen(int32_t id, FavouritesHost& host) {
 void YFavouritePaths::Add(FavouritesHost& host, const YString& path) {
     for (const YString& entry : menuPaths_) {
         if (entry == path) {
-            host.ShowFavouritesInformation(Filled("Directory '{0}' already is in the Favourites.", path));
+            host.ShowFavouritesInformation(FilledWithPath("Directory '{0}' already is in the Favourites.", path));
             return;
         }
     }

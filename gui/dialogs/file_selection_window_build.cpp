@@ -33,8 +33,8 @@ namespace veltrane::inline gui {
 
 namespace {
 
-constexpr int32_t kIconOk = 45;
-constexpr int32_t kIconCancel = 46;
+constexpr int32_t kSelectionIconOk = 45;
+constexpr int32_t kSelectionIconCancel = 46;
 constexpr int32_t kIconSearch = 121;
 constexpr uint8_t kTextLayout = 24;
 constexpr int32_t kNoTree = 0x40;
@@ -200,12 +200,12 @@ void FileSelectionContents::Build(FileSelectionWindow& w, int32_t mode, const YS
     w.customPanel = new YPanel(&w, YString("custom"), false);
 
     // Ok and Cancel.
-    w.okButton = new YButton(&w, YString("ok"), YCaptionRef::FromTextAndStdIcon(YString("Ok"), kIconOk, 1),
+    w.okButton = new YButton(&w, YString("ok"), YCaptionRef::FromTextAndStdIcon(YString("Ok"), kSelectionIconOk, 1),
                              YEvent::MakeListener(&w, &FileSelectionWindow::OnOk));
     w.okButton->SetDefaultButton();
     w.okButton->minClientSizeY = 24;
     w.cancelButton = new YButton(&w, YString("cancel"),
-                                 YCaptionRef::FromTextAndStdIcon(YString("Cancel"), kIconCancel, 1));
+                                 YCaptionRef::FromTextAndStdIcon(YString("Cancel"), kSelectionIconCancel, 1));
     w.cancelButton->minClientSizeY = 24;
     w.cancelButton->modalValue = 2;
 

@@ -23,8 +23,8 @@ constexpr uint32_t kDefaultAnswerColour = 0xff007f1b;
 constexpr uint32_t kOtherAnswerColour = 0xff7f0000;
 constexpr uint32_t kKeepColour = 0;  // the button keeps its colorize colour
 
-constexpr int32_t kIconOk = 45;
-constexpr int32_t kIconCancel = 46;
+constexpr int32_t kMessageIconOk = 45;
+constexpr int32_t kMessageIconCancel = 46;
 constexpr int32_t kIconClose = 26;
 constexpr int32_t kIconHelp = 30;
 
@@ -36,7 +36,7 @@ struct ButtonSpec {
     uint32_t colour;
 };
 
-ButtonSpec Button(const char* text, int32_t icon, int32_t modalValue, uint32_t colour = kKeepColour) {
+ButtonSpec MessageButton(const char* text, int32_t icon, int32_t modalValue, uint32_t colour = kKeepColour) {
     return {YCaptionRef::FromTextAndStdIcon(YString(text), icon, 1), modalValue, colour};
 }
 
@@ -170,7 +170,7 @@ bool MessageBoxWindow::QueryClose() {
 }
 
 void ShowErrorMessage(YControl* parent, const YCaptionRef& text, const YString& title) {
-    RunBox(parent, text, kBitmapExclamation, title, "Error", {Button("Close", kIconClose, 1)}, 0, true);
+    RunBox(parent, text, kBitmapExclamation, title, "Error", {MessageButton("Close", kIconClose, 1)}, 0, true);
 }
 
 void ShowErrorMessage(YControl* parent, const YString& text, const YString& title) {
@@ -178,7 +178,7 @@ void ShowErrorMessage(YControl* parent, const YString& text, const YString& titl
 }
 
 void ShowInformation(YControl* parent, const YCaptionRef& text, const YString& title) {
-    RunBox(parent, text, kBitmapNotice, title, "Information", {Button("Close", kIconClose, 1)}, 0, true);
+    RunBox(parent, text, kBitmapNotice, title, "Information", {MessageButton("Close", kIconClose, 1)}, 0, true);
 }
 
 void ShowInformation(YControl* parent, const YString& text, const YString& title) {
@@ -186,7 +186,7 @@ void ShowInformation(YControl* parent, const YString& text, const YString& title
 }
 
 void ShowInformationOk(YControl* parent, const YCaptionRef& text, const YString& title) {
-    RunBox(parent, text, kBitmapNotice, title, "Information", {Button("Ok", kIconOk, 1)}, 0, true);
+    RunBox(parent, text, kBitmapNotice, title, "Information", {MessageButton("Ok", kMessageIconOk, 1)}, 0, true);
 }
 
 void ShowInformationOk(YControl* parent, const YString& text, const YString& title) {
@@ -195,8 +195,8 @@ void ShowInformationOk(YControl* parent, const YString& text, const YString& tit
 
 bool AskQuestion(YControl* parent, const YCaptionRef& text, bool yesIsDefault, const YString& title) {
     const RunResult run = RunBox(parent, text, kBitmapQuestion, title, "Question",
-                                 {Button("Yes", kIconOk, 3, Tint(yesIsDefault)),
-                                  Button("No", kIconCancel, 4, Tint(!yesIsDefault))},
+                                 {MessageButton("Yes", kMessageIconOk, 3, Tint(yesIsDefault)),
+                                  MessageButton("No", kMessageIconCancel, 4, Tint(!yesIsDefault))},
                                  yesIsDefault ? 0 : 1, false);
     return run.modalValue == 3;
 }
@@ -209,8 +209,9 @@ int32_t AskYesNoIgnore(YControl* parent, const YCaptionRef& text, int32_t defaul
     const int32_t position = defaultButton == 0 || defaultButton == 1 ? defaultButton : 2;
     // The green tint follows the default button; Ignore keeps its colour.
     const RunResult run = RunBox(parent, text, kBitmapQuestion, title, "Question",
-                                 {Button("Yes", kIconOk, 3, Tint(position == 0)),
-                                  Button("No", kIconCancel, 4, Tint(position == 1)), Button("Ignore", kIconHelp, 1)},
+                                 {MessageButton("Yes", kMessageIconOk, 3, Tint(position == 0)),
+                                  MessageButton("No", kMessageIconCancel, 4, Tint(position == 1)),
+                                  MessageButton("Ignore", kIconHelp, 1)},
                                  position, false);
     switch (run.modalValue) {
         case 3: return 1;
@@ -227,9 +228,9 @@ int32_t AskYesNoCancel(YControl* parent, const YCaptionRef& text, int32_t defaul
     static constexpr int32_t kPositionOfAnswer[3] = {1, 0, 2};  // No is the second button
     const int32_t position = defaultAnswer >= 0 && defaultAnswer < 3 ? kPositionOfAnswer[defaultAnswer] : -1;
     const RunResult run = RunBox(parent, text, kBitmapQuestion, title, "Question",
-                                 {Button("Yes", kIconOk, 3, Tint(position == 0)),
-                                  Button("No", kIconCancel, 4, Tint(position == 1)),
-                                  Button("Cancel", kIconCancel, 2, Tint(position == 2))},
+                                 {MessageButton("Yes", kMessageIconOk, 3, Tint(position == 0)),
+                                  MessageButton("No", kMessageIconCancel, 4, Tint(position == 1)),
+                                  MessageButton("Cancel", kMessageIconCancel, 2, Tint(position == 2))},
                                  position, true);
     return run.modalValue;
 }

@@ -23,14 +23,14 @@ namespace veltrane::inline gui {
 
 namespace {
 
-constexpr double kEpsilon = 1e-10;
+constexpr double kProgressEpsilon = 1e-10;
 constexpr int64_t kThrottleMs = 100;
 constexpr int32_t kStatisticsPeriodMs = 1000;
-constexpr int32_t kCancelIcon = 46;  // stdicon "cancel"
-constexpr uint8_t kSingleLine = 24;  // text-layout flags of one-line captions
+constexpr int32_t kCancelIcon = 46;          // stdicon "cancel"
+constexpr uint8_t kProgressSingleLine = 24;  // text-layout flags of one-line captions
 constexpr uint8_t kMultiLine = 8;
 
-bool Near(double a, double b) { return std::fabs(a - b) < kEpsilon; }
+bool Near(double a, double b) { return std::fabs(a - b) < kProgressEpsilon; }
 
 bool ValidRow(int32_t row) { return row >= 0 && row < YProgressWindow::kMaxRows; }
 
@@ -49,8 +49,8 @@ private:
 class DocumentationProgress : public DocumentationProgressFactory {
 public:
     std::unique_ptr<YProgressWindowControl> Open(YControl* parent, double maximum) override {
-        auto window = std::make_unique<YProgressWindow>(parent, YCaptionRef(YString(), kSingleLine), 0.0, maximum, 0.0,
-                                                        false, 1, YString());
+        auto window = std::make_unique<YProgressWindow>(parent, YCaptionRef(YString(), kProgressSingleLine), 0.0, maximum,
+                                                        0.0, false, 1, YString());
         window->Show();
         return window;
     }
@@ -102,7 +102,7 @@ YProgressWindow::YProgressWindow(YControl* parent, const YCaptionRef& caption, d
     positions_[0] = position;
     for (int32_t i = 0; i < kMaxRows; ++i) {
         const size_t r = static_cast<size_t>(i);
-        auto* info = new YStaticText(this, "info", i == 0 ? caption : YCaptionRef(YString(), kSingleLine), true);
+        auto* info = new YStaticText(this, "info", i == 0 ? caption : YCaptionRef(YString(), kProgressSingleLine), true);
         info->layoutRatioX = 100;
         info->layoutRatioY = 100;
         info->layoutBorderX = 10;
@@ -289,11 +289,11 @@ void YProgressWindow::OnCancel() {
 
 void YProgressWindow::SetRange(int32_t row, double minimum, double maximum, double position, const YString& text,
                                bool force) {
-    SetRange(YCaptionRef(text, kSingleLine), minimum, maximum, position, row, force);
+    SetRange(YCaptionRef(text, kProgressSingleLine), minimum, maximum, position, row, force);
 }
 
 void YProgressWindow::SetRowText(int32_t row, const YString& text, bool force) {
-    SetRowText(YCaptionRef(text, kSingleLine), row, force);
+    SetRowText(YCaptionRef(text, kProgressSingleLine), row, force);
 }
 
 void YProgressWindow::AddProgress(int32_t row, double amount, bool force) { AddProgress(amount, row, force); }

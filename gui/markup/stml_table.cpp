@@ -7,7 +7,7 @@
 namespace veltrane::inline gui {
 
 namespace {
-int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int32_t ClampTableCoordinate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // Puts the drawer's clip back on every way out.
 class ClipRestorer {
@@ -27,7 +27,7 @@ private:
 // ---- StmlCell ----
 
 int32_t StmlCell::Inset(const StmlContext& context) const {
-    return Clamp32(2LL * context.drawer->ScaleX(padding) + 2LL * context.drawer->ScaleX(border));
+    return ClampTableCoordinate(2LL * context.drawer->ScaleX(padding) + 2LL * context.drawer->ScaleX(border));
 }
 
 int32_t StmlCell::Layout(const StmlContext& context, YPixelSize size) {
@@ -35,18 +35,20 @@ int32_t StmlCell::Layout(const StmlContext& context, YPixelSize size) {
     const int64_t avail = static_cast<int64_t>(size.height) - inset;
     int64_t used = 0;
     for (auto& child : children) {
-        used += child->Layout(context, {Clamp32(static_cast<int64_t>(size.width) - inset), Clamp32(avail - used)});
+        used += child->Layout(context, {ClampTableCoordinate(static_cast<int64_t>(size.width) - inset),
+                                        ClampTableCoordinate(avail - used)});
     }
-    height = Clamp32(inset + std::min(used, avail));
+    height = ClampTableCoordinate(inset + std::min(used, avail));
     return height;
 }
 
 int32_t StmlCell::HeightForWidth(const StmlContext& context, int32_t w, int32_t& widest) {
     const int32_t inset = Inset(context);
     int32_t inner = 0;
-    const int32_t sum = StmlContainer::HeightForWidth(context, Clamp32(static_cast<int64_t>(w) - inset), inner);
-    widest = Clamp32(static_cast<int64_t>(inset) + inner);
-    return Clamp32(static_cast<int64_t>(inset) + sum);
+    const int32_t sum = StmlContainer::HeightForWidth(context, ClampTableCoordinate(static_cast<int64_t>(w) - inset),
+                                                      inner);
+    widest = ClampTableCoordinate(static_cast<int64_t>(inset) + inner);
+    return ClampTableCoordinate(static_cast<int64_t>(inset) + sum);
 }
 
 int32_t StmlCell::MinWidth(const StmlContext& context) {
@@ -56,11 +58,11 @@ int32_t StmlCell::MinWidth(const StmlContext& context) {
     } else if (widthSpec.kind == StmlDimension::kPixels) {
         w = std::max(w, context.drawer->ScaleX(widthSpec.number));
     }
-    return Clamp32(static_cast<int64_t>(w) + Inset(context));
+    return ClampTableCoordinate(static_cast<int64_t>(w) + Inset(context));
 }
 
 int32_t StmlCell::MinHeight(const StmlContext& context) {
-    return Clamp32(static_cast<int64_t>(StmlContainer::MinHeight(context)) + Inset(context));
+    return ClampTableCoordinate(static_cast<int64_t>(StmlContainer::MinHeight(context)) + Inset(context));
 }
 
 void StmlCell::Paint(const StmlContext& context, const YPixelRect& rect, uint32_t paintState) {
@@ -78,7 +80,7 @@ void StmlCell::Paint(const StmlContext& context, const YPixelRect& rect, uint32_
         if (y > top) top = y;
     }
     if (left > right) return;
-    PaintChildren(context, Clamp32(left), Clamp32(top), Clamp32(right), state);
+    PaintChildren(context, ClampTableCoordinate(left), ClampTableCoordinate(top), ClampTableCoordinate(right), state);
 }
 
 // ---- StmlRow ----
@@ -105,7 +107,7 @@ int32_t StmlRow::ComputeCellWidths(const StmlContext& context) {
             int32_t w = 0;
             cell.HeightForWidth(context, INT32_MAX, w);
             // The content width already holds the cell's inset; it is counted once more here.
-            cell.width = Clamp32(w + edges);
+            cell.width = ClampTableCoordinate(w + edges);
             fixed += cell.width;
         } else if (cell.widthSpec.kind == StmlDimension::kPercent) {
             percentages += cell.widthSpec.number;
@@ -113,7 +115,7 @@ int32_t StmlRow::ComputeCellWidths(const StmlContext& context) {
         } else {
             const int64_t base = cell.widthSpec.kind == StmlDimension::kMetric ? drawer.GetStdMetric(cell.widthSpec.named)
                                                                                : drawer.ScaleX(cell.widthSpec.number);
-            cell.width = Clamp32(base + edges);
+            cell.width = ClampTableCoordinate(base + edges);
             fixed += cell.width;
         }
     }
@@ -123,18 +125,19 @@ int32_t StmlRow::ComputeCellWidths(const StmlContext& context) {
             StmlCell& cell = Cell(k);
             if (cell.autosize || cell.widthSpec.kind != StmlDimension::kPercent || cell.widthSpec.number != 0) continue;
             const int64_t share = rest / sharing--;
-            cell.widthSpec.number = Clamp32(share);
+            cell.widthSpec.number = ClampTableCoordinate(share);
             rest -= share;
         }
     }
-    return Clamp32(fixed);
+    return ClampTableCoordinate(fixed);
 }
 
 void StmlRow::SharePercentages(int64_t free) {
     for (size_t k = 0; k < children.size(); ++k) {
         StmlCell& cell = Cell(k);
         // Percentages above 100 in all, or a negative free width, never give a negative width.
-        if (cell.IsPercentage()) cell.width = Clamp32(std::max<int64_t>(0, free * cell.widthSpec.number / 100));
+        if (cell.IsPercentage())
+            cell.width = ClampTableCoordinate(std::max<int64_t>(0, free * cell.widthSpec.number / 100));
     }
 }
 
@@ -146,7 +149,7 @@ int32_t StmlRow::Layout(const StmlContext& context, YPixelSize size) {
     int32_t h = 0;
     for (size_t k = 0; k < children.size(); ++k) {
         StmlCell& cell = Cell(k);
-        h = std::max(h, cell.Layout(context, {cell.width, Clamp32(size.height - inset)}));
+        h = std::max(h, cell.Layout(context, {cell.width, ClampTableCoordinate(size.height - inset)}));
     }
     int64_t result = inset + h;
     if (heightSpec.IsGiven()) {
@@ -160,7 +163,7 @@ int32_t StmlRow::Layout(const StmlContext& context, YPixelSize size) {
         }
         result = std::max(result, o);
     }
-    height = Clamp32(result);
+    height = ClampTableCoordinate(result);
     return height;
 }
 
@@ -186,8 +189,8 @@ int32_t StmlRow::HeightForWidth(const StmlContext& context, int32_t w, int32_t& 
             need = std::max(need, (static_cast<int64_t>(cw) * 100 + cell.widthSpec.number - 1) / cell.widthSpec.number);
         }
     }
-    widest = Clamp32(wide + need);
-    return Clamp32(highest + edges);
+    widest = ClampTableCoordinate(wide + need);
+    return ClampTableCoordinate(highest + edges);
 }
 
 int32_t StmlRow::MinWidth(const StmlContext& context) {
@@ -201,15 +204,15 @@ int32_t StmlRow::MinWidth(const StmlContext& context) {
                                 cell.widthSpec.number);
         }
     }
-    return Clamp32(fixed + c + 2LL * drawer.ScaleX(border) + 2LL * drawer.ScaleX(padding) + Spaces());
+    return ClampTableCoordinate(fixed + c + 2LL * drawer.ScaleX(border) + 2LL * drawer.ScaleX(padding) + Spaces());
 }
 
 int32_t StmlRow::MinHeight(const StmlContext& context) {
     if (HasFixedHeight()) return FixedHeight(context);
     int32_t highest = 0;
     for (size_t k = 0; k < children.size(); ++k) highest = std::max(highest, Cell(k).MinHeight(context));
-    return Clamp32(static_cast<int64_t>(highest) + 2LL * context.drawer->ScaleX(border) +
-                   2LL * context.drawer->ScaleX(padding));
+    return ClampTableCoordinate(static_cast<int64_t>(highest) + 2LL * context.drawer->ScaleX(border) +
+                                2LL * context.drawer->ScaleX(padding));
 }
 
 void StmlRow::Paint(const StmlContext& context, const YPixelRect& rect, uint32_t paintState) {
@@ -232,7 +235,11 @@ void StmlRow::Paint(const StmlContext& context, const YPixelRect& rect, uint32_t
     for (size_t k = 0; k < children.size() && x <= right; ++k) {
         StmlCell& cell = Cell(k);
         const int64_t cellRight = x + cell.width - 1;
-        if (cellRight >= x) cell.Paint(context, {Clamp32(x), Clamp32(top), Clamp32(cellRight), Clamp32(bottom)}, state);
+        if (cellRight >= x)
+            cell.Paint(context,
+                       {ClampTableCoordinate(x), ClampTableCoordinate(top), ClampTableCoordinate(cellRight),
+                        ClampTableCoordinate(bottom)},
+                       state);
         x += static_cast<int64_t>(cell.width) + cellSpaces;
     }
 }

@@ -18,12 +18,10 @@
 
 namespace veltrane::inline gui {
 
-using namespace style_attributes;
-
 namespace {
 
 uint8_t Flag(YXmlNode& node, const char* name, int32_t fallback) {
-    return static_cast<uint8_t>(Int(node, name, fallback) & 255) != 0 ? 1 : 0;
+    return static_cast<uint8_t>(style_attributes::Int(node, name, fallback) & 255) != 0 ? 1 : 0;
 }
 
 bool Loaded(const StateImageSet& set, int32_t state) { return set.states[state].loaded != 0; }
@@ -47,14 +45,14 @@ void ReadCaptionVariant(CaptionVariant& variant, YXmlNode& node, YBaseStyle& sty
     ReadStateImageSet(variant.set, node, style, o > 1 ? ScaleMode::Always : ScaleMode::OversampledOnly);
     variant.textColorBW = Flag(node, "captiontextcolorbw", 1);
     variant.font = ReadStyleFontIndex(node, "captionfont", 0);
-    variant.captionHeight = Int(node, "captionheight", 0);
-    variant.topBorder = Int(node, "topborder", 0);
-    variant.captionImageHeight = Int(node, "captionimageheight", variant.captionHeight);
+    variant.captionHeight = style_attributes::Int(node, "captionheight", 0);
+    variant.topBorder = style_attributes::Int(node, "topborder", 0);
+    variant.captionImageHeight = style_attributes::Int(node, "captionimageheight", variant.captionHeight);
     const int32_t h0 = variant.captionImageHeight;
-    variant.contentTopBorder = Int(node, "contenttopborder", 0);
-    variant.contentBottomBorder = Int(node, "contentbottomborder", 0);
-    variant.contentLeftBorder = Int(node, "contentleftborder", 0);
-    variant.contentRightBorder = Int(node, "contentrightborder", 0);
+    variant.contentTopBorder = style_attributes::Int(node, "contenttopborder", 0);
+    variant.contentBottomBorder = style_attributes::Int(node, "contentbottomborder", 0);
+    variant.contentLeftBorder = style_attributes::Int(node, "contentleftborder", 0);
+    variant.contentRightBorder = style_attributes::Int(node, "contentrightborder", 0);
     if (o >= 2) {
         variant.captionHeight = style.ScaleY(variant.captionHeight) / o;
         variant.topBorder = style.ScaleY(variant.topBorder) / o;
@@ -67,12 +65,12 @@ void ReadCaptionVariant(CaptionVariant& variant, YXmlNode& node, YBaseStyle& sty
         // The parts of the insets that the rectangle's border and offset account for stay
         // unscaled; the band grows by the scaled image height and the scaled extra height.
         const ElementRectangle& r = variant.set.states[StateImageSet::kNormal].rectangle;
-        if (Int(node, "resizeleftborder", 1) != 0) {
+        if (style_attributes::Int(node, "resizeleftborder", 1) != 0) {
             const int32_t e = r.rectangleofsx + r.rectangleborderx;
             if (variant.contentLeftBorder - e >= 0)
                 variant.contentLeftBorder = e + style.ScaleX(variant.contentLeftBorder - e);
         }
-        if (Int(node, "resizerightborder", 1) != 0) {
+        if (style_attributes::Int(node, "resizerightborder", 1) != 0) {
             const int32_t e = r.rectangleborderx - r.rectangleofsx;
             if (variant.contentRightBorder - e >= 0)
                 variant.contentRightBorder = e + style.ScaleX(variant.contentRightBorder - e);
@@ -80,16 +78,16 @@ void ReadCaptionVariant(CaptionVariant& variant, YXmlNode& node, YBaseStyle& sty
         const int32_t k = variant.captionImageHeight - variant.contentBottomBorder - variant.contentTopBorder;
         if (k >= 0) variant.captionImageHeight = variant.contentBottomBorder + variant.contentTopBorder + style.ScaleY(k);
         variant.captionHeight = variant.captionImageHeight + style.ScaleY(std::max(0, variant.captionHeight - h0));
-        if (Int(node, "resizetopborder", 0) != 0) {
+        if (style_attributes::Int(node, "resizetopborder", 0) != 0) {
             const int32_t e = r.rectangleofsy + r.rectanglebordery;
             if (variant.contentTopBorder - e >= 0)
                 variant.contentTopBorder = e + style.ScaleY(variant.contentTopBorder - e);
         }
-        if (Int(node, "resizebottomborder", 0) != 0)
+        if (style_attributes::Int(node, "resizebottomborder", 0) != 0)
             variant.contentBottomBorder = style.ScaleY(variant.contentBottomBorder);
         variant.topBorder = style.ScaleY(variant.topBorder);
     }
-    variant.textOffset = Int(node, "captiontextoffset", 0);
+    variant.textOffset = style_attributes::Int(node, "captiontextoffset", 0);
     variant.backgroundUnderCaption = Flag(node, "backgroundundercaption", 0);
     variant.paintHighCaption = Flag(node, "painthighcaption", 1);
     variant.centerText = Flag(node, "centertext", 1);

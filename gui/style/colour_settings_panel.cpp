@@ -19,8 +19,6 @@
 
 namespace veltrane::inline gui {
 
-using namespace style_attributes;
-
 namespace {
 
 const char* const kSizeNames[ColorSettingsPanel::kSizeCount] = {"60%",  "70%",  "80%",  "90%",  "100%", "120%",
@@ -66,11 +64,11 @@ int32_t SelectorColumns(int32_t n) {
     return columns;
 }
 
-bool SameName(const YString& a, const YString& b) {
+bool SameStyleName(const YString& a, const YString& b) {
     return a.Length() == b.Length() && a.CompareNoCase(0, b, 0, a.Length()) == 0;
 }
 
-YString ColourText(uint32_t colour) {
+YString HexColourText(uint32_t colour) {
     YString text;
     ColorToHexText(reinterpret_cast<const uint8_t*>(&colour), text);
     return text;
@@ -136,7 +134,7 @@ void ColorSettingsPanel::Build(YBaseStyle& style) {
     stylesSelector->selection.Set(-1);  // none until the style in use is among the packages
     for (int32_t i = 0; i < styleNames.Count(); ++i) {
         stylesSelector->AddItem(YCaptionRef(styleNames[i], 24));
-        if (SameName(styleNames[i], currentName)) stylesSelector->selection.Set(i);
+        if (SameStyleName(styleNames[i], currentName)) stylesSelector->selection.Set(i);
     }
     column.AddControl(*stylesSelector);
     stylesSelector->OnChange.ConnectRecord(YEvent::MakeListener(this, &ColorSettingsPanel::ApplyStyleChosen));
@@ -221,14 +219,16 @@ void ColorSettingsPanel::Apply(bool styleChanged, bool presetLoaded) {
     YXmlNode node(YString("Style"));
     ConfiguredStyle().SaveSettings(node);
     if (!presetLoaded) {
-        SetText(node, "Style", SelectedStyleName());
+        style_attributes::SetText(node, "Style", SelectedStyleName());
         if (!styleChanged)
-            for (int32_t i = 0; i < 5; ++i) SetText(node, MainColorName(i), ColourText(colors[i]));
+            for (int32_t i = 0; i < 5; ++i)
+                style_attributes::SetText(node, style_attributes::MainColorName(i), HexColourText(colors[i]));
         // The style keeps its own factor until the user picks a size: the choices are steps.
-        if (sizeChosen_) SetDouble(node, "Resize", kSizePercents[std::clamp(sizeIndex, 0, kSizeCount - 1)] * 0.01);
-        SetInt8(node, "InvertColors", static_cast<int8_t>(invert));
-        SetInt8(node, "EnableUpperCase", static_cast<int8_t>(upperCase));
-        if (styleChanged) SetInt8(node, "SetDefaultColors", 1);
+        if (sizeChosen_)
+            style_attributes::SetDouble(node, "Resize", kSizePercents[std::clamp(sizeIndex, 0, kSizeCount - 1)] * 0.01);
+        style_attributes::SetInt8(node, "InvertColors", static_cast<int8_t>(invert));
+        style_attributes::SetInt8(node, "EnableUpperCase", static_cast<int8_t>(upperCase));
+        if (styleChanged) style_attributes::SetInt8(node, "SetDefaultColors", 1);
     }
     YStyle& style = MakeStylePrivate();
     style.ApplySettings(&node);

@@ -13,8 +13,6 @@ namespace veltrane::inline gui {
 
 namespace {
 
-using namespace style_attributes;
-
 /// Truncated toward zero, held within what the pixel arithmetic can take (NaN reads as 0).
 int64_t TruncBounded(double value) {
     if (std::isnan(value)) return 0;
@@ -84,8 +82,8 @@ uint32_t ColorizeSettings::ApplyControlColor(uint32_t colour, uint32_t controlCo
 }
 
 int32_t ReadColorizationAlgorithm(YXmlNode& node, const YString& attribute, int32_t fallback) {
-    if (!Has(node, attribute)) return fallback;
-    const YString text = Text(node, attribute);
+    if (!style_attributes::Has(node, attribute)) return fallback;
+    const YString text = style_attributes::Text(node, attribute);
     if (text.IsEmpty()) return 0;
     return std::max(ColorizationAlgorithmNames().Find(text), 0);
 }
@@ -95,29 +93,31 @@ void ReadColorizeSettings(ColorizeSettings& destination, YXmlNode& node, const C
     ColorizeSettings read;
     for (int32_t i = 0; i < ColorizeSettings::kMainColorCount; ++i) {
         read.mainweight[i] = static_cast<uint8_t>(
-            Int(node, Composed(prefix, "changecolortomain", i), defaults.mainweight[i]));
+            style_attributes::Int(node, Composed(prefix, "changecolortomain", i), defaults.mainweight[i]));
         read.rectmainweight[i] = static_cast<uint8_t>(
-            Int(node, Composed(prefix, "changerectcolortomain", i), defaults.rectmainweight[i]));
+            style_attributes::Int(node, Composed(prefix, "changerectcolortomain", i), defaults.rectmainweight[i]));
     }
     // The weight for main colour 4 (the inactive overlay) does not count.
     const int32_t largest = *std::max_element(read.mainweight, read.mainweight + 4);
     const int32_t largestRect = *std::max_element(read.rectmainweight, read.rectmainweight + 4);
-    read.colorizeweight = Int(node, Composed(prefix, "changecolorbycolorize"), largest);
-    read.rectcolorizeweight = Int(node, Composed(prefix, "changerectcolorbycolorize"), largestRect);
-    read.saturation = static_cast<uint8_t>(Int(node, Composed(prefix, "colorizewithsaturation"), defaults.saturation));
+    read.colorizeweight = style_attributes::Int(node, Composed(prefix, "changecolorbycolorize"), largest);
+    read.rectcolorizeweight = style_attributes::Int(node, Composed(prefix, "changerectcolorbycolorize"), largestRect);
+    read.saturation = static_cast<uint8_t>(
+        style_attributes::Int(node, Composed(prefix, "colorizewithsaturation"), defaults.saturation));
     read.controlsaturation = read.saturation;
-    if (Int(node, Composed(prefix, "colorizewithsaturation2"), 0) != 0)
+    if (style_attributes::Int(node, Composed(prefix, "colorizewithsaturation2"), 0) != 0)
         read.controlsaturation = read.saturation != 0 ? 0 : 1;
-    read.brightness = static_cast<uint8_t>(Int(node, Composed(prefix, "colorizewithbrightness"), defaults.brightness));
+    read.brightness = static_cast<uint8_t>(
+        style_attributes::Int(node, Composed(prefix, "colorizewithbrightness"), defaults.brightness));
     read.algorithm = ReadColorizationAlgorithm(node, Composed(prefix, "colorizationalgorithm"), defaults.algorithm);
     destination = read;
 }
 
 void ReadImageAdjustments(ImageAdjustments& destination, YXmlNode& node) {
-    destination.contrast = Double(node, YString("changecontrast"), 1.0);
-    destination.brightness = Double(node, YString("changebrightness"), 0.0);
-    destination.saturation = Double(node, YString("changesaturation"), 0.0);
-    destination.multiplySaturation = Double(node, YString("multiplysaturation"), 1.0);
+    destination.contrast = style_attributes::Double(node, YString("changecontrast"), 1.0);
+    destination.brightness = style_attributes::Double(node, YString("changebrightness"), 0.0);
+    destination.saturation = style_attributes::Double(node, YString("changesaturation"), 0.0);
+    destination.multiplySaturation = style_attributes::Double(node, YString("multiplysaturation"), 1.0);
 }
 
 bool AdjustImageContrast(YBitmap& bitmap, double contrast, double brightness) {

@@ -17,11 +17,9 @@ namespace veltrane::inline gui {
 
 namespace {
 
-using namespace style_attributes;
-
 /// A fill-mode attribute: missing or empty keeps `fallback`, an unknown name gives Stretch.
 FillMode ReadFillMode(YXmlNode& node, const char* attribute, FillMode fallback) {
-    const YString text = Text(node, YString(attribute));
+    const YString text = style_attributes::Text(node, YString(attribute));
     if (text.IsEmpty()) return fallback;
     const int32_t found = FillModeNames().Find(text);
     return found < 0 ? FillMode::Stretch : static_cast<FillMode>(found);
@@ -224,11 +222,11 @@ void ClearImageList(ElementImageList& list, bool detachOnly, bool freeStorage) {
 
 void ReadImageSettings(ImageSettings& destination, YXmlNode& node, const ImageSettings& defaults) {
     ImageSettings s;
-    s.minw = Int(node, YString("minw"), defaults.minw);
-    s.minh = Int(node, YString("minh"), defaults.minh);
-    s.hcorner = Int(node, YString("hcorner"), defaults.hcorner);
-    s.vcorner = Int(node, YString("vcorner"), defaults.vcorner);
-    s.oversampling = Int(node, YString("Oversampling"), 1);
+    s.minw = style_attributes::Int(node, YString("minw"), defaults.minw);
+    s.minh = style_attributes::Int(node, YString("minh"), defaults.minh);
+    s.hcorner = style_attributes::Int(node, YString("hcorner"), defaults.hcorner);
+    s.vcorner = style_attributes::Int(node, YString("vcorner"), defaults.vcorner);
+    s.oversampling = style_attributes::Int(node, YString("Oversampling"), 1);
     s.vfill = ReadFillMode(node, "vfill", defaults.vfill);
     s.hfill = ReadFillMode(node, "hfill", defaults.hfill);
     s.fill = ReadFillMode(node, "fill", defaults.fill);
@@ -242,8 +240,8 @@ void LoadElementImage(ElementImage& image, YXmlNode& node, YBaseStyle& style, co
     if (2 * int64_t{s.hcorner} >= s.minw) s.minw = AboveCorners(s.hcorner);
     if (2 * int64_t{s.vcorner} >= s.minh) s.minh = AboveCorners(s.vcorner);
 
-    const YString id = node.GetRequiredAttribute(Name(YString("id"))).ToString();
-    const int32_t compression = Int(node, YString("knobcompression"), 0);
+    const YString id = node.GetRequiredAttribute(style_attributes::Name(YString("id"))).ToString();
+    const int32_t compression = style_attributes::Int(node, YString("knobcompression"), 0);
     ImageAdjustments adjustments;
     ReadImageAdjustments(adjustments, node);
     uint32_t mainColors[ColorizeSettings::kMainColorCount];
@@ -328,7 +326,7 @@ void ReadStateImageSet(StateImageSet& set, YXmlNode& node, YBaseStyle& style, Sc
     YXmlNode* normal = node.FindSubItem(YString("normal"));
     if (!normal) normal = node.AddChild(YString("normal"));
     const int32_t b = ReadStateImage(set.states[0], *normal, style, defaults, mode);
-    set.alphas[0] = static_cast<uint8_t>(Int(node, YString(kAlphaNames[0]), 255));
+    set.alphas[0] = static_cast<uint8_t>(style_attributes::Int(node, YString(kAlphaNames[0]), 255));
 
     for (int32_t i = 1; i < StateImageSet::kStateCount; ++i) {
         StateImage& state = set.states[i];
@@ -338,15 +336,15 @@ void ReadStateImageSet(StateImageSet& set, YXmlNode& node, YBaseStyle& style, Sc
             ClearImageList(state.images, false, true);
             state.loaded = 0;
         }
-        set.alphas[i] = static_cast<uint8_t>(Int(node, YString(kAlphaNames[i]), 255));
+        set.alphas[i] = static_cast<uint8_t>(style_attributes::Int(node, YString(kAlphaNames[i]), 255));
     }
 
-    set.borderx = Int(node, YString("borderx"), 2);
-    set.bordery = Int(node, YString("bordery"), 2);
-    set.contentoffsetx = Int(node, YString("contentoffsetx"), 0);
-    set.contentoffsety = Int(node, YString("contentoffsety"), 0);
-    set.deflayoutborderx = Int(node, YString("deflayoutborderx"), 0);
-    set.deflayoutbordery = Int(node, YString("deflayoutbordery"), 0);
+    set.borderx = style_attributes::Int(node, YString("borderx"), 2);
+    set.bordery = style_attributes::Int(node, YString("bordery"), 2);
+    set.contentoffsetx = style_attributes::Int(node, YString("contentoffsetx"), 0);
+    set.contentoffsety = style_attributes::Int(node, YString("contentoffsety"), 0);
+    set.deflayoutborderx = style_attributes::Int(node, YString("deflayoutborderx"), 0);
+    set.deflayoutbordery = style_attributes::Int(node, YString("deflayoutbordery"), 0);
     if (b >= 2) {
         set.borderx = style.ScaleX(set.borderx) / b;
         set.bordery = style.ScaleY(set.bordery) / b;
@@ -355,7 +353,7 @@ void ReadStateImageSet(StateImageSet& set, YXmlNode& node, YBaseStyle& style, Sc
     }
     set.deflayoutborderx = style.ScaleX(set.deflayoutborderx);
     set.deflayoutbordery = style.ScaleY(set.deflayoutbordery);
-    set.invertclicked = static_cast<uint8_t>(Int(node, YString("invertclicked"), 0));
+    set.invertclicked = static_cast<uint8_t>(style_attributes::Int(node, YString("invertclicked"), 0));
 }
 
 // ---- whole-set operations ----

@@ -14,8 +14,6 @@ namespace veltrane::inline gui {
 
 namespace {
 
-using namespace style_attributes;
-
 const NameTable<kBlendModeCount>& BlendModeTable() {
     static const char* names[kBlendModeCount];
     static const bool filled = [] {
@@ -30,8 +28,8 @@ const NameTable<kBlendModeCount>& BlendModeTable() {
 /// The attribute looked up in the table: missing gives `fallback`, empty or unknown `fixed`.
 template <class Table>
 int32_t ReadName(YXmlNode& node, const YString& attribute, int32_t fallback, const Table& table, int32_t fixed) {
-    if (!Has(node, attribute)) return fallback;
-    const YString text = Text(node, attribute);
+    if (!style_attributes::Has(node, attribute)) return fallback;
+    const YString text = style_attributes::Text(node, attribute);
     if (text.IsEmpty()) return fixed;
     const int32_t found = table.Find(text);
     return found < 0 ? fixed : found;
@@ -41,8 +39,8 @@ int32_t ReadName(YXmlNode& node, const YString& attribute, int32_t fallback, con
 /// parsed and, with the invert-colours flag, inverted once.
 uint32_t ReadColor(YXmlNode& node, const char* attribute, uint32_t fallback, bool invert) {
     const YString name(attribute);
-    if (!Has(node, name)) return fallback;
-    const YString text = Text(node, name);
+    if (!style_attributes::Has(node, name)) return fallback;
+    const YString text = style_attributes::Text(node, name);
     if (text.IsEmpty()) return fallback;
     uint8_t bytes[4];
     ColorFromHexText(bytes, text);
@@ -73,27 +71,27 @@ int32_t ReadInversion(YXmlNode& node, const YString& attribute, int32_t fallback
 void ReadElementRectangle(ElementRectangle& destination, YXmlNode& node, const YBaseStyle& style,
                           const ElementRectangle& defaults) {
     ElementRectangle r;
-    r.width = Int(node, YString("width"), defaults.width);
-    r.height = Int(node, YString("height"), defaults.height);
+    r.width = style_attributes::Int(node, YString("width"), defaults.width);
+    r.height = style_attributes::Int(node, YString("height"), defaults.height);
     r.minimalsizebycorners = static_cast<uint8_t>(
-        Int(node, YString("minimalsizebycorners"), defaults.minimalsizebycorners));
-    r.cornersize = Int(node, YString("cornersize"), defaults.cornersize);
-    r.linewidth = Int(node, YString("linewidth"), defaults.linewidth);
+        style_attributes::Int(node, YString("minimalsizebycorners"), defaults.minimalsizebycorners));
+    r.cornersize = style_attributes::Int(node, YString("cornersize"), defaults.cornersize);
+    r.linewidth = style_attributes::Int(node, YString("linewidth"), defaults.linewidth);
     r.op = defaults.op;
-    const YString op = Text(node, YString("op"));
+    const YString op = style_attributes::Text(node, YString("op"));
     if (!op.IsEmpty()) {
         const int32_t found = BlendModeNames::Find(op);
         r.op = found < 0 ? static_cast<int32_t>(BlendMode::AlphaBlend) : found;
     }
-    r.alpha = static_cast<uint8_t>(Int(node, YString("alpha"), defaults.alpha));
+    r.alpha = static_cast<uint8_t>(style_attributes::Int(node, YString("alpha"), defaults.alpha));
     const bool invert = style.InvertColors();
     r.color = ReadColor(node, "color", defaults.color, invert);
     r.rectanglecolor = ReadColor(node, "rectanglecolor", defaults.rectanglecolor, invert);
-    r.rectangleborderx = Int(node, YString("rectangleborderx"), defaults.rectangleborderx);
-    r.rectanglebordery = Int(node, YString("rectanglebordery"), defaults.rectanglebordery);
-    r.rectangleofsx = Int(node, YString("rectangleofsx"), defaults.rectangleofsx);
-    r.rectangleofsy = Int(node, YString("rectangleofsy"), defaults.rectangleofsy);
-    r.gradient = Int(node, YString("gradient"), defaults.gradient);
+    r.rectangleborderx = style_attributes::Int(node, YString("rectangleborderx"), defaults.rectangleborderx);
+    r.rectanglebordery = style_attributes::Int(node, YString("rectanglebordery"), defaults.rectanglebordery);
+    r.rectangleofsx = style_attributes::Int(node, YString("rectangleofsx"), defaults.rectangleofsx);
+    r.rectangleofsy = style_attributes::Int(node, YString("rectangleofsy"), defaults.rectangleofsy);
+    r.gradient = style_attributes::Int(node, YString("gradient"), defaults.gradient);
     r.gradienttype = ReadGradientType(node, YString("gradienttype"), defaults.gradienttype);
     r.cornertype = ReadCornerType(node, YString("cornertype"), defaults.cornertype);
     r.inversion = ReadInversion(node, YString("inversion"), defaults.inversion);

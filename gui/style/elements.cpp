@@ -11,12 +11,10 @@
 
 namespace veltrane::inline gui {
 
-using namespace style_attributes;
-
 namespace {
 
 uint8_t Byte(YXmlNode& node, const char* name, int32_t fallback) {
-    return static_cast<uint8_t>(Int(node, name, fallback) & 255);
+    return static_cast<uint8_t>(style_attributes::Int(node, name, fallback) & 255);
 }
 
 // Reads the set from the child when it exists; false when it does not.
@@ -105,8 +103,8 @@ void ItemElement::Clear() {
 // ---- readers ----
 
 int32_t ReadStyleFontIndex(YXmlNode& node, const YString& attribute, int32_t fallback) {
-    if (!Has(node, attribute)) return fallback;
-    const YString text = Text(node, attribute);
+    if (!style_attributes::Has(node, attribute)) return fallback;
+    const YString text = style_attributes::Text(node, attribute);
     if (text.Length() == 0) return 0;
     return std::max(0, FontNames().Find(text));
 }
@@ -131,7 +129,7 @@ void ReduceOversampledImages(StateImageSet& set) {
 void ReadKnobElement(KnobElement& record, YXmlNode& node, YBaseStyle& style, bool rotator) {
     record.hascenter = 0;
     if (ReadIfPresent(record.image, node, "image", style, ScaleMode::Never)) {
-        if (Int(node, "hascenterimage", 0) != 0 &&
+        if (style_attributes::Int(node, "hascenterimage", 0) != 0 &&
             ReadIfPresent(record.imagecenter, node, "imagecenter", style, ScaleMode::Never))
             record.hascenter = 1;
     }
@@ -141,8 +139,8 @@ void ReadKnobElement(KnobElement& record, YXmlNode& node, YBaseStyle& style, boo
     if (record.hasarc != 0) ReadOrAdd(record.imagearc, node, "imagearc", style, ScaleMode::Always);
     record.hasbackground = Byte(node, "hasbackground", 0);
     if (record.hasbackground != 0) ReadOrAdd(record.imagebackground, node, "imagebackground", style, ScaleMode::Always);
-    record.baseangle = Double(node, "baseangle", std::numbers::pi / 4);
-    record.selectorratio = Double(node, "selectorratio", 0.5);
+    record.baseangle = style_attributes::Double(node, "baseangle", std::numbers::pi / 4);
+    record.selectorratio = style_attributes::Double(node, "selectorratio", 0.5);
     record.enablevaluebutton = Byte(node, "enablevaluebutton", 0);
     record.enablepointer = Byte(node, "enablepointer", 0);
     record.enablemultiimage = Byte(node, "enablemultiimage", 0);
@@ -168,15 +166,15 @@ void ReadKnobElement(KnobElement& record, YXmlNode& node, YBaseStyle& style, boo
     record.centertext = Byte(node, "centertext", 1);
     record.uppercasename = Byte(node, "uppercasename", 1);
     record.textfields = Byte(node, "textfields", 0);
-    record.valuebuttonoffsetx = Int(node, "valuebuttonoffsetx", 0);
-    record.valuebuttonoffsety = Int(node, "valuebuttonoffsety", 0);
+    record.valuebuttonoffsetx = style_attributes::Int(node, "valuebuttonoffsetx", 0);
+    record.valuebuttonoffsety = style_attributes::Int(node, "valuebuttonoffsety", 0);
     record.fontlabel = ReadStyleFontIndex(node, "fontlabel", rotator ? 4 : 1);
     record.fontunits = ReadStyleFontIndex(node, "fontunits", 0);
     const ColorizeSettings defaults;
     ReadColorizeSettings(record.label, node, defaults, "label");
     ReadColorizeSettings(record.units, node, defaults, "units");
     record.valuealpha = Byte(node, "valuealpha", 255);
-    record.valuelightness = Int(node, "valuelightness", 0);
+    record.valuelightness = style_attributes::Int(node, "valuelightness", 0);
     if (record.enablevaluebutton != 0) {
         ReadOrAdd(record.valuebutton, node, "valuebutton", style, ScaleMode::OversampledOnly);
         ApplyValueButtonMinimum(record.valuebutton, style);
@@ -186,9 +184,9 @@ void ReadKnobElement(KnobElement& record, YXmlNode& node, YBaseStyle& style, boo
 void ReadTrackerElement(TrackerElement& record, YXmlNode& node, YBaseStyle& style) {
     ReadOrAdd(record.image, node, "image", style, ScaleMode::OversampledOnly);
     ReadOrAdd(record.selector, node, "selector", style, ScaleMode::OversampledOnly);
-    record.selectoroverlay = Int(node, "selectoroverlay", 0);
-    record.bordersize = Int(node, "bordersize", 0);
-    record.valuebordersize = Int(node, "valuebordersize", 0);
+    record.selectoroverlay = style_attributes::Int(node, "selectoroverlay", 0);
+    record.bordersize = style_attributes::Int(node, "bordersize", 0);
+    record.valuebordersize = style_attributes::Int(node, "valuebordersize", 0);
     record.enablevaluebutton = Byte(node, "enablevaluebutton", 0);
     if (record.enablevaluebutton != 0) {
         ReadOrAdd(record.valuebutton, node, "valuebutton", style, ScaleMode::OversampledOnly);
@@ -196,15 +194,15 @@ void ReadTrackerElement(TrackerElement& record, YXmlNode& node, YBaseStyle& styl
     }
     record.enablepointer = Byte(node, "enablepointer", 0);
     if (record.enablepointer == 0) return;
-    record.resizepointerx = Int(node, "resizepointerx", 1);
-    record.resizepointery = Int(node, "resizepointery", 1);
+    record.resizepointerx = style_attributes::Int(node, "resizepointerx", 1);
+    record.resizepointery = style_attributes::Int(node, "resizepointery", 1);
     ReadOrAdd(record.pointer, node, "pointer", style, ScaleMode::OversampledOnly);
 }
 
 void ReadButtonElement(ButtonElement& record, YXmlNode& node, YBaseStyle& style) {
     ReadOrAdd(record.image, node, "image", style, ScaleMode::OversampledOnly);
-    record.contentmovex = Int(node, "contentmovex", 0);
-    record.contentmovey = Int(node, "contentmovey", 0);
+    record.contentmovex = style_attributes::Int(node, "contentmovex", 0);
+    record.contentmovey = style_attributes::Int(node, "contentmovey", 0);
 }
 
 void ReadCheckElement(CheckElement& record, YXmlNode& node, YBaseStyle& style) {
@@ -212,7 +210,7 @@ void ReadCheckElement(CheckElement& record, YXmlNode& node, YBaseStyle& style) {
     ReadOrAdd(record.on, node, "on", style, ScaleMode::Always);
     ReadOrAdd(record.off, node, "off", style, ScaleMode::Always);
     ReadOrAdd(record.grayed, node, "grayed", style, ScaleMode::Always);
-    record.contentspace = Int(node, "contentspace", 2);
+    record.contentspace = style_attributes::Int(node, "contentspace", 2);
 }
 
 void ReadScrollBarElement(ScrollBarElement& record, YXmlNode& node, YBaseStyle& style) {
@@ -222,13 +220,13 @@ void ReadScrollBarElement(ScrollBarElement& record, YXmlNode& node, YBaseStyle& 
         CopyStateImageSet(record.imagedark, record.image);
     if (!ReadIfPresent(record.locatordark, node, "locatordark", style, ScaleMode::Always))
         CopyStateImageSet(record.locatordark, record.locator);
-    const int32_t arrow = Int(node, "arrowsize", 16);
+    const int32_t arrow = style_attributes::Int(node, "arrowsize", 16);
     record.arrowsize = {style.ScaleX(arrow), style.ScaleY(arrow)};
     const StateImage& locator = record.locator.states[StateImageSet::kNormal];
     YPixelPoint least{0, 0};
     if (!locator.images.empty()) least = {locator.firstImageSize.width, locator.firstImageSize.height};
     record.locatorminsize = {style.ScaleX(std::max(least.x, 16)), style.ScaleY(std::max(least.y, 16))};
-    record.scrollbarsize = style.ScaleX(Int(node, "scrollbarsize", 12));
+    record.scrollbarsize = style.ScaleX(style_attributes::Int(node, "scrollbarsize", 12));
 }
 
 void ReadItemElement(ItemElement& record, YXmlNode& node, YBaseStyle& style) {

@@ -23,8 +23,6 @@
 
 namespace veltrane::inline gui {
 
-using namespace style_attributes;
-
 namespace {
 
 enum Scaling : uint8_t { kNone, kX, kY };
@@ -43,8 +41,8 @@ constexpr MetricDefault kMetricDefaults[YBaseStyle::kMetricCount] =
 
 const char* const kFallbackFamilies[] = {"Roboto", "D-Din", "Arial", "Tahoma"};
 
-uint8_t* Bytes(uint32_t& colour) { return reinterpret_cast<uint8_t*>(&colour); }
-uint8_t MaxChannel(uint32_t colour) {
+uint8_t* ColourBytes(uint32_t& colour) { return reinterpret_cast<uint8_t*>(&colour); }
+uint8_t MaxColourChannel(uint32_t colour) {
     return static_cast<uint8_t>(std::max({(colour >> 16) & 255u, (colour >> 8) & 255u, colour & 255u}));
 }
 
@@ -141,7 +139,7 @@ void YBaseStyle::ListStyles(YArray<YString>& names) {
 // ---- image and size readers ----
 
 uint32_t YBaseStyle::InvertColorValue(uint32_t colour) {
-    const uint32_t v = MaxChannel(colour);
+    const uint32_t v = MaxColourChannel(colour);
     if (v == 0) return colour | 0x00FFFFFFu;
     uint32_t result = colour & 0xFF000000u;
     for (int shift = 0; shift < 24; shift += 8) result |= (((colour >> shift) & 255u) * (255 - v) / v) << shift;
@@ -188,9 +186,9 @@ void YBaseStyle::LoadMask(YAlphaMask& mask, const YString& id, bool scale) {
 }
 
 void YBaseStyle::ReadFontSize(YXmlNode& element, double factor, double& width, double& height) {
-    if (!Has(element, "height")) return;
-    height = Double(element, "height", 0) * factor;
-    width = Has(element, "width") ? Double(element, "width", 0) * factor : 0;
+    if (!style_attributes::Has(element, "height")) return;
+    height = style_attributes::Double(element, "height", 0) * factor;
+    width = style_attributes::Has(element, "width") ? style_attributes::Double(element, "width", 0) * factor : 0;
     if (!(width >= 1)) width = height;
     // Sizes past any screen are cut before the integer conversion.
     const auto whole = [](double v) { return static_cast<int32_t>(std::isfinite(v) ? std::clamp(v, -1e6, 1e6) : 0); };
@@ -200,13 +198,14 @@ void YBaseStyle::ReadFontSize(YXmlNode& element, double factor, double& width, d
 
 void YBaseStyle::ReadMainColors(YXmlNode& node, uint32_t* colours) {
     for (int32_t i = 0; i < 5; ++i) {
-        const YString name = MainColorName(i);
-        if (Has(node, name)) ColorFromHexText(Bytes(colours[i]), Text(node, name));
+        const YString name = style_attributes::MainColorName(i);
+        if (style_attributes::Has(node, name))
+            ColorFromHexText(ColourBytes(colours[i]), style_attributes::Text(node, name));
     }
 }
 
 uint8_t YBaseStyle::ReadTextShadowAlpha(YXmlNode& element) {
-    return static_cast<uint8_t>(Int(element, "textshadowalpha", 0) & 255);
+    return static_cast<uint8_t>(style_attributes::Int(element, "textshadowalpha", 0) & 255);
 }
 
 // ---- the definition ----
@@ -216,19 +215,19 @@ void YBaseStyle::ReadDefinition(YModule* module) {
     if (library_ == nullptr) LoadBuiltInResources();
     YResourceLibrary& root = GetResources();
 
-    invertColors_ = Int(root, "InvertColors", 0) != 0;
-    enableUpperCase_ = Int(root, "EnableUpperCase", 1) != 0;
+    invertColors_ = style_attributes::Int(root, "InvertColors", 0) != 0;
+    enableUpperCase_ = style_attributes::Int(root, "EnableUpperCase", 1) != 0;
     ReadMainColors(root, mainColors_);
     std::copy(std::begin(mainColors_), std::end(mainColors_), configuredColors_);
     if (invertColors_)
         for (uint32_t& colour : mainColors_) colour = InvertColorValue(colour);
 
-    resize_ = SaneResize(Double(root, "Resize", 1.0));
+    resize_ = SaneResize(style_attributes::Double(root, "Resize", 1.0));
     effectiveScale_ = resize_ * SystemScale() * instanceScale;
 
     const auto& metricNames = StdMetricNames();
     for (int32_t i = 0; i < kMetricCount; ++i) {
-        int32_t value = Int(root, metricNames.Text(i), kMetricDefaults[i].value);
+        int32_t value = style_attributes::Int(root, metricNames.Text(i), kMetricDefaults[i].value);
         if (kMetricDefaults[i].scaling == kX) value = ScaleX(value);
         if (kMetricDefaults[i].scaling == kY) value = ScaleY(value);
         metrics_[i] = value;
@@ -240,7 +239,7 @@ void YBaseStyle::ReadDefinition(YModule* module) {
     largeIcons_ = iconSize_ >= 18;
     for (YAlphaMask& icon : icons_) icon.Clear();
 
-    const bool invertBitmaps = Int(root, "invertbitmaps", 0) != 0;
+    const bool invertBitmaps = style_attributes::Int(root, "invertbitmaps", 0) != 0;
     for (int32_t i = 0; i < kBitmapCount; ++i) {
         YString id("bitmap");
         id.Append(StdBitmapNames().Text(i));
@@ -279,14 +278,14 @@ void YBaseStyle::ReadFont(int32_t index, YXmlNode& fonts) {
     YXmlNode* fallback = nullptr;
     for (YXmlNode* face = sizeElement->FirstChild(); face != nullptr && !chosen; face = face->NextSibling()) {
         if (!(face->Name() == YString("face"))) continue;
-        const YString family = Text(*face, "name");
+        const YString family = style_attributes::Text(*face, "name");
         if (family.Length() == 0) continue;
         if (fallback == nullptr) fallback = face;
         ReadFontSize(*face, factor, width, height);
         YFontRequest request;
         request.name = family;
-        request.bold = Int(*face, "bold", 0) != 0;
-        request.italic = Int(*face, "italic", 0) != 0;
+        request.bold = style_attributes::Int(*face, "bold", 0) != 0;
+        request.italic = style_attributes::Int(*face, "italic", 0) != 0;
         request.acceptOtherStyles = 1;
         request.height = height;
         request.width = width;
@@ -297,10 +296,11 @@ void YBaseStyle::ReadFont(int32_t index, YXmlNode& fonts) {
             // quiet: a family not installed here; the fall-back families below are tried
         }
     }
-    if (!chosen && Has(*sizeElement, "id")) {
+    if (!chosen && style_attributes::Has(*sizeElement, "id")) {
         try {
-            YResource& resource = GetResources().GetResource(Text(*sizeElement, "id"));
-            const bool bold = Int(*sizeElement, "bold", 0) != 0, italic = Int(*sizeElement, "italic", 0) != 0;
+            YResource& resource = GetResources().GetResource(style_attributes::Text(*sizeElement, "id"));
+            const bool bold = style_attributes::Int(*sizeElement, "bold", 0) != 0,
+                       italic = style_attributes::Int(*sizeElement, "italic", 0) != 0;
             if (libraryLinkedIn_ && !resource.IsCompressed()) {
                 // The linked-in pack outlives every style: the face reads the font in place.
                 YMemoryStream& window = resource.GetMemoryStream();
@@ -318,8 +318,8 @@ void YBaseStyle::ReadFont(int32_t index, YXmlNode& fonts) {
         YXmlNode& element = fallback != nullptr ? *fallback : empty;
         ReadFontSize(element, factor, width, height);
         YFontRequest request;
-        request.bold = Int(element, "bold", 0) != 0;
-        request.italic = Int(element, "italic", 0) != 0;
+        request.bold = style_attributes::Int(element, "bold", 0) != 0;
+        request.italic = style_attributes::Int(element, "italic", 0) != 0;
         request.acceptOtherStyles = 1;
         request.height = height;
         request.width = width;
@@ -335,10 +335,10 @@ void YBaseStyle::ReadFont(int32_t index, YXmlNode& fonts) {
         }
         if (!chosen) SetFirstSystemFont(font, height, width);
     }
-    const double spacing = Double(*sizeElement, "spacebetweenchars", 0) * 64.0;
+    const double spacing = style_attributes::Double(*sizeElement, "spacebetweenchars", 0) * 64.0;
     font.letterSpacing = std::isfinite(spacing) ? static_cast<int32_t>(std::round(std::clamp(spacing, -1e6, 1e6))) : 0;
-    font.verticalShift = Int(*sizeElement, "verticalshift", 0);
-    font.verticalSpace = Int(*sizeElement, "verticalspace", 0);
+    font.verticalShift = style_attributes::Int(*sizeElement, "verticalshift", 0);
+    font.verticalSpace = style_attributes::Int(*sizeElement, "verticalspace", 0);
 }
 
 void YBaseStyle::ReadColours(YXmlNode& root) {
@@ -347,7 +347,7 @@ void YBaseStyle::ReadColours(YXmlNode& root) {
         colours_[5] = colours_[6] = 0xFF000000u;
     } else {
         const uint32_t text = mainColors_[2];
-        const uint32_t v = MaxChannel(text);
+        const uint32_t v = MaxColourChannel(text);
         uint32_t contrast = text & 0xFF000000u;
         if (v == 0) {
             contrast |= 0x00FFFFFFu;
@@ -359,21 +359,21 @@ void YBaseStyle::ReadColours(YXmlNode& root) {
         colours_[5] = colours_[6] = swap ? text : contrast;
     }
     YXmlNode& colors = *root.GetOrAddSubItem("colors");
-    const uint8_t top = MaxChannel(colours_[0]);
+    const uint8_t top = MaxColourChannel(colours_[0]);
     const char* const names[3] = {"red", "green", "blue"};
     for (int32_t j = 0; j < 3; ++j) {
         uint32_t c = 0;
-        ColorFromHexText(Bytes(c), Text(colors, names[j]));
+        ColorFromHexText(ColourBytes(c), style_attributes::Text(colors, names[j]));
         uint8_t h, s, v;
-        RgbToHsv(Bytes(c), h, s, v);
+        RgbToHsv(ColourBytes(c), h, s, v);
         uint32_t light = c, dark = c;
-        HsvToRgb(Bytes(light), h, s, top);
-        HsvToRgb(Bytes(dark), h, s, 128);
+        HsvToRgb(ColourBytes(light), h, s, top);
+        HsvToRgb(ColourBytes(dark), h, s, 128);
         colours_[2 + j] = light;
         colours_[7 + j] = dark;
     }
     const char* const alphas[4] = {"disabledalpha", "focusedalpha", "highlightedalpha", "clickedalpha"};
-    for (int32_t i = 0; i < 4; ++i) stateAlphas_[i] = static_cast<float>(Double(colors, alphas[i], 1.0));
+    for (int32_t i = 0; i < 4; ++i) stateAlphas_[i] = static_cast<float>(style_attributes::Double(colors, alphas[i], 1.0));
 
     YXmlNode& rendering = *root.GetOrAddSubItem("contentrendering");
     for (int32_t type = 0; type < kContentTypeCount; ++type)

@@ -15,8 +15,6 @@
 
 namespace veltrane::inline gui {
 
-using namespace style_attributes;
-
 namespace {
 
 // The colour schemes of the built-in style, in the order of the settings panel's conventions:
@@ -52,7 +50,7 @@ public:
         for (YXmlNode* p = tree_.FirstChild(); p != nullptr; p = p->NextSibling())
             if (n++ == index) {
                 node.Merge(*p);
-                node.RemoveAttribute(Name("name"));
+                node.RemoveAttribute(style_attributes::Name("name"));
                 return;
             }
         throw YException("Preset hasn't been found.", 0);
@@ -106,10 +104,11 @@ bool StyleFactoryPresets(const YString& presetSet, YXmlNode& tree) {
     if (presetSet != YString("StyleSettings_Tarnival")) return false;
     for (const FactoryScheme& scheme : kTarnivalSchemes) {
         YXmlNode* preset = tree.AddChild("preset");
-        SetText(*preset, "name", scheme.name);
-        for (int32_t i = 0; i < 5; ++i) SetText(*preset, MainColorName(i), scheme.colours[i]);
-        SetInt8(*preset, "InvertColors", 0);
-        SetInt8(*preset, "EnableUpperCase", 1);
+        style_attributes::SetText(*preset, "name", scheme.name);
+        for (int32_t i = 0; i < 5; ++i)
+            style_attributes::SetText(*preset, style_attributes::MainColorName(i), scheme.colours[i]);
+        style_attributes::SetInt8(*preset, "InvertColors", 0);
+        style_attributes::SetInt8(*preset, "EnableUpperCase", 1);
     }
     return true;
 }
@@ -157,25 +156,28 @@ bool StyleColorSet::GetPresetName(YXmlNode* preset, YCaptionRef& caption) {
 }
 
 bool StyleColorSet::SavePreset(YXmlNode* preset, int32_t, YControl*, bool, const YString&) {
-    for (int32_t i = 0; i < 5; ++i) SetText(*preset, MainColorName(i), ColourText(style->ConfiguredMainColor(i)));
-    SetInt8(*preset, "InvertColors", style->InvertColors() ? 1 : 0);
-    SetInt8(*preset, "EnableUpperCase", style->EnableUpperCase() ? 1 : 0);
+    for (int32_t i = 0; i < 5; ++i)
+        style_attributes::SetText(*preset, style_attributes::MainColorName(i), ColourText(style->ConfiguredMainColor(i)));
+    style_attributes::SetInt8(*preset, "InvertColors", style->InvertColors() ? 1 : 0);
+    style_attributes::SetInt8(*preset, "EnableUpperCase", style->EnableUpperCase() ? 1 : 0);
     return true;
 }
 
 bool StyleColorSet::LoadPreset(YXmlNode* preset, YControl*) {
     uint32_t colours[5];
     ReadPresetColours(*preset, colours);
-    style->SetSchemeColors(colours, Int(*preset, "InvertColors", 0) != 0, Int(*preset, "EnableUpperCase", 1) != 0);
+    style->SetSchemeColors(colours, style_attributes::Int(*preset, "InvertColors", 0) != 0,
+                           style_attributes::Int(*preset, "EnableUpperCase", 1) != 0);
     return true;
 }
 
 // ---- settings of the style base ----
 
 void YBaseStyle::ApplyDefaultColorScheme(YXmlNode& settings) const {
-    if (Int(settings, "SetDefaultColors", 0) == 0 || !Has(settings, "ColorScheme")) return;
-    const int32_t scheme = Int(settings, "ColorScheme", 0);
-    YString styleName = Text(settings, "Style");
+    if (style_attributes::Int(settings, "SetDefaultColors", 0) == 0 || !style_attributes::Has(settings, "ColorScheme"))
+        return;
+    const int32_t scheme = style_attributes::Int(settings, "ColorScheme", 0);
+    YString styleName = style_attributes::Text(settings, "Style");
     if (styleName.Length() == 0) styleName = "Tarnival";
     try {
         StylePresetManager manager;
@@ -185,8 +187,9 @@ void YBaseStyle::ApplyDefaultColorScheme(YXmlNode& settings) const {
         manager.Store().CopyPresetByIndex(scheme, preset);
         settings.Merge(preset);
     } catch (const YException&) {
-        settings.RemoveAttribute(Name("InvertColors"));
-        for (int32_t i = 0; i < 5; ++i) settings.RemoveAttribute(Name(MainColorName(i)));
+        settings.RemoveAttribute(style_attributes::Name("InvertColors"));
+        for (int32_t i = 0; i < 5; ++i)
+            settings.RemoveAttribute(style_attributes::Name(style_attributes::MainColorName(i)));
     }
 }
 
@@ -194,40 +197,41 @@ void YBaseStyle::ApplySettings(YXmlNode* settings) {
     YXmlNode empty;
     YXmlNode& node = settings != nullptr ? *settings : empty;
     YResourceLibrary& root = GetResources();
-    if (Has(node, "Resize")) root.SetAttribute(Name("Resize"), node.GetAttribute());
-    else SetText(root, "Resize", "1");
-    colorScheme_ = ReadSchemeIndex(Text(node, "ColorScheme"));
+    if (style_attributes::Has(node, "Resize")) root.SetAttribute(style_attributes::Name("Resize"), node.GetAttribute());
+    else style_attributes::SetText(root, "Resize", "1");
+    colorScheme_ = ReadSchemeIndex(style_attributes::Text(node, "ColorScheme"));
     ApplyDefaultColorScheme(node);
-    SetInt32(root, "InvertColors", Int(node, "InvertColors", 0));
-    SetInt32(root, "EnableUpperCase", Int(node, "EnableUpperCase", 1));
+    style_attributes::SetInt32(root, "InvertColors", style_attributes::Int(node, "InvertColors", 0));
+    style_attributes::SetInt32(root, "EnableUpperCase", style_attributes::Int(node, "EnableUpperCase", 1));
     for (int32_t i = 0; i < 5; ++i) {
-        const YString name = MainColorName(i);
-        if (Has(node, name)) root.SetAttribute(Name(name), node.GetAttribute());
+        const YString name = style_attributes::MainColorName(i);
+        if (style_attributes::Has(node, name)) root.SetAttribute(style_attributes::Name(name), node.GetAttribute());
     }
 }
 
 void YBaseStyle::SaveSettings(YXmlNode& settings) {
     GetResources();
-    for (int32_t i = 0; i < 5; ++i) SetText(settings, MainColorName(i), ColourText(configuredColors_[i]));
-    SetInt8(settings, "InvertColors", invertColors_ ? 1 : 0);
-    SetInt8(settings, "EnableUpperCase", enableUpperCase_ ? 1 : 0);
-    SetDouble(settings, "Resize", resize_);
-    if (colorScheme_ >= 0) SetInt32(settings, "ColorScheme", colorScheme_);
+    for (int32_t i = 0; i < 5; ++i)
+        style_attributes::SetText(settings, style_attributes::MainColorName(i), ColourText(configuredColors_[i]));
+    style_attributes::SetInt8(settings, "InvertColors", invertColors_ ? 1 : 0);
+    style_attributes::SetInt8(settings, "EnableUpperCase", enableUpperCase_ ? 1 : 0);
+    style_attributes::SetDouble(settings, "Resize", resize_);
+    if (colorScheme_ >= 0) style_attributes::SetInt32(settings, "ColorScheme", colorScheme_);
 }
 
 bool YBaseStyle::HasSameSettings(const YXmlNode* settings) const {
     YXmlNode empty;
     // The registry hands its caller's node; the colour scheme is applied to that node itself.
     YXmlNode& node = settings != nullptr ? const_cast<YXmlNode&>(*settings) : empty;
-    if (!(std::fabs(resize_ - Double(node, "Resize", 1.0)) < 1e-10)) return false;
+    if (!(std::fabs(resize_ - style_attributes::Double(node, "Resize", 1.0)) < 1e-10)) return false;
     ApplyDefaultColorScheme(node);
-    if ((Int(node, "InvertColors", 0) != 0) != invertColors_) return false;
-    if ((Int(node, "EnableUpperCase", 1) != 0) != enableUpperCase_) return false;
+    if ((style_attributes::Int(node, "InvertColors", 0) != 0) != invertColors_) return false;
+    if ((style_attributes::Int(node, "EnableUpperCase", 1) != 0) != enableUpperCase_) return false;
     for (int32_t i = 0; i < 5; ++i) {
-        const YString name = MainColorName(i);
-        if (!Has(node, name)) continue;
+        const YString name = style_attributes::MainColorName(i);
+        if (!style_attributes::Has(node, name)) continue;
         uint32_t colour = 0;
-        ColorFromHexText(reinterpret_cast<uint8_t*>(&colour), Text(node, name));
+        ColorFromHexText(reinterpret_cast<uint8_t*>(&colour), style_attributes::Text(node, name));
         if (colour != configuredColors_[i]) return false;
     }
     return true;

@@ -75,7 +75,7 @@ YTexturedStyle::ContentTypeMetrics MetricsOf(const YTexturedStyle& style, const 
 /// writes), not the control base's caption.
 YString ValueText(YValueControl& control) { return ItemText::Get(control.GetCaption(nullptr, 0, 0).Get()); }
 
-uint32_t WithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | ((alpha & 255u) << 24); }
+uint32_t KnobWithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | ((alpha & 255u) << 24); }
 
 /// The text colour recoloured by the label or units settings: toward the control's colourise
 /// colour when its weight applies, else toward the main colours.
@@ -255,7 +255,7 @@ void KnobElement::Paint(YTexturedStyle& style, YDrawer& drawer, YControl& contro
                               BlendMode::AlphaBlend);
     }
 
-    uint32_t colour = WithAlpha(standard, (((standard >> 24) + 1) * valuealpha) >> 8);
+    uint32_t colour = KnobWithAlpha(standard, (((standard >> 24) + 1) * valuealpha) >> 8);
     if (valuelightness != 0) {
         uint8_t bytes[4] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
                             static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24)};
@@ -264,7 +264,7 @@ void KnobElement::Paint(YTexturedStyle& style, YDrawer& drawer, YControl& contro
         HsvToRgb(bytes, hue, saturation, static_cast<uint8_t>(std::clamp(lightness + valuelightness, 0, 255)));
         colour = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (colour & 0xFF000000u);
     }
-    colour = WithAlpha(colour, ((colour >> 24) * 180 + 180) >> 8);
+    colour = KnobWithAlpha(colour, ((colour >> 24) * 180 + 180) >> 8);
     colour = RecolourText(units, colour, control, style);
     control.styleFlags.upperCase = false;
     auto* knob = dynamic_cast<YKnob*>(&control);

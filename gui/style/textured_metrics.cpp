@@ -13,15 +13,16 @@ namespace veltrane::inline gui {
 
 namespace {
 
-constexpr int32_t kButton = 8, kCaptionButton = 9, kTracker = 11, kVTracker = 12, kRotator = 13, kKnob = 14,
-                  kHScrollBar = 15, kVScrollBar = 16, kProgressBar = 21;
+constexpr int32_t kButtonClassId = 8, kCaptionButtonClassId = 9, kTrackerClassId = 11, kVTrackerClassId = 12,
+                  kRotatorClassId = 13, kKnobClassId = 14, kHScrollBarClassId = 15, kVScrollBarClassId = 16,
+                  kProgressBarClassId = 21;
 
 CaptionBar* BarOf(const YControl& control) {
     return const_cast<YControl&>(control).Attachments().FindObject<CaptionBar>(CaptionBar::kTag);
 }
 
 /// The natural size of a set's normal state; a strip (taller than wide) counts one square frame.
-YPixelSize NormalSize(const StateImageSet& set) {
+YPixelSize NormalStateSize(const StateImageSet& set) {
     const ElementRectangle& r = set.states[StateImageSet::kNormal].rectangle;
     const int32_t h = r.width > 0 && r.height > r.width ? r.width : r.height;
     return {r.width, h};
@@ -53,20 +54,23 @@ void YTexturedStyle::GetClientRects(const YControl& control, YPixelRect& frame, 
     const int32_t type = control.ContentType();
     auto& mutableControl = const_cast<YControl&>(control);
     int32_t shiftX = 0, shiftY = 0;
-    const TrackerElement* trackerElement = type == kTracker ? &tracker : type == kVTracker ? &vtracker : nullptr;
+    const TrackerElement* trackerElement = type == kTrackerClassId    ? &tracker
+                                           : type == kVTrackerClassId ? &vtracker
+                                                                      : nullptr;
     if (trackerElement != nullptr && trackerElement->enablevaluebutton != 0 && ShowsValueField(control)) {
-        const YPixelRect r = type == kTracker ? GetTrackerRect(mutableControl) : GetVTrackerRect(mutableControl);
+        const YPixelRect r = type == kTrackerClassId ? GetTrackerRect(mutableControl) : GetVTrackerRect(mutableControl);
         if (r.right < r.left || r.bottom < r.top) {
             YBaseStyle::GetClientRects(control, frame, client);
         } else {
             frame = client = r;
         }
-    } else if (type == kRotator || type == kKnob) {
-        frame = client = (type == kRotator ? rotator : knob).GetKnobRect(*this, control);
+    } else if (type == kRotatorClassId || type == kKnobClassId) {
+        frame = client = (type == kRotatorClassId ? rotator : knob).GetKnobRect(*this, control);
     } else {
         YBaseStyle::GetClientRects(control, frame, client);
-        if ((type == kButton || type == kCaptionButton) && (mutableControl.GetDrawState() & YControl::kPressed) != 0) {
-            const ButtonElement& element = type == kButton ? button : captionbutton;
+        if ((type == kButtonClassId || type == kCaptionButtonClassId) &&
+            (mutableControl.GetDrawState() & YControl::kPressed) != 0) {
+            const ButtonElement& element = type == kButtonClassId ? button : captionbutton;
             shiftX = element.contentmovex;
             shiftY = element.contentmovey;
         }
@@ -102,9 +106,9 @@ YPixelPoint YTexturedStyle::GetCaptionSize(const YControl& control) {
 YPixelSize YTexturedStyle::GetOuterSize(const YControl& control, YPixelSize content, bool client) {
     const int32_t type = control.ContentType();
     switch (type) {
-        case kRotator:
-        case kKnob: {
-            const KnobElement& element = type == kRotator ? rotator : knob;
+        case kRotatorClassId:
+        case kKnobClassId: {
+            const KnobElement& element = type == kRotatorClassId ? rotator : knob;
             const YPixelPoint b = GetBorderSize(type, 0);
             const int32_t bx = ScaleX(b.x), by = ScaleY(b.y);
             const int32_t k = ScaleY(element.KnobImageSize().height);
@@ -117,14 +121,14 @@ YPixelSize YTexturedStyle::GetOuterSize(const YControl& control, YPixelSize cont
             }
             return {width, std::max(content.height + 2 * by, k)};
         }
-        case kHScrollBar:
-        case kVScrollBar: {
-            const ScrollBarElement& element = type == kHScrollBar ? hscrollbar : vscrollbar;
-            const YPixelSize image = NormalSize(element.image);
+        case kHScrollBarClassId:
+        case kVScrollBarClassId: {
+            const ScrollBarElement& element = type == kHScrollBarClassId ? hscrollbar : vscrollbar;
+            const YPixelSize image = NormalStateSize(element.image);
             const int32_t z = element.scrollbarsize;
             return {std::max({content.width, image.width, z}), std::max({content.height, image.height, z})};
         }
-        case kProgressBar: {
+        case kProgressBarClassId: {
             YPixelSize size = YBaseStyle::GetOuterSize(control, content, client);
             const ElementRectangle& r = progressbar.image.states[StateImageSet::kNormal].rectangle;
             size.width = std::max(size.width, r.width);

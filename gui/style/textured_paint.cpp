@@ -26,10 +26,11 @@ namespace veltrane::inline gui {
 
 namespace {
 
-constexpr int32_t kWindow = 2, kPanel = 3, kControl = 4, kDisplay = 5, kEditor = 6, kButton = 8, kCaptionButton = 9,
-                  kCheckBox = 10, kTracker = 11, kVTracker = 12, kRotator = 13, kKnob = 14, kHScrollBar = 15,
-                  kVScrollBar = 16, kEdit = 17, kSwitcher = 18, kValue = 19, kSelector = 20, kProgressBar = 21,
-                  kTabSet = 22, kMenu = 23, kMenuBar = 24;
+constexpr int32_t kWindowClass = 2, kPanelClass = 3, kControlClass = 4, kDisplayClass = 5, kEditorClass = 6,
+                  kButtonClass = 8, kCaptionButtonClass = 9, kCheckBoxClass = 10, kTrackerClass = 11, kVTrackerClass = 12,
+                  kRotatorClass = 13, kKnobClass = 14, kHScrollBarClass = 15, kVScrollBarClass = 16, kEditClass = 17,
+                  kSwitcherClass = 18, kValueClass = 19, kSelectorClass = 20, kProgressBarClass = 21, kTabSetClass = 22,
+                  kMenuClass = 23, kMenuBarClass = 24;
 
 // A state keeps at most this many recoloured copies per image before it adds one more.
 constexpr size_t kKeptColorizedCopies = 32;
@@ -182,14 +183,14 @@ void PanelElement::Paint(YControl& control, YDrawer& drawer, YTexturedStyle& sty
 // ---- backgrounds by content type ----
 
 KnobElement& YTexturedStyle::KnobFor(const YControl& control) {
-    const bool rotatorForm = control.ContentType() == kRotator;
+    const bool rotatorForm = control.ContentType() == kRotatorClass;
     KnobElement* variants = rotatorForm ? rotatorVariants : knobVariants;
     const KnobElement* const* refs = rotatorForm ? rotatorRefs : knobRefs;
     int32_t surround = -1;
     switch (control.GetBackgroundContentType()) {
-        case kEditor: surround = kInEditor; break;
-        case kDisplay: surround = kInDisplay; break;
-        case kControl: surround = kInControl; break;
+        case kEditorClass: surround = kInEditor; break;
+        case kDisplayClass: surround = kInDisplay; break;
+        case kControlClass: surround = kInControl; break;
         default: break;
     }
     if (surround >= 0 && refs[surround] == &variants[surround]) return variants[surround];
@@ -198,7 +199,8 @@ KnobElement& YTexturedStyle::KnobFor(const YControl& control) {
 
 const StateImageSet* YTexturedStyle::BackgroundSet(const YControl& control) const {
     const int32_t type = control.ContentType();
-    if (type == kRotator || type == kKnob) return &const_cast<YTexturedStyle*>(this)->KnobFor(control).valuebutton;
+    if (type == kRotatorClass || type == kKnobClass)
+        return &const_cast<YTexturedStyle*>(this)->KnobFor(control).valuebutton;
     if (type < 0 || type >= kContentTypeCount) return nullptr;
     return metrics_[type].set;
 }
@@ -214,7 +216,7 @@ void YTexturedStyle::PrepareControl(YControl& control) {
 }
 
 void YTexturedStyle::PaintFocusMark(YControl& control, YDrawer& drawer) {
-    if (control.ContentType() == kTabSet) return;
+    if (control.ContentType() == kTabSetClass) return;
     // An element whose state for the flags is a focused one shows the focus itself (a switch
     // button that is on shows its clicked state, which does not).
     if (const StateImageSet* set = BackgroundSet(control)) {
@@ -238,7 +240,7 @@ void PaintGrip(YTexturedStyle& style, YControl& window, YDrawer& drawer, const Y
     if (!window.IsTopWindow() || !window.resizable || !window.sizeGrip) return;
     const PanelElement& element = style.panels[YTexturedStyle::kWindowPanel];
     const int32_t g = std::max(1, element.background.states[StateImageSet::kNormal].rectangle.linewidth);
-    const YPixelPoint b = style.Metrics(kWindow).border;
+    const YPixelPoint b = style.Metrics(kWindowClass).border;
     const int32_t h = std::max(g + 5, 15 * std::min(b.x, b.y) / 10);
     const int32_t w = rect.right, bottom = rect.bottom;
     drawer.FillTriangle({w - h, bottom - g - 1}, {w - g - 1, bottom - g - 1}, {w - g - 1, bottom - h}, 0xFF000000u,
@@ -294,32 +296,34 @@ bool YTexturedStyle::PaintBackground(YControl& control, YDrawer& drawer) {
     const YPixelRect rect = control.OwnRect();
     auto panel = [&](PanelElement& element) { element.Paint(control, drawer, *this, rect, flags); };
     switch (control.ContentType()) {
-        case kWindow:
+        case kWindowClass:
             panel(panels[kWindowPanel]);
             PaintGrip(*this, control, drawer, rect);
             break;
-        case kPanel: panel(panels[kPanelPanel]); break;
-        case kControl: panel(panels[kControlPanel]); break;
-        case kEdit: panel(panels[kEditPanel]); break;
-        case kMenu: panel(panels[kMenuPanel]); break;
-        case kDisplay: panel(displayRef == &panels[kDisplayPanel] ? panels[kDisplayPanel] : panels[kControlPanel]); break;
-        case kEditor: panel(editorRef == &panels[kEditorPanel] ? panels[kEditorPanel] : panels[kControlPanel]); break;
-        case kButton: button.image.Paint(control, drawer, rect, flags); break;
-        case kCaptionButton: captionbutton.image.Paint(control, drawer, rect, flags); break;
-        case kCheckBox: PaintCheckBox(*this, control, drawer, rect, flags); break;
-        case kHScrollBar: PaintScrollBar(hscrollbar, true, control, drawer, rect, flags); break;
-        case kVScrollBar: PaintScrollBar(vscrollbar, false, control, drawer, rect, flags); break;
-        case kSwitcher:
-        case kValue:
+        case kPanelClass: panel(panels[kPanelPanel]); break;
+        case kControlClass: panel(panels[kControlPanel]); break;
+        case kEditClass: panel(panels[kEditPanel]); break;
+        case kMenuClass: panel(panels[kMenuPanel]); break;
+        case kDisplayClass:
+            panel(displayRef == &panels[kDisplayPanel] ? panels[kDisplayPanel] : panels[kControlPanel]);
+            break;
+        case kEditorClass: panel(editorRef == &panels[kEditorPanel] ? panels[kEditorPanel] : panels[kControlPanel]); break;
+        case kButtonClass: button.image.Paint(control, drawer, rect, flags); break;
+        case kCaptionButtonClass: captionbutton.image.Paint(control, drawer, rect, flags); break;
+        case kCheckBoxClass: PaintCheckBox(*this, control, drawer, rect, flags); break;
+        case kHScrollBarClass: PaintScrollBar(hscrollbar, true, control, drawer, rect, flags); break;
+        case kVScrollBarClass: PaintScrollBar(vscrollbar, false, control, drawer, rect, flags); break;
+        case kSwitcherClass:
+        case kValueClass:
             (valueRef == &value ? value : panels[kEditPanel].background).Paint(control, drawer, rect, flags);
             break;
-        case kSelector:
+        case kSelectorClass:
             (selectorRef == &selector ? selector : panels[kEditPanel].background).Paint(control, drawer, rect, flags);
             break;
-        case kTabSet: tabset.image.Paint(control, drawer, rect, flags); break;
-        case kMenuBar: menubar.image.Paint(control, drawer, rect, flags); break;
-        case kTracker:
-        case kVTracker: {
+        case kTabSetClass: tabset.image.Paint(control, drawer, rect, flags); break;
+        case kMenuBarClass: menubar.image.Paint(control, drawer, rect, flags); break;
+        case kTrackerClass:
+        case kVTrackerClass: {
             // The selection runs from x to a: from the track's start to the value, or on an
             // interval tracker from its bottom limit to its top limit (normalised).
             auto* valueControl = dynamic_cast<YValueControl*>(&control);
@@ -328,16 +332,16 @@ bool YTexturedStyle::PaintBackground(YControl& control, YDrawer& drawer) {
             auto normalised = [](YValue* v) { return v != nullptr ? v->GetNormalised() : TrackerElement::kNone; };
             const double x = top != nullptr ? normalised(value) : TrackerElement::kNone;
             const double a = normalised(top != nullptr ? top : value);
-            TrackerElement& element = control.ContentType() == kTracker ? tracker : vtracker;
+            TrackerElement& element = control.ContentType() == kTrackerClass ? tracker : vtracker;
             return element.Paint(*this, control, drawer, x, a, rect, flags, ShowsValueField(control));
         }
-        case kProgressBar: {
+        case kProgressBarClass: {
             auto* bar = dynamic_cast<YProgressBar*>(&control);
             const double position = bar != nullptr ? bar->ToRatio(bar->Value()) : 0.0;
             return progressbar.Paint(*this, control, drawer, 0.0, position, rect, flags, false);
         }
-        case kRotator:
-        case kKnob: KnobFor(control).Paint(*this, drawer, control, flags); break;
+        case kRotatorClass:
+        case kKnobClass: KnobFor(control).Paint(*this, drawer, control, flags); break;
         default: break;
     }
     return true;

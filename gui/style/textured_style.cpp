@@ -19,8 +19,6 @@
 
 namespace veltrane::inline gui {
 
-using namespace style_attributes;
-
 namespace {
 
 constexpr int32_t kWindow = 2, kPanel = 3, kControl = 4, kDisplay = 5, kEditor = 6, kButton = 8, kCaptionButton = 9,
@@ -34,7 +32,7 @@ double BaseScale() {
 }
 
 // The "Style" setting names a file in the styles folder: only a plain file name is taken.
-bool IsPlainFileName(const YString& name) {
+bool IsPlainImageFileName(const YString& name) {
     if (name.Length() == 0) return false;
     for (int32_t i = 0; i < name.Length(); ++i) {
         const char16_t c = name[i];
@@ -95,7 +93,7 @@ bool YTexturedStyle::CaptionUpperCase(YControl& control) { return control.styleF
 
 void YTexturedStyle::LoadPackage(const YString& requested) {
     const YString folder = GetStylesFolder();
-    YString name = IsPlainFileName(requested) ? requested : YString();
+    YString name = IsPlainImageFileName(requested) ? requested : YString();
     if (name.Length() == 0) name = "Tarnival";
     YString path = PackagePath(folder, name);
     if (!YFile::IsFile(path)) {
@@ -141,18 +139,18 @@ void YTexturedStyle::ApplySettings(YXmlNode* settings) {
     YXmlNode& node = settings != nullptr ? *settings : empty;
     YXmlNode copy(YString("settings"));
     copy.Assign(node);
-    LoadPackage(Text(node, "Style"));
+    LoadPackage(style_attributes::Text(node, "Style"));
     settings_.Assign(copy);
     YBaseStyle::ApplySettings(&node);
 }
 
 void YTexturedStyle::SaveSettings(YXmlNode& settings) {
     YBaseStyle::SaveSettings(settings);
-    SetText(settings, "Style", styleName_);
+    style_attributes::SetText(settings, "Style", styleName_);
 }
 
 bool YTexturedStyle::HasSameSettings(const YXmlNode* settings) const {
-    const YString name = settings != nullptr ? Text(*settings, "Style") : YString();
+    const YString name = settings != nullptr ? style_attributes::Text(*settings, "Style") : YString();
     if (name.Length() != styleName_.Length() || name.CompareNoCase(0, styleName_, 0, name.Length()) != 0) return false;
     return YBaseStyle::HasSameSettings(settings);
 }
@@ -173,14 +171,14 @@ YStyleInstance& YTexturedStyle::GetScaledInstance(YControl* window) {
     } catch (const YException&) {
         return *this;
     }
-    const bool hadResize = Has(*node, "Resize");
+    const bool hadResize = style_attributes::Has(*node, "Resize");
     const YVariant previous = hadResize ? YVariant(node->GetAttribute()) : YVariant();
-    const double r = Double(*node, "Resize", 1.0);
+    const double r = style_attributes::Double(*node, "Resize", 1.0);
     auto putBack = [&] {
-        if (hadResize) node->SetAttribute(Name("Resize"), previous);
-        else node->RemoveAttribute(Name("Resize"));
+        if (hadResize) node->SetAttribute(style_attributes::Name("Resize"), previous);
+        else node->RemoveAttribute(style_attributes::Name("Resize"));
     };
-    SetDouble(*node, "Resize", s * r / BaseScale());
+    style_attributes::SetDouble(*node, "Resize", s * r / BaseScale());
     try {
         std::unique_ptr<YTexturedStyle> instance = MakeInstance();
         instance->owner = owner;
@@ -287,7 +285,7 @@ void YTexturedStyle::ReadElements(YXmlNode& root) {
         for (int32_t i = 0; i < 3; ++i) {
             refs[i] = &plain;
             YXmlNode* node = root.FindSubItem(variantNames[i]);
-            if (node == nullptr || Int(*node, "enabled", 0) == 0) continue;
+            if (node == nullptr || style_attributes::Int(*node, "enabled", 0) == 0) continue;
             variants[i].Clear();
             ReadKnobElement(variants[i], *node, *this, rotatorForm);
             refs[i] = &variants[i];
@@ -310,8 +308,8 @@ void YTexturedStyle::ReadElements(YXmlNode& root) {
     YXmlNode& icons = child("controlcheckbox");
     const char* iconNames[3] = {"iconon", "iconoff", "icongrayed"};
     for (int32_t i = 0; i < 3; ++i)
-        LoadMask(checkIcons[i], icons.GetRequiredAttribute(Name(iconNames[i])).ToString(), true);
-    checkIconAlpha = static_cast<uint8_t>(Int(icons, "alpha", 255) & 255);
+        LoadMask(checkIcons[i], icons.GetRequiredAttribute(style_attributes::Name(iconNames[i])).ToString(), true);
+    checkIconAlpha = static_cast<uint8_t>(style_attributes::Int(icons, "alpha", 255) & 255);
 
     YXmlNode& list = child("listcontrol");
     for (auto [set, parent, name] :
@@ -322,8 +320,8 @@ void YTexturedStyle::ReadElements(YXmlNode& root) {
         ReadStateImageSet(*set, *parent->GetOrAddSubItem(name), *this, ScaleMode::OversampledOnly);
     }
     YXmlNode& tree = child("treecontrol");
-    treeInvertLineColor = static_cast<uint8_t>(Int(tree, "invertlinecolor", 0) & 255);
-    treeParentCrossOffset = Int(tree, "parentcrossoffset", 3);
+    treeInvertLineColor = static_cast<uint8_t>(style_attributes::Int(tree, "invertlinecolor", 0) & 255);
+    treeParentCrossOffset = style_attributes::Int(tree, "parentcrossoffset", 3);
     YXmlNode& splitter = child("splitter");
     splitterV.Empty();
     ReadStateImageSet(splitterV, *splitter.GetOrAddSubItem("vimage"), *this, ScaleMode::OversampledOnly);

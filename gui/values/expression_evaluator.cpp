@@ -140,12 +140,12 @@ static_assert(kOpCount == 56);
 constexpr double kLowHz = 20.0;
 constexpr double kHighHz = 20000.0;
 
-char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
-bool SameName(const YString& a, const char* b) {
+bool SameNameAsciiNoCase(const YString& a, const char* b) {
     const int32_t n = a.Length();
     for (int32_t i = 0; i < n; ++i) {
-        if (b[i] == 0 || Lower(a.CharAt(i)) != static_cast<char16_t>(b[i])) return false;
+        if (b[i] == 0 || LowerAscii(a.CharAt(i)) != static_cast<char16_t>(b[i])) return false;
     }
     return b[n] == 0;
 }
@@ -153,7 +153,7 @@ bool SameName(const YString& a, const char* b) {
 bool SameNameNoCase(const YString& a, const YString& b) {
     if (a.Length() != b.Length()) return false;
     for (int32_t i = 0; i < a.Length(); ++i)
-        if (Lower(a.CharAt(i)) != Lower(b.CharAt(i))) return false;
+        if (LowerAscii(a.CharAt(i)) != LowerAscii(b.CharAt(i))) return false;
     return true;
 }
 
@@ -466,7 +466,7 @@ private:
         }
         int32_t op = -1;
         for (int32_t i = kMax; i <= kFromDb; ++i) {
-            if (SameName(name, kTable[static_cast<size_t>(i)].name)) {
+            if (SameNameAsciiNoCase(name, kTable[static_cast<size_t>(i)].name)) {
                 op = i;
                 break;
             }

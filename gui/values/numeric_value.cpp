@@ -92,7 +92,9 @@ bool StartsWithNumber(const YString& field, bool hex) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-bool Attribute(YXmlNode& element, const char* name) { return element.HasAttribute(YHashedName::FromLiteral(name)); }
+bool HasLiteralAttribute(YXmlNode& element, const char* name) {
+    return element.HasAttribute(YHashedName::FromLiteral(name));
+}
 
 }  // namespace
 
@@ -171,24 +173,24 @@ bool YValueNumber<T>::IsDefault() const {
 template <typename T>
 void YValueNumber<T>::ReadXml(YXmlNode& element) {
     ValueBase::ReadName(*this, element);
-    if (Attribute(element, "min")) min = FromVariant<T>(element.GetAttribute());
-    if (Attribute(element, "max")) max = FromVariant<T>(element.GetAttribute());
-    const bool hasDefault = Attribute(element, "default");
+    if (HasLiteralAttribute(element, "min")) min = FromVariant<T>(element.GetAttribute());
+    if (HasLiteralAttribute(element, "max")) max = FromVariant<T>(element.GetAttribute());
+    const bool hasDefault = HasLiteralAttribute(element, "default");
     if (hasDefault) {
         defaultValue = FromVariant<T>(element.GetAttribute());
         *storage_ = defaultValue;
         written_ = 1;
     }
-    if (Attribute(element, "value")) {
+    if (HasLiteralAttribute(element, "value")) {
         *storage_ = FromVariant<T>(element.GetAttribute());
         written_ = 1;
         if (!hasDefault) defaultValue = *storage_;
     }
-    const bool hasInc = Attribute(element, "inc");
+    const bool hasInc = HasLiteralAttribute(element, "inc");
     const T givenInc = hasInc ? FromVariant<T>(element.GetAttribute()) : T{};
-    const bool hasMaxinc = Attribute(element, "maxinc");
+    const bool hasMaxinc = HasLiteralAttribute(element, "maxinc");
     const T givenMaxinc = hasMaxinc ? FromVariant<T>(element.GetAttribute()) : T{};
-    if (Attribute(element, "format")) format = element.GetAttribute().ToString();
+    if (HasLiteralAttribute(element, "format")) format = element.GetAttribute().ToString();
     RecomputeIncrements();
     if (hasInc) inc = givenInc;
     if (hasMaxinc) maxinc = givenMaxinc;

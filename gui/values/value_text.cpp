@@ -7,7 +7,7 @@ namespace veltrane::inline gui {
 namespace {
 
 bool IsBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsDecimalDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 YString WithUnit(YString number, const char* unit) {
     number.Append(YString(unit));
@@ -48,7 +48,7 @@ bool ReadDecimalNumber(const YString& text, double& out) {
     while (i < length && IsBlank(text[i])) ++i;
     if (i < length && (text[i] == u'-' || text[i] == u'+')) ++i;
     if (i < length && (text[i] == u'.' || text[i] == u',')) ++i;
-    if (i >= length || !IsDigit(text[i])) return false;
+    if (i >= length || !IsDecimalDigit(text[i])) return false;
     out = text.ToDouble();
     return true;
 }

@@ -28,7 +28,7 @@ namespace veltrane::inline gui {
 
 namespace {
 
-constexpr uint8_t kSingleLine = 24;
+constexpr uint8_t kConstructedSingleLine = 24;
 
 YControl* PlainControl(YControl& owner) { return new YPlainControl(&owner, YString()); }
 YControl* Panel(YControl& owner) { return new YPanel(&owner, YString(), true); }
@@ -51,21 +51,23 @@ YControl* Container(YControl& owner) {
     control->useParentHelp = true;
     return control;
 }
-YControl* StaticText(YControl& owner) { return new YStaticText(&owner, YString(), YCaptionRef(YString(), kSingleLine)); }
-YControl* Label(YControl& owner) { return new YLabel(&owner, YString(), YCaptionRef(YString(), kSingleLine)); }
+YControl* StaticText(YControl& owner) {
+    return new YStaticText(&owner, YString(), YCaptionRef(YString(), kConstructedSingleLine));
+}
+YControl* Label(YControl& owner) { return new YLabel(&owner, YString(), YCaptionRef(YString(), kConstructedSingleLine)); }
 YControl* MultiLineStatic(YControl& owner) { return MakeMultiLineStatic(&owner, YString()); }
-YControl* Button(YControl& owner) { return new YButton(&owner, YString(), YCaptionRef()); }
+YControl* NewButton(YControl& owner) { return new YButton(&owner, YString(), YCaptionRef()); }
 YControl* RepeaterButton(YControl& owner) {
-    return new YRepeaterButton(&owner, YString(), YCaptionRef(YString(), kSingleLine));
+    return new YRepeaterButton(&owner, YString(), YCaptionRef(YString(), kConstructedSingleLine));
 }
 YControl* CheckBox(YControl& owner) {
-    return new YCheckBox(&owner, YString(), YCaptionRef(YString(), kSingleLine), YCell());
+    return new YCheckBox(&owner, YString(), YCaptionRef(YString(), kConstructedSingleLine), YCell());
 }
 YControl* ProgressBar(YControl& owner) { return new YProgressBar(&owner, YString(), 0, 100); }
 YControl* Splitter(YControl& owner) { return new YSplitter(&owner, YString(), false); }
 YControl* ComboEdit(YControl& owner) { return new YComboEdit(&owner, YString(), YString()); }
 YControl* Edit(YControl& owner) { return new YEdit(&owner, YString(), YString(), true); }
-YControl* MultiLineEdit(YControl& owner) {
+YControl* NewMultiLineEdit(YControl& owner) {
     auto* edit = new YEdit(&owner, YString(), YString(), true);
     edit->MakeMultiLine();
     return edit;
@@ -99,12 +101,12 @@ void InstallWidgetConstructions() {
     SetBuiltInControl("static", &StaticText);
     SetBuiltInControl("label", &Label);
     SetBuiltInControl("multilinestatic", &MultiLineStatic);
-    SetBuiltInControl("button", &Button);
+    SetBuiltInControl("button", &NewButton);
     SetBuiltInControl("repeaterbutton", &RepeaterButton);
     SetBuiltInControl("checkbox", &CheckBox);
     SetBuiltInControl("comboedit", &ComboEdit);
     SetBuiltInControl("edit", &Edit);
-    SetBuiltInControl("multilineedit", &MultiLineEdit);
+    SetBuiltInControl("multilineedit", &NewMultiLineEdit);
     SetBuiltInControl("tabset", &TabSet);
     SetBuiltInControl("listbox", &StringListBox);
     SetBuiltInControl("treecontrol", &TreeControl);

@@ -20,9 +20,9 @@ void PlainStaticSettings(YControl& control) {
 }
 
 // ((A + 1) * alpha) >> 8 on bytes.
-uint32_t Scaled(uint32_t a, uint32_t alpha) { return ((a + 1) * alpha) >> 8; }
+uint32_t ScaledTextAlpha(uint32_t a, uint32_t alpha) { return ((a + 1) * alpha) >> 8; }
 
-uint32_t WithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | ((alpha & 0xFFu) << 24); }
+uint32_t TextWithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | ((alpha & 0xFFu) << 24); }
 
 }  // namespace
 
@@ -98,8 +98,8 @@ void YColorBoxStatic::GetContentSize(int32_t& width, int32_t& height) {
 uint32_t YColorBoxStatic::BoxColour(YDrawer& drawer) const {
     const uint32_t chosen = (ownColour >> 24) == 0 ? drawer.GetStdColor(colourIndex) : ownColour;
     const uint32_t s = drawer.GetStdColor(1) >> 24;
-    const uint32_t alpha = ((Scaled(chosen >> 24, boxAlpha) + 1) * s) >> 8;
-    return WithAlpha(chosen, alpha);
+    const uint32_t alpha = ((ScaledTextAlpha(chosen >> 24, boxAlpha) + 1) * s) >> 8;
+    return TextWithAlpha(chosen, alpha);
 }
 
 void YColorBoxStatic::Paint(YDrawer& drawer) {
@@ -155,10 +155,10 @@ void YHighlightPanel::OnHelpButton(YEventArgs32B&) { OnHelpKey(); }
 uint32_t YHighlightPanel::PanelColour(YDrawer& drawer, uint32_t own, int32_t index, uint8_t alpha) {
     if ((own >> 24) == 0) {
         const uint32_t c = drawer.GetStdColor(index);
-        return WithAlpha(c, Scaled(c >> 24, alpha));
+        return TextWithAlpha(c, ScaledTextAlpha(c >> 24, alpha));
     }
     const uint32_t s = drawer.GetStdColor(1) >> 24;
-    return WithAlpha(own, ((Scaled(own >> 24, alpha) + 1) * s) >> 8);
+    return TextWithAlpha(own, ((ScaledTextAlpha(own >> 24, alpha) + 1) * s) >> 8);
 }
 
 uint32_t YHighlightPanel::FillColour(YDrawer& drawer) const {

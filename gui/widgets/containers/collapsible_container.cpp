@@ -13,7 +13,7 @@ namespace {
 
 constexpr int32_t kIconCollapseSideways = 32;  // "collapseh"
 constexpr int32_t kIconCollapse = 31;          // "collapse"
-constexpr uint8_t kSingleLine = 24;
+constexpr uint8_t kCollapsibleSingleLine = 24;
 const char* const kHelp =
     "<name><img icon=collapse> Collapse</name> button minimizes or enlarges the panel to release space for other "
     "editors.";
@@ -58,10 +58,10 @@ YCollapsibleContainer::YCollapsibleContainer(YControl* parent, const YString& na
     helpRoot = true;
     useParentHelp = true;
     const int32_t icon = horizontal ? kIconCollapseSideways : kIconCollapse;
-    const YCaptionRef collapseCaption = titleOnCollapseButton ? YCaptionRef(title, kSingleLine)
+    const YCaptionRef collapseCaption = titleOnCollapseButton ? YCaptionRef(title, kCollapsibleSingleLine)
                                                               : YCaptionRef::FromStdIcon(icon, 0);
     const YCaptionRef expandCaption = (horizontal || title.IsEmpty()) ? YCaptionRef::FromStdIcon(icon, 0)
-                                                                      : YCaptionRef(title, kSingleLine);
+                                                                      : YCaptionRef(title, kCollapsibleSingleLine);
 
     YString contentName(name);
     contentName.Append(YString("Container"));

@@ -11,7 +11,7 @@ namespace {
 
 std::atomic<FileSelectionBuilder*> g_builder{nullptr};
 
-YString WindowName(const YString& name) {
+YString FileWindowName(const YString& name) {
     YString text("File_");
     text.Append(name);
     return text;
@@ -24,7 +24,7 @@ FileSelectionBuilder* GetFileSelectionBuilder() { return g_builder.load(); }
 
 FileSelectionWindow::FileSelectionWindow(YControl* owner, const YString& name, int32_t mode, const YString& title,
                                          const FileTypeFilterList* filters, const YString& initialPath, int32_t flag)
-    : YPlainControl(GuiContext().rootContainer, WindowName(name)) {
+    : YPlainControl(GuiContext().rootContainer, FileWindowName(name)) {
     CreateWindow(owner, title, 0, 0, 0, 0);  // the root container has no window: no owner then
     // The contents are laid out together at the end: each control added laid the whole window
     // out again.

@@ -18,7 +18,7 @@ constexpr int32_t kRightTriangleIcon = 8;
 constexpr int32_t kLeftTriangleIcon = 9;
 constexpr int32_t kUnitAlphaSwitcher = 44;
 constexpr int32_t kUnitColorizeSwitcher = 48;
-constexpr int32_t kCursorLink = 4;
+constexpr int32_t kSwitcherCursorLink = 4;
 
 const char* const kHelpItems[] = {
     "<control>Left mouse button</control> shows a menu with list of all possible values. This function might be "
@@ -29,7 +29,7 @@ const char* const kHelpItems[] = {
     "<control>mouse-wheel</control> increase or decrease the value.",
 };
 
-bool Inside(const YPixelRect& r, YPixelPoint p) {
+bool SwitcherInside(const YPixelRect& r, YPixelPoint p) {
     return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
 
@@ -78,14 +78,14 @@ bool YSwitcher::OnEvent(InputEvent& event) {
     switch (event.kind) {
         case InputEvent::kLeftDown:
         case InputEvent::kLeftDoubleClick:
-            if (!Inside(ClientRect(), at) || ClickGoesToBase()) break;
+            if (!SwitcherInside(ClientRect(), at) || ClickGoesToBase()) break;
             return true;
         case InputEvent::kLeftUp:
-            if (!Inside(ClientRect(), at) || ClickGoesToBase()) break;
+            if (!SwitcherInside(ClientRect(), at) || ClickGoesToBase()) break;
             ShowChoiceMenu();
             return true;
         case InputEvent::kRightUp:
-            if (!Inside(ClientRect(), at)) break;
+            if (!SwitcherInside(ClientRect(), at)) break;
             ResetToDefault(&event);
             return true;
         case InputEvent::kWheel: {
@@ -116,7 +116,7 @@ bool YSwitcher::OnEvent(InputEvent& event) {
 }
 
 int32_t YSwitcher::HitTestFrame(YPixelPoint point) {
-    return Value() != nullptr ? kCursorLink : YValueControl::HitTestFrame(point);
+    return Value() != nullptr ? kSwitcherCursorLink : YValueControl::HitTestFrame(point);
 }
 
 void YSwitcher::GetHelp(YXmlNode& node) {

@@ -25,12 +25,12 @@ namespace veltrane::inline gui {
 
 namespace {
 
-constexpr int32_t kRightTriangleIcon = 8;
-constexpr int32_t kLeftTriangleIcon = 9;
-constexpr int32_t kCursorLink = 4;
+constexpr int32_t kTabRightTriangleIcon = 8;
+constexpr int32_t kTabLeftTriangleIcon = 9;
+constexpr int32_t kTabCursorLink = 4;
 constexpr int32_t kPageIndexTag = 0;  // the attachment under which a popped-out page keeps its tab
 
-const char* const kHelpItems[] = {
+const char* const kTabHelpItems[] = {
     "<control>Left mouse button</control> selects a tab.",
     "<control>Ctrl + Left mouse button or Right mouse button</control> displays the whole tab in a pop-up window "
     "(this is not used for all sets of tabs). This comes handy when you want to have multiple tabs visible at the "
@@ -39,11 +39,11 @@ const char* const kHelpItems[] = {
     "Click on one of the buttons on the border to scroll the control and show tabs that are currently invisible.",
 };
 
-bool Inside(const YPixelRect& r, YPixelPoint p) {
+bool TabInside(const YPixelRect& r, YPixelPoint p) {
     return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
 bool IsEmpty(const YPixelRect& r) { return r.right < r.left || r.bottom < r.top; }
-YPixelRect Intersect(const YPixelRect& a, const YPixelRect& b) {
+YPixelRect IntersectTabRects(const YPixelRect& a, const YPixelRect& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
@@ -83,8 +83,8 @@ YTabSet::YTabSet(YControl* parent, const YString& name, bool fitAll) : YControl(
         button->ComputeMinimalSize();
         return button;
     };
-    leftButton = make("Left", kLeftTriangleIcon, YSideLayout::kLeft, &YTabSet::OnScrollLeft);
-    rightButton = make("Right", kRightTriangleIcon, YSideLayout::kRight, &YTabSet::OnScrollRight);
+    leftButton = make("Left", kTabLeftTriangleIcon, YSideLayout::kLeft, &YTabSet::OnScrollLeft);
+    rightButton = make("Right", kTabRightTriangleIcon, YSideLayout::kRight, &YTabSet::OnScrollRight);
     UpdateTabButtons();
 }
 
@@ -227,7 +227,7 @@ YPixelRect YTabSet::GetTabRect(int32_t index) {
 
 int32_t YTabSet::TabAt(YPixelPoint point) {
     for (int32_t i = 0; i < TabCount(); ++i) {
-        if (Inside(GetTabRect(i), point)) return i;
+        if (TabInside(GetTabRect(i), point)) return i;
     }
     return -1;
 }
@@ -371,7 +371,7 @@ void YTabSet::Paint(YDrawer& drawer) {
     const YPixelRect clip = drawer.GetClipRect();
     const auto paintTab = [&](int32_t i) {
         const YPixelRect rect = GetTabRect(i);
-        if (IsEmpty(Intersect(rect, clip))) return;
+        if (IsEmpty(IntersectTabRects(rect, clip))) return;
         DrawerClipScope scope(drawer, rect, true);
         if (scope.Empty()) return;
         TabItem& tab = *tabs_[static_cast<size_t>(i)];
@@ -420,7 +420,7 @@ void YTabSet::GetHelp(YXmlNode& node) {
     widgetxml::SetText(node, "control",
                        YString("Tab-set is typically used wherever there is too much to edit, but not enough space "
                                "to display it all. It can be also used to switch between possible alternatives."));
-    for (const char* item : kHelpItems) node.AddChild(YString("controlitem"))->Value().SetText(YString(item));
+    for (const char* item : kTabHelpItems) node.AddChild(YString("controlitem"))->Value().SetText(YString(item));
 }
 
 bool YTabSet::SaveState(YXmlNode& node) {
@@ -475,7 +475,7 @@ bool YTabSet::OnEvent(InputEvent& event) {
         }
         case InputEvent::kLeftDoubleClick:
         case InputEvent::kLeftDown: {
-            const int32_t tab = Inside(OwnRect(), at) ? TabAt(at) : -1;
+            const int32_t tab = TabInside(OwnRect(), at) ? TabAt(at) : -1;
             if (tab >= 0) {
                 if ((event.modifiers & InputEvent::kCtrl) != 0 && tabs_[static_cast<size_t>(tab)]->page != nullptr) {
                     if (PoppedOut(tab)) DockTab(tab);
@@ -523,7 +523,7 @@ bool YTabSet::OnEvent(InputEvent& event) {
 
 int32_t YTabSet::HitTestFrame(YPixelPoint point) {
     const int32_t tab = TabAt(point);
-    if (tab >= 0 && tab != Selected()) return kCursorLink;
+    if (tab >= 0 && tab != Selected()) return kTabCursorLink;
     return YControl::HitTestFrame(point);
 }
 

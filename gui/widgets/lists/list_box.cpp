@@ -142,7 +142,7 @@ constexpr int32_t kDefaultListBoxItemHeight = 8;
 constexpr int32_t kListBoxItemCheckBoxSize = 9;
 constexpr int32_t kColumnGap = 20;
 
-int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int32_t SaturateItemCoordinate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 /// The style's painting operations, when the control's style has them.
 YStyle* StyleOf(YControl& control) { return dynamic_cast<YStyle*>(&control.StyleInstance()); }
@@ -209,18 +209,18 @@ YPixelRect YListBox::GetItemRect(int32_t index) {
     const int32_t column = c < 2 ? 0 : index % c;
     const int32_t line = c < 2 ? index : index / c;
     YPixelRect rect;
-    rect.left = Saturate(client.left + static_cast<int64_t>(column) * columnWidth);
-    rect.right = Saturate(static_cast<int64_t>(rect.left) + columnWidth - 1);
-    rect.top = Saturate(client.top + static_cast<int64_t>(line) * h - scrollBar->position);
-    rect.bottom = Saturate(static_cast<int64_t>(rect.top) + h - 1);
+    rect.left = SaturateItemCoordinate(client.left + static_cast<int64_t>(column) * columnWidth);
+    rect.right = SaturateItemCoordinate(static_cast<int64_t>(rect.left) + columnWidth - 1);
+    rect.top = SaturateItemCoordinate(client.top + static_cast<int64_t>(line) * h - scrollBar->position);
+    rect.bottom = SaturateItemCoordinate(static_cast<int64_t>(rect.top) + h - 1);
     if (index == currentIndex.Get() && itemMovable && buttonHeld && grabOffset.x >= 0) {
         const YControl* window = TopWindow();
         const YPixelPoint mouse = window != nullptr && window->IsVisible() ? GetCursorPosRelative() : YPixelPoint{};
         rect.top = mouse.y - grabOffset.y;
-        rect.bottom = Saturate(static_cast<int64_t>(rect.top) + h - 1);
+        rect.bottom = SaturateItemCoordinate(static_cast<int64_t>(rect.top) + h - 1);
         if (c > 1) {
             rect.left = mouse.x - grabOffset.x;
-            rect.right = Saturate(static_cast<int64_t>(rect.left) + columnWidth - 1);
+            rect.right = SaturateItemCoordinate(static_cast<int64_t>(rect.left) + columnWidth - 1);
         }
     }
     return rect;
@@ -321,9 +321,9 @@ void YListBox::Actualise() {
         columnWidth = clientWidth / columns;
 
         const int64_t lines = (static_cast<int64_t>(n) + columns - 1) / columns;
-        const int32_t total = Saturate(lines * rowHeight);
+        const int32_t total = SaturateItemCoordinate(lines * rowHeight);
         const int32_t page = std::max(1, std::min(total, client.bottom - client.top + 1));
-        scrollBar->SetRange(0, Saturate(static_cast<int64_t>(total) - 1), scrollBar->position, page, false);
+        scrollBar->SetRange(0, SaturateItemCoordinate(static_cast<int64_t>(total) - 1), scrollBar->position, page, false);
 
         if (multiSelect && keepOneSelected) {
             bool any = false;
@@ -361,7 +361,7 @@ void YListBox::ScrollToIndex(int32_t index) {
         if (candidate < scrollBar->minimum) candidate = scrollBar->minimum;
         else if (candidate > last) candidate = last;
         if (candidate != position) {
-            scrollBar->position = Saturate(candidate);
+            scrollBar->position = SaturateItemCoordinate(candidate);
             scrollBar->Invalidate();
             gui::ExecuteOnChange(*scrollBar);
         }

@@ -17,11 +17,11 @@ namespace veltrane::inline gui {
 namespace {
 
 constexpr int32_t kCloseButtonKind = 2;
-constexpr int32_t kDefaultListBoxItemHeight = 8;
+constexpr int32_t kPopupItemHeight = 8;
 constexpr int32_t kLinkCursor = 4;
 constexpr int32_t kNoCursor = 5;
 // A loss of activation this soon after a popup's run started is the click that opened it.
-constexpr int64_t kDeactivationGraceMs = 100;
+constexpr int64_t kPopupDeactivationGraceMs = 100;
 
 YPopupList* ChildOf(YMenuItem* item) { return item != nullptr ? dynamic_cast<YPopupList*>(item->ChildPopup()) : nullptr; }
 
@@ -136,7 +136,7 @@ void YPopupList::GetContentSize(int32_t& width, int32_t& height) {
     if (itemChecks) extra += checkBoxSize + 2 * checkBoxSpacing;
 
     UpdateMetrics();
-    const int32_t minimumRow = style.ScaleY(style.GetStdMetric(kDefaultListBoxItemHeight));
+    const int32_t minimumRow = style.ScaleY(style.GetStdMetric(kPopupItemHeight));
     int32_t maxWidth = extra + 1;
     int32_t maxHeight = rowHeight - 2;
     if (drawer != nullptr) {
@@ -232,7 +232,7 @@ bool YPopupList::OnEvent(InputEvent& event) {
         YControl* rootWindow = Root()->TopWindow();
         YWindowSystem* system = WindowSystem();
         if (rootWindow != nullptr && system != nullptr &&
-            system->Server().NowMs() - rootWindow->ModalStartMs() >= kDeactivationGraceMs) {
+            system->Server().NowMs() - rootWindow->ModalStartMs() >= kPopupDeactivationGraceMs) {
             OnDeactivated(ForegroundControl(system));
             return true;
         }

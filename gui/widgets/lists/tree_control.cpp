@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint8_t kSingleLineMiddle = 24;  // single line, vertically middle
 
-bool IsItemElement(const YXmlNode& node) { return CompareTextNoCase(node.Name(), YString("item")) == 0; }
+bool IsTreeItemElement(const YXmlNode& node) { return CompareTextNoCase(node.Name(), YString("item")) == 0; }
 
 // The walks over a whole tree ask for the items some places ahead in a children list: a large
 // tree is in no cache, and an item's address is known long before the walk reaches it.
@@ -99,7 +99,7 @@ YTreeItem* YTreeItem::ReadXml(YXmlNode& node) {
         if (v->ToInt() != 0) selected = this;
     }
     for (YXmlNode* element = node.FirstChild(); element != nullptr; element = element->NextSibling()) {
-        if (!IsItemElement(*element)) continue;
+        if (!IsTreeItemElement(*element)) continue;
         YTreeItem& child = AddChild(std::make_unique<YTreeItem>());
         if (YTreeItem* found = child.ReadXml(*element)) selected = found;
     }
@@ -398,7 +398,7 @@ void YTreeControl::ReadXml(YXmlNode& node) {
     SetTreeFlag(kOwnsRoot, true);
     YXmlNode* first = nullptr;
     for (YXmlNode* element = node.FirstChild(); element != nullptr && first == nullptr; element = element->NextSibling()) {
-        if (IsItemElement(*element)) first = element;
+        if (IsTreeItemElement(*element)) first = element;
     }
     if (first == nullptr) first = node.AddChild(YString("item"));
     YTreeItem* selected = root->ReadXml(*first);

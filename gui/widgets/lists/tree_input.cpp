@@ -29,11 +29,9 @@ bool EnterGoesToTheWindow(const YControl& tree) {
     return button != nullptr && button->IsVisibleRecursive() && button->IsEffectivelyEnabled();
 }
 
-bool Inside(int32_t x, int32_t from, int32_t length) {
+bool InsideSpan(int32_t x, int32_t from, int32_t length) {
     return x >= from && static_cast<int64_t>(x) < static_cast<int64_t>(from) + length;
 }
-
-using pixelrects::Clamp32;
 
 }  // namespace
 
@@ -47,14 +45,14 @@ YTreeControlBase::RowGeometry YTreeControlBase::GetRowGeometry(const YTreeItem& 
     g.checkBox = {0, 0, -1, -1};
     int32_t captionLeft = start;
     if (itemChecks && item.HasCheckBox()) {
-        const int32_t top = Clamp32(static_cast<int64_t>(row.top) - checkBoxSize / 2 + rowHeight / 2);
-        g.checkBox = {start, top, Clamp32(static_cast<int64_t>(start) + checkBoxSize - 1),
-                      Clamp32(static_cast<int64_t>(top) + checkBoxSize - 1)};
+        const int32_t top = pixelrects::Clamp32(static_cast<int64_t>(row.top) - checkBoxSize / 2 + rowHeight / 2);
+        g.checkBox = {start, top, pixelrects::Clamp32(static_cast<int64_t>(start) + checkBoxSize - 1),
+                      pixelrects::Clamp32(static_cast<int64_t>(top) + checkBoxSize - 1)};
         captionLeft = g.checkBox.right + checkBoxSpacing;
     }
     g.caption = {captionLeft, row.top, row.right, row.bottom};
     g.lineX = x0 + (c - 1) * indent + lineOffset;
-    g.middle = Clamp32((static_cast<int64_t>(row.top) + row.bottom) / 2);
+    g.middle = pixelrects::Clamp32((static_cast<int64_t>(row.top) + row.bottom) / 2);
     g.expandBox = {0, 0, -1, -1};
     if (!IsLeaf(item)) {
         const int32_t left = g.lineX - expandBoxSize / 2;
@@ -75,7 +73,7 @@ int32_t YTreeControlBase::RowAt(int32_t y) const {
 void YTreeControlBase::GetContentSize(int32_t& width, int32_t& height) {
     UpdateMetrics();
     width = 0;
-    height = Clamp32(static_cast<int64_t>(minVisibleRows) * rowHeight);
+    height = pixelrects::Clamp32(static_cast<int64_t>(minVisibleRows) * rowHeight);
 }
 
 void YTreeControlBase::Arrange() {
@@ -99,7 +97,7 @@ void YTreeControlBase::Paint(YDrawer& drawer) {
         const int64_t top = client.top + i * rowHeight - scroll;
         if (top > client.bottom) break;
         const auto y = static_cast<int32_t>(top);
-        const YPixelRect row{client.left, y, client.right, Clamp32(top + rowHeight - 1)};
+        const YPixelRect row{client.left, y, client.right, pixelrects::Clamp32(top + rowHeight - 1)};
         const YPixelRect visible = pixelrects::Intersect(pixelrects::Intersect(row, client), saved);
         if (visible.IsEmpty()) continue;
         scope.Set(visible, false);
@@ -158,11 +156,11 @@ bool YTreeControlBase::MousePress(InputEvent& event, bool doubleClick) {
     const int32_t x0 = client.left + kRowInset + leftMargin;
     if (item != nullptr) {
         const int32_t c = ColumnOf(*item);
-        if (itemChecks && item->HasCheckBox() && Inside(at.x, x0 + c * indent, checkBoxSize)) {
+        if (itemChecks && item->HasCheckBox() && InsideSpan(at.x, x0 + c * indent, checkBoxSize)) {
             ToggleCheck(item);
             return true;
         }
-        if (!IsLeaf(*item) && Inside(at.x, x0 + (c - 1) * indent, indent)) {
+        if (!IsLeaf(*item) && InsideSpan(at.x, x0 + (c - 1) * indent, indent)) {
             ToggleOpen(item);
             return true;
         }
@@ -249,8 +247,8 @@ int32_t YTreeControlBase::HitTestFrame(YPixelPoint point) {
             const YTreeItem& item = *rows[static_cast<size_t>(r)];
             const int32_t x0 = client.left + kRowInset + leftMargin;
             const int32_t c = ColumnOf(item);
-            if (itemChecks && item.HasCheckBox() && Inside(point.x, x0 + c * indent, checkBoxSize)) return 4;
-            if (!IsLeaf(item) && Inside(point.x, x0 + (c - 1) * indent, indent)) return 4;
+            if (itemChecks && item.HasCheckBox() && InsideSpan(point.x, x0 + c * indent, checkBoxSize)) return 4;
+            if (!IsLeaf(item) && InsideSpan(point.x, x0 + (c - 1) * indent, indent)) return 4;
         }
     }
     return YControl::HitTestFrame(point);

@@ -23,7 +23,7 @@ YString IdOf(const YXmlNode& element) {
 
 /// The text as FindChildByText compares it: accents as their base letters, A-Z as a-z, up to the
 /// first NUL.
-std::u16string FoldedKey(const YString& text) {
+std::u16string FoldedTreeKey(const YString& text) {
     std::u16string key;
     const int32_t length = text.Length();
     key.reserve(static_cast<size_t>(length));
@@ -45,14 +45,14 @@ public:
         if (savedCount <= kPlainSearch || item.children.size() <= static_cast<size_t>(kPlainSearch)) return;
         index_.reserve(item.children.size());
         for (size_t i = 0; i < item.children.size(); ++i) {
-            index_.emplace(FoldedKey(item.children[i]->Text()), static_cast<int32_t>(i));  // keeps the first
+            index_.emplace(FoldedTreeKey(item.children[i]->Text()), static_cast<int32_t>(i));  // keeps the first
         }
         indexed_ = true;
     }
     int32_t Find(const YString& text) const {
         if (!indexed_) return YTreeControlBase::FindChildByText(item_, text);
         if (text.IsEmpty()) return -1;
-        const auto found = index_.find(FoldedKey(text));
+        const auto found = index_.find(FoldedTreeKey(text));
         return found == index_.end() ? -1 : found->second;
     }
 

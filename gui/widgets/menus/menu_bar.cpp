@@ -19,17 +19,17 @@ namespace {
 constexpr int32_t kMenuBarLeftSize = 15;
 constexpr int32_t kMenuBarRightSize = 16;
 constexpr int32_t kMenuBarOverlapSize = 17;
-constexpr int32_t kLinkCursor = 4;
+constexpr int32_t kMenuBarLinkCursor = 4;
 constexpr int32_t kMenuBarContent = 24;
 
-bool IsItemElement(const YXmlNode& node) {
+bool IsMenuItemElement(const YXmlNode& node) {
     static const YString item("item");
     return node.Name().CompareNoCase(0, item, 0, 0x7fffffff) == 0;
 }
 
 bool HasItemChildren(const YXmlNode& node) {
     for (const YXmlNode* child = node.FirstChild(); child != nullptr; child = child->NextSibling()) {
-        if (IsItemElement(*child)) return true;
+        if (IsMenuItemElement(*child)) return true;
     }
     return false;
 }
@@ -101,7 +101,7 @@ YMenuBarItem& YMenuBar::AddItem(std::unique_ptr<YMenuBarItem> item) {
 void YMenuBar::ReadXml(YXmlNode& element) {
     YControl::ReadXml(element);
     for (YXmlNode* child = element.FirstChild(); child != nullptr; child = child->NextSibling()) {
-        if (!IsItemElement(*child)) continue;
+        if (!IsMenuItemElement(*child)) continue;
         std::unique_ptr<YMenu> menu;
         if (HasItemChildren(*child)) {
             menu = std::make_unique<YMenu>(this, YString());
@@ -187,7 +187,7 @@ int32_t YMenuBar::HitTestFrame(YPixelPoint point) {
         for (int32_t i = 0; i < ItemCount(); ++i) {
             const YPixelRect box = ItemBox(i);
             if (box.left <= point.x && point.x <= box.right) {
-                if (Item(i).IsEnabled()) return kLinkCursor;
+                if (Item(i).IsEnabled()) return kMenuBarLinkCursor;
                 break;
             }
         }

@@ -120,11 +120,11 @@ int32_t YMenuItem::Measure(YControl& list, int32_t, bool) { return MeasureCaptio
 
 namespace {
 
-constexpr uint8_t kSingleLineMiddle = 0x18;
+constexpr uint8_t kMenuSingleLineMiddle = 0x18;
 
 }  // namespace
 
 YComboListItem::YComboListItem(const YString& rowText)
-    : YMenuItem(YCaptionRef(rowText, kSingleLineMiddle), 0), text(rowText) {}
+    : YMenuItem(YCaptionRef(rowText, kMenuSingleLineMiddle), 0), text(rowText) {}
 
 }  // namespace veltrane::inline gui

@@ -17,7 +17,7 @@ namespace {
 
 std::atomic<WidgetMenuService*> g_menuService{nullptr};
 
-constexpr int32_t kHelpIcon = 30;
+constexpr int32_t kMenuHelpIcon = 30;
 constexpr int32_t kHelpCommand = 2;
 
 /// Real popup menus and the help window.
@@ -112,7 +112,7 @@ void ChildrenStateLoaded(YControl& control) {
 
 void OpenControlHelpMenu(YControl& control) {
     std::vector<WidgetMenuItem> items;
-    items.push_back({YString("Help"), YString(), kHelpIcon, kHelpCommand});
+    items.push_back({YString("Help"), YString(), kMenuHelpIcon, kHelpCommand});
     GetWidgetMenuService()->OpenMenu(control, YString("Menu"), std::move(items), [&control](int32_t command) {
         if (command == kHelpCommand) control.ShowHelpFor();
     });

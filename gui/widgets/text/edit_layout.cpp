@@ -13,7 +13,7 @@ namespace veltrane::inline gui {
 
 namespace {
 
-constexpr uint8_t kSingleLine = 0x10;
+constexpr uint8_t kEditSingleLine = 0x10;
 constexpr uint8_t kCentre = 0x01;
 constexpr uint8_t kMiddle = 0x08;
 constexpr uint32_t kInvertColour = 0xFFFFFFFF;
@@ -68,7 +68,7 @@ int32_t FitLine(WidthCache& widths, const YString& text, int32_t start, int32_t 
     return std::max(count, 1);
 }
 
-int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int32_t ClampEditCoordinate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -98,7 +98,7 @@ std::vector<EditLine> BuildEditLines(const YFont& font, const YString& text, int
         }
     }
     if (lines.empty()) lines.push_back({0, 0});
-    if (widest != nullptr) *widest = Clamp32(wide);
+    if (widest != nullptr) *widest = ClampEditCoordinate(wide);
     return lines;
 }
 
@@ -182,7 +182,8 @@ void YEdit::ScrollCursorIntoView() {
     const YPixelRect r = GetTextRect(FreeClientRect());
     WidthCache widths(EditFont());
     const EditLine& line = lines_[std::max(i, 0)];
-    const int32_t w = Clamp32(widths.Range(text_, line.start, std::clamp(cursor_ - line.start, 0, line.length)));
+    const int32_t w = ClampEditCoordinate(
+        widths.Range(text_, line.start, std::clamp(cursor_ - line.start, 0, line.length)));
     const int32_t visible = r.right - r.left + 1;
     int32_t h = hScroll_;
     if (w < h) h = std::max(w, 0);
@@ -265,21 +266,21 @@ void YEdit::Paint(YDrawer& drawer) {
         for (int32_t i = firstLine_; i < static_cast<int32_t>(lines_.size()) && t <= r.bottom; ++i, t += lineHeight) {
             const EditLine& line = lines_[i];
             YPixelRect textRect{x0, t, r.right, r.bottom};
-            drawer.AlignedTextOut(font, textRect, text_.Substring(line.start, line.length), kSingleLine | centre, colour,
-                                  BlendMode::AlphaBlend);
+            drawer.AlignedTextOut(font, textRect, text_.Substring(line.start, line.length), kEditSingleLine | centre,
+                                  colour, BlendMode::AlphaBlend);
             if (selection) {
                 const int32_t from = std::max(first - line.start, 0);
                 const int32_t to = std::min(last - line.start, line.length - 1);
                 if (from <= to) {
-                    const int32_t left = x0 + Clamp32(widths.Range(text_, line.start, from));
-                    const int32_t width = Clamp32(widths.Range(text_, line.start + from, to - from + 1));
+                    const int32_t left = x0 + ClampEditCoordinate(widths.Range(text_, line.start, from));
+                    const int32_t width = ClampEditCoordinate(widths.Range(text_, line.start + from, to - from + 1));
                     YPixelRect box{left, t, left + width - 1, t + lineHeight - 1};
                     drawer.FillRectangle(box, kInvertColour, BlendMode::Invert);
                 }
             }
             if (caret && i == cursorLine) {
-                const int32_t x = x0 + Clamp32(widths.Range(text_, line.start,
-                                                            std::clamp(cursor_ - line.start, 0, line.length)));
+                const int32_t x = x0 + ClampEditCoordinate(widths.Range(text_, line.start,
+                                                                        std::clamp(cursor_ - line.start, 0, line.length)));
                 drawer.Line({x, t}, {x, t + lineHeight - 1}, caretPaint);
             }
         }
@@ -305,21 +306,22 @@ void YEdit::Paint(YDrawer& drawer) {
         UpdateScrollBars();
     }
     YPixelRect textRect = r;
-    drawer.AlignedTextOut(font, textRect, d.Substring(f, length - f), kSingleLine | kMiddle | centre, colour,
+    drawer.AlignedTextOut(font, textRect, d.Substring(f, length - f), kEditSingleLine | kMiddle | centre, colour,
                           BlendMode::AlphaBlend);
     if (selection) {
         const int32_t from = std::max(first - f, 0);
         const int32_t to = std::max(last - f, 0);
-        const int32_t left = r.left + Clamp32(widths.Range(d, f, std::min(from, length - f)));
+        const int32_t left = r.left + ClampEditCoordinate(widths.Range(d, f, std::min(from, length - f)));
         const int32_t count = std::max(0, std::min(to, length - f - 1) - from + 1);
-        const int32_t width = Clamp32(widths.Range(d, f + from, std::min(count, std::max(0, length - f - from))));
+        const int32_t width = ClampEditCoordinate(
+            widths.Range(d, f + from, std::min(count, std::max(0, length - f - from))));
         if (width > 0) {
             YPixelRect box{left, r.top, left + width - 1, r.bottom};
             drawer.FillRectangle(box, kInvertColour, BlendMode::Invert);
         }
     }
     if (caret) {
-        const int32_t x = r.left + Clamp32(widths.Range(d, f, std::max(cursor - f, 0)));
+        const int32_t x = r.left + ClampEditCoordinate(widths.Range(d, f, std::max(cursor - f, 0)));
         drawer.Line({x, r.bottom}, {x, r.top}, caretPaint);
     }
 }

@@ -17,7 +17,7 @@ namespace veltrane::inline gui {
 
 namespace {
 
-constexpr uint8_t kSingleLine = 24;
+constexpr uint8_t kKeyboardSingleLine = 24;
 constexpr int32_t kKeyTag = 0;
 constexpr int32_t kKeyFont = 5;
 constexpr uint8_t kAllGroups = 0x17;
@@ -93,7 +93,7 @@ bool IsLetterOrDigit(char16_t c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
 }
 
-uint32_t Lower(uint32_t key) { return key >= 'A' && key <= 'Z' ? key + 32 : key; }
+uint32_t LowerKeyText(uint32_t key) { return key >= 'A' && key <= 'Z' ? key + 32 : key; }
 
 int32_t KeyOf(const YEventArgs32B& args) {
     auto* key = static_cast<YButton*>(args.sender);
@@ -123,7 +123,8 @@ void ButtonLine(YVirtualKeyboard& receiver, YControl& parent, const char* charac
     YLayout& keys = AppendLayout<YStackLayout>(*line, YStackLayout::kHorizontal);
     for (const char* c = characters; *c != '\0'; ++c) {
         const char16_t character = static_cast<unsigned char>(*c);
-        YButton* key = MakeKey(*line, YString(), YCaptionRef(YString::FromUtf16({&character, 1}), kSingleLine), character);
+        YButton* key = MakeKey(*line, YString(), YCaptionRef(YString::FromUtf16({&character, 1}), kKeyboardSingleLine),
+                               character);
         key->SetFont(kKeyFont);
         key->clickEvent.Connect(&receiver, &YVirtualKeyboard::OnCharacterKey);
         keys.AddControl(*key);
@@ -164,7 +165,7 @@ YVirtualKeyboard::YVirtualKeyboard(YControl* parent, const YString& name, const 
         YContainer* bar = MakeContainer(*block, "SpacebarContainer");
         block->Layouts().back()->AddControl(*bar);
         AppendLayout<YOccupyBorderLayout>(*bar, 30, 0, 40, 0);
-        YButton* space = MakeKey(*bar, YString("Spacebar"), YCaptionRef(YString(), kSingleLine), ' ');
+        YButton* space = MakeKey(*bar, YString("Spacebar"), YCaptionRef(YString(), kKeyboardSingleLine), ' ');
         space->clickEvent.Connect(this, &YVirtualKeyboard::OnCharacterKey);
         bar->SetClientControl(space);
         AddSpacer(*this, *panels);
@@ -189,9 +190,9 @@ YVirtualKeyboard::YVirtualKeyboard(YControl* parent, const YString& name, const 
         editingKeys.AddControl(*key);
     };
     addSpecial("BackSpace", YCaptionRef::FromTextAndMask("Backspace", &backspaceMask, 1), VKey::kBackspace);
-    addSpecial("Delete", YCaptionRef(YString("Delete"), kSingleLine), VKey::kDelete);
+    addSpecial("Delete", YCaptionRef(YString("Delete"), kKeyboardSingleLine), VKey::kDelete);
     if (withTabAndEnter) {
-        addSpecial("Tab", YCaptionRef(YString("Tab"), kSingleLine), VKey::kTab);
+        addSpecial("Tab", YCaptionRef(YString("Tab"), kKeyboardSingleLine), VKey::kTab);
         addSpecial("Enter", YCaptionRef::FromTextAndMask("Enter", &enterMask, 1), VKey::kEnter);
     }
 
@@ -217,7 +218,7 @@ YVirtualKeyboard::YVirtualKeyboard(YControl* parent, const YString& name, const 
                      {"CapsLock", " Caps Lock ", YCell::Linked(&capsLock)},
                      {"NoCapsLock", " Disabled ", YCell()}};
         for (const auto& mode : modes) {
-            auto* box = new YCheckBox(caps, YString(mode.name), YCaptionRef(YString(mode.caption), kSingleLine),
+            auto* box = new YCheckBox(caps, YString(mode.name), YCaptionRef(YString(mode.caption), kKeyboardSingleLine),
                                       mode.cell);
             box->tabStop = false;
             capsGroup.Add(*box);
@@ -253,13 +254,13 @@ void YVirtualKeyboard::OnTargetDestroyed(YEventArgs24&) {
 }
 
 uint32_t YVirtualKeyboard::ApplyCapitals(uint32_t key) const {
-    if (autoCaps == 0 || target_ == nullptr) return capsLock != 0 ? key : Lower(key);
+    if (autoCaps == 0 || target_ == nullptr) return capsLock != 0 ? key : LowerKeyText(key);
     const KeyboardTargetText state = targetText_ ? targetText_() : KeyboardTargetText{};
     // Back from just before the typing position: a letter or digit continues a sentence, an
     // end mark or the start of the text begins one.
     for (int32_t i = std::min(state.position, state.text.Length()) - 1; i >= 0; --i) {
         const char16_t c = state.text[i];
-        if (IsLetterOrDigit(c)) return Lower(key);
+        if (IsLetterOrDigit(c)) return LowerKeyText(key);
         if (c == u'.' || c == u'!' || c == u'?') break;
     }
     return key;

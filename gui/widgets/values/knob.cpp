@@ -10,12 +10,12 @@ namespace veltrane::inline gui {
 
 namespace {
 
-constexpr uint8_t kSingleLine = 24;
+constexpr uint8_t kKnobSingleLine = 24;
 
 }  // namespace
 
 YKnob::YKnob(YControl* parent, const YString& name, YValue* value, bool ownsValue)
-    : YValueDragControl(parent, name, value, ownsValue), label_(YString(), kSingleLine) {
+    : YValueDragControl(parent, name, value, ownsValue), label_(YString(), kKnobSingleLine) {
     SetContentType(kKnobContent);
     hoverHighlight = true;
     layoutRatioX = 100;
@@ -24,7 +24,7 @@ YKnob::YKnob(YControl* parent, const YString& name, YValue* value, bool ownsValu
 
 void YKnob::ReadXml(YXmlNode& element) {
     YValueDragControl::ReadXml(element);
-    if (YVariant* label = widgetxml::Find(element, "label")) SetLabel(YCaptionRef(label->ToString(), kSingleLine));
+    if (YVariant* label = widgetxml::Find(element, "label")) SetLabel(YCaptionRef(label->ToString(), kKnobSingleLine));
 }
 
 void YKnob::GetContentSize(int32_t& width, int32_t& height) {

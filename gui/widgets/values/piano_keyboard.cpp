@@ -25,26 +25,28 @@ const PianoKeyGeometry kPianoKeyGeometry[12] = {
 
 namespace {
 
-constexpr int32_t kLeftTriangleIcon = 7;
-constexpr int32_t kRightTriangleIcon = 8;
+constexpr int32_t kPianoLeftTriangleIcon = 7;
+constexpr int32_t kPianoRightTriangleIcon = 8;
 constexpr uint32_t kWhiteKey = 0xF0F0F0;
 constexpr uint32_t kBlackKey = 0x141414;
 constexpr uint32_t kGreyKey = 0xB4B4B4;
 constexpr int32_t kLabelStrip = 14;
 constexpr int32_t kKeysHeight = 56;
 
-const char* const kHelpItems[] = {
+const char* const kPianoHelpItems[] = {
     "<control>Left mouse button</control> marks or unmarks a particular key.",
     "<control>Mouse-wheel</control> or <control>border buttons</control> scroll the piano if the display does not "
     "fit in the available space.",
 };
 
 // To the nearest integer, halves away from zero.
-int32_t Near(double x) { return static_cast<int32_t>(std::lround(x)); }
+int32_t NearlyEqualKey(double x) { return static_cast<int32_t>(std::lround(x)); }
 
-int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); }
+int32_t ClampKeyCoordinate(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2));
+}
 
-uint32_t WithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | (alpha << 24); }
+uint32_t KeyWithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | (alpha << 24); }
 
 // Every channel scaled so the brightest one becomes `target` (all equal to it from black).
 uint32_t ScaleTo(uint32_t colour, int32_t c, int32_t target) {
@@ -78,7 +80,7 @@ uint32_t Dark(uint32_t colour) {
     return (colour & 0xFF000000u) | ch(16) | ch(8) | ch(0);
 }
 
-bool Contains(const YPixelRect& r, YPixelPoint p) {
+bool KeyRectContains(const YPixelRect& r, YPixelPoint p) {
     return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
 
@@ -107,8 +109,8 @@ YPianoKeyboard::YPianoKeyboard(YControl* parent, const YString& name, PianoScrol
             AppendLayout<YSideLayout>(*this, side).AddControl(*button);
             return button;
         };
-        leftButton_ = make(kLeftTriangleIcon, YSideLayout::kLeft);
-        rightButton_ = make(kRightTriangleIcon, YSideLayout::kRight);
+        leftButton_ = make(kPianoLeftTriangleIcon, YSideLayout::kLeft);
+        rightButton_ = make(kPianoRightTriangleIcon, YSideLayout::kRight);
         leftStep_ = -ScaleX(kBorderStep);
         rightStep_ = ScaleX(kBorderStep);
     }
@@ -123,12 +125,14 @@ int32_t YPianoKeyboard::ScaleX(int32_t length) const { return StyleInstance().Sc
 int32_t YPianoKeyboard::ScaleY(int32_t length) const { return StyleInstance().ScaleY(length); }
 
 int32_t YPianoKeyboard::TotalWidth() const {
-    return Clamp32(static_cast<int64_t>(ScaleX(kOctaveUnits)) * std::max(noteCount, 0) / 12);
+    return ClampKeyCoordinate(static_cast<int64_t>(ScaleX(kOctaveUnits)) * std::max(noteCount, 0) / 12);
 }
 
 void YPianoKeyboard::GetContentSize(int32_t& width, int32_t& height) {
     const int32_t z = std::clamp(zoom.Get(), 1, kMaxZoom);
-    width = zoomer_ == nullptr ? Clamp32(static_cast<int64_t>(std::max(noteCount, 0)) * ScaleX(z * kOctaveUnits) / 12) : 1;
+    width = zoomer_ == nullptr
+                ? ClampKeyCoordinate(static_cast<int64_t>(std::max(noteCount, 0)) * ScaleX(z * kOctaveUnits) / 12)
+                : 1;
     height = ScaleY(kKeysHeight + keyAreaHeight);
 }
 
@@ -151,18 +155,18 @@ void YPianoKeyboard::LayoutKeys() {
         stretch = units > 0 ? static_cast<double>(client.right - client.left + 1) / units : 1;
     } else {
         u = ScaleX(z * kOctaveUnits);
-        if (zoomer_ != nullptr) scroll.Set(Near(std::clamp(zoomer_->Position(), -1e9, 1e9)));
+        if (zoomer_ != nullptr) scroll.Set(NearlyEqualKey(std::clamp(zoomer_->Position(), -1e9, 1e9)));
         offset = static_cast<int64_t>(scroll.Get()) * z;
     }
     int32_t octaveLeft = client.left, previousW = 0, previousH = 0;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t k = i / 12, n = i % 12;
         const PianoKeyGeometry& g = kPianoKeyGeometry[n];
-        if (n == 0) octaveLeft = Clamp32(client.left - offset + Near(k * u * stretch));
+        if (n == 0) octaveLeft = ClampKeyCoordinate(client.left - offset + NearlyEqualKey(k * u * stretch));
         int32_t w, h;
         if (fit) {
-            w = client.left + Near((112.0 * k + g.x0) * stretch);
-            h = client.left + Near((112.0 * k + g.x1) * stretch);
+            w = client.left + NearlyEqualKey((112.0 * k + g.x0) * stretch);
+            h = client.left + NearlyEqualKey((112.0 * k + g.x1) * stretch);
         } else {
             w = octaveLeft + z * ScaleX(g.x0);
             h = octaveLeft + z * ScaleX(g.x1);
@@ -206,7 +210,7 @@ void YPianoKeyboard::Paint(YDrawer& drawer) {
     for (int32_t i = 0; i < count; ++i) {
         const int32_t n = i % 12;
         const bool black = kPianoKeyGeometry[n].black;
-        uint32_t colour = WithAlpha(black ? kBlackKey : (n == 0 && greyC ? kGreyKey : kWhiteKey), s);
+        uint32_t colour = KeyWithAlpha(black ? kBlackKey : (n == 0 && greyC ? kGreyKey : kWhiteKey), s);
         const bool isMarked = marked != nullptr ? marked[i] != 0 : i == current;
         const bool isHighlighted = highlighted != nullptr && highlighted[i] != 0;
         if (isMarked || isHighlighted) {
@@ -218,7 +222,7 @@ void YPianoKeyboard::Paint(YDrawer& drawer) {
             alpha = std::min<uint32_t>(alpha, 235) + 20;
             colour = Brighten(colour, 20);
         }
-        colour = WithAlpha(colour, ((alpha + 1) * s) >> 8);
+        colour = KeyWithAlpha(colour, ((alpha + 1) * s) >> 8);
         YPixelRect upper = keyRects_[static_cast<size_t>(i)];
         drawer.FillRectangleGradient(upper, Brighten(colour, 20), colour, 0, BlendMode::AlphaBlend);
         if (!black) {
@@ -227,10 +231,11 @@ void YPianoKeyboard::Paint(YDrawer& drawer) {
         }
         if (labelHeight_ > 0 && (n == 11 || i == count - 1) && strip < labelStrips_.size()) {
             YPixelRect box = labelStrips_[strip++];
-            drawer.FillRectangle(box, WithAlpha(kBlackKey, s), BlendMode::AlphaBlend);
+            drawer.FillRectangle(box, KeyWithAlpha(kBlackKey, s), BlendMode::AlphaBlend);
             const uint8_t flags = octaveNames != nullptr ? (kTextCentre | kTextMiddle | kTextSingleLine)
                                                          : (kTextMiddle | kTextSingleLine);
-            drawer.AlignedTextOut(font, box, OctaveLabel(i / 12), flags, WithAlpha(kWhiteKey, s), BlendMode::AlphaBlend);
+            drawer.AlignedTextOut(font, box, OctaveLabel(i / 12), flags, KeyWithAlpha(kWhiteKey, s),
+                                  BlendMode::AlphaBlend);
         }
     }
     drawer.SetClipRect(previous);
@@ -240,7 +245,7 @@ void YPianoKeyboard::Paint(YDrawer& drawer) {
 
 int32_t YPianoKeyboard::KeyAt(YPixelPoint point) const {
     for (size_t i = 0; i < keyRects_.size(); ++i) {
-        if (Contains(keyRects_[i], point) || Contains(lowerRects_[i], point)) return static_cast<int32_t>(i);
+        if (KeyRectContains(keyRects_[i], point) || KeyRectContains(lowerRects_[i], point)) return static_cast<int32_t>(i);
     }
     return -1;
 }
@@ -268,7 +273,7 @@ void YPianoKeyboard::PressKeyAt(YPixelPoint point) {
 
 int32_t YPianoKeyboard::CurrentPosition() const {
     if (pianoFlags & kFit) return 0;
-    if (zoomer_ != nullptr) return Near(std::clamp(zoomer_->Position(), -1e9, 1e9));
+    if (zoomer_ != nullptr) return NearlyEqualKey(std::clamp(zoomer_->Position(), -1e9, 1e9));
     return scroll.Get();
 }
 
@@ -293,7 +298,7 @@ void YPianoKeyboard::SetScrollPosition(int32_t position) {
     } else {
         int64_t p = position;
         if (!(static_cast<int64_t>(total) - p > client.right - client.left)) p = total - (client.right - client.left + 1);
-        scroll.Set(Clamp32(std::max<int64_t>(p, 0)));
+        scroll.Set(ClampKeyCoordinate(std::max<int64_t>(p, 0)));
     }
     Invalidate();
 }
@@ -306,7 +311,7 @@ void YPianoKeyboard::ScrollToNote(int32_t n) {
     const int64_t p = CurrentPosition();
     const int64_t x = static_cast<int64_t>(ScaleX(z * kOctaveUnits)) * n / 12;
     if (p * z <= x && x < p * z + width) return;
-    SetScrollPosition(Clamp32((x - width / 2) / z));
+    SetScrollPosition(ClampKeyCoordinate((x - width / 2) / z));
 }
 
 void YPianoKeyboard::SetNoteValue(const YValueRecord<int32_t>& record, bool scrollTo) {
@@ -327,7 +332,7 @@ void YPianoKeyboard::OnZoomOut(YEventArgs24&) {
 
 void YPianoKeyboard::OnBorderButton(YEventArgs32B& args) {
     const int32_t step = args.sender == leftButton_ ? leftStep_ : rightStep_;
-    SetScrollPosition(Clamp32(static_cast<int64_t>(scroll.Get()) + step));
+    SetScrollPosition(ClampKeyCoordinate(static_cast<int64_t>(scroll.Get()) + step));
 }
 
 void YPianoKeyboard::Arrange() {
@@ -340,7 +345,7 @@ void YPianoKeyboard::GetHelp(YXmlNode& node) {
     YControl::GetHelp(node);
     widgetxml::SetText(node, "controlname", YString("Piano"));
     widgetxml::SetText(node, "control", YString("Piano provides an easy way to mark a set of keys for some purpose."));
-    for (const char* item : kHelpItems) node.AddChild(YString("controlitem"))->Value().SetText(YString(item));
+    for (const char* item : kPianoHelpItems) node.AddChild(YString("controlitem"))->Value().SetText(YString(item));
 }
 
 bool YPianoKeyboard::OnEvent(InputEvent& event) {
@@ -371,7 +376,7 @@ bool YPianoKeyboard::OnEvent(InputEvent& event) {
                 return true;
             }
             const int32_t steps = std::abs(d) >= 120 ? d / 120 : (d > 0) - (d < 0);
-            SetScrollPosition(Clamp32(static_cast<int64_t>(CurrentPosition()) + kWheelStep * steps));
+            SetScrollPosition(ClampKeyCoordinate(static_cast<int64_t>(CurrentPosition()) + kWheelStep * steps));
             return true;
         }
         default: break;

@@ -31,7 +31,7 @@ int64_t TruncToInt64(double v) {
 int32_t RoundAway(double v) { return ToInt32(TruncToInt64(v < 0 ? v - 0.5 : v + 0.5)); }
 
 /// The style's operations beyond what the control base sees, when the control's style has them.
-YStyle* StyleOf(const YControl& control) { return dynamic_cast<YStyle*>(&control.StyleInstance()); }
+YStyle* ScrollBarStyleOf(const YControl& control) { return dynamic_cast<YStyle*>(&control.StyleInstance()); }
 
 }  // namespace
 
@@ -213,7 +213,7 @@ int32_t YScrollBar::GetCursor(int32_t arrow, YPixelPoint point) const {
 }
 
 int32_t YScrollBar::HitTestFrame(YPixelPoint point) {
-    YStyle* style = StyleOf(*this);
+    YStyle* style = ScrollBarStyleOf(*this);
     return style != nullptr ? style->HitTestScrollBar(*this, point) : kCursorArrow;
 }
 
@@ -224,7 +224,7 @@ bool YScrollBar::OnEvent(InputEvent& event) {
             [[fallthrough]];
         case InputEvent::kLeftDown:
         case InputEvent::kLeftUp:
-            if (YStyle* style = StyleOf(*this)) style->HandleScrollBarMouse(*this, event);
+            if (YStyle* style = ScrollBarStyleOf(*this)) style->HandleScrollBarMouse(*this, event);
             return true;
         case InputEvent::kWheel: {
             const int32_t d = event.wheelDelta;

@@ -20,9 +20,9 @@ namespace veltrane::inline gui {
 namespace {
 
 constexpr uint8_t kItemLayout = 24;  // one line
-constexpr int32_t kLinkCursor = 4;
+constexpr int32_t kSelectorLinkCursor = 4;
 
-bool Contains(const YPixelRect& r, YPixelPoint p) {
+bool SelectorContains(const YPixelRect& r, YPixelPoint p) {
     return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
 
@@ -41,7 +41,7 @@ struct InstalledSelector {
     SelectorConstruction construction;
 };
 
-InstalledSelector& Installed() {
+InstalledSelector& InstalledSelectors() {
     static InstalledSelector installed;
     return installed;
 }
@@ -199,7 +199,7 @@ void YSelector::Paint(YDrawer& drawer) {
 
 int32_t YSelector::ItemAt(YPixelPoint point) const {
     for (int32_t i = 0; i < Count(); ++i) {
-        if (Contains(items_[static_cast<size_t>(i)].rect, point)) return i;
+        if (SelectorContains(items_[static_cast<size_t>(i)].rect, point)) return i;
     }
     return -1;
 }
@@ -214,7 +214,7 @@ bool YSelector::OnEvent(InputEvent& event) {
     const YPixelPoint at{event.x - WindowPosition().x, event.y - WindowPosition().y};
     switch (event.kind) {
         case InputEvent::kLeftDown:
-            if (Contains(ClientRect(), at)) {
+            if (SelectorContains(ClientRect(), at)) {
                 const int32_t hit = ItemAt(at);
                 if (hit >= 0) Select(hit, true);
                 SetHover(ItemAt(at));
@@ -251,7 +251,7 @@ bool YSelector::OnEvent(InputEvent& event) {
     return YControl::OnEvent(event);
 }
 
-int32_t YSelector::HitTestFrame(YPixelPoint) { return kLinkCursor; }
+int32_t YSelector::HitTestFrame(YPixelPoint) { return kSelectorLinkCursor; }
 
 bool YSelector::SaveState(YXmlNode& node) {
     YControl::SaveState(node);
@@ -271,7 +271,7 @@ void YSelector::LoadState(YXmlNode& node) {
 }
 
 void SetSelectorClass(SelectorConstruction construction) {
-    InstalledSelector& installed = Installed();
+    InstalledSelector& installed = InstalledSelectors();
     std::lock_guard hold(installed.lock);
     installed.construction = std::move(construction);
 }
@@ -279,7 +279,7 @@ void SetSelectorClass(SelectorConstruction construction) {
 YSelector* CreateSelector(YControl* parent, const YString& name, YValue* value) {
     SelectorConstruction construct;
     {
-        InstalledSelector& installed = Installed();
+        InstalledSelector& installed = InstalledSelectors();
         std::lock_guard hold(installed.lock);
         construct = installed.construction;
     }

@@ -18,8 +18,8 @@ constexpr int32_t kTrackerType = 11;   // "tracker"
 constexpr int32_t kVTrackerType = 12;  // "vtracker"
 constexpr int32_t kUnitAlphaTracker = 45;
 constexpr int32_t kUnitColorizeTracker = 49;
-constexpr int32_t kCursorArrow = 0;
-constexpr int32_t kCursorLink = 4;
+constexpr int32_t kTrackerCursorArrow = 0;
+constexpr int32_t kTrackerCursorLink = 4;
 constexpr int32_t kCursorHollow = 13;
 
 const char kTrackerDescription[] =
@@ -90,7 +90,7 @@ bool AltAlone(uint8_t modifiers) {
 /// The style the control's window paints with, when it answers the tracker geometry.
 YStyle* TrackerStyle(const YControl& control) { return dynamic_cast<YStyle*>(&control.StyleInstance()); }
 
-bool Contains(const YPixelRect& rect, YPixelPoint point) {
+bool TrackerContains(const YPixelRect& rect, YPixelPoint point) {
     return point.x >= rect.left && point.x <= rect.right && point.y >= rect.top && point.y <= rect.bottom;
 }
 
@@ -131,7 +131,7 @@ bool YTracker::TargetsMaximum(uint8_t modifiers) const { return Held(modifiers, 
 
 bool YTracker::InsideText(YPixelPoint at) {
     YStyle* style = TrackerStyle(*this);
-    return style != nullptr && Contains(style->GetTrackerRect(*this), at);
+    return style != nullptr && TrackerContains(style->GetTrackerRect(*this), at);
 }
 
 bool YTracker::TextEditWanted(uint8_t modifiers, YPixelPoint at) {
@@ -316,10 +316,10 @@ bool YTracker::OnEvent(InputEvent& event) {
 int32_t YTracker::HitTestFrame(YPixelPoint point) {
     if (valueFlags & kTextEntry) {
         // Without a native window GetKeyModifiers answers 0.
-        if (Held(GetKeyModifiers(), InputEvent::kShift) || InsideText(point)) return kCursorLink;
+        if (Held(GetKeyModifiers(), InputEvent::kShift) || InsideText(point)) return kTrackerCursorLink;
     }
     if (dragState & kFineDrag) return kCursorHollow;
-    if (dragState & kPositionDrag) return kCursorArrow;
+    if (dragState & kPositionDrag) return kTrackerCursorArrow;
     return YValueControl::HitTestFrame(point);
 }
 
@@ -343,7 +343,7 @@ void YVerticalTracker::GetHelp(YXmlNode& node) {
 
 bool YVerticalTracker::IsInTextArea(YPixelPoint point) {
     YStyle* style = TrackerStyle(*this);
-    return style != nullptr && Contains(style->GetVTrackerRect(*this), point);
+    return style != nullptr && TrackerContains(style->GetVTrackerRect(*this), point);
 }
 
 }  // namespace veltrane::inline gui

@@ -23,7 +23,7 @@ namespace {
 int64_t SystemTapClock() { return veltrane::platform::MonotonicMilliseconds(); }
 YValueControl::TapClock g_tapClock = &SystemTapClock;
 
-int32_t RoundAway(double x) { return static_cast<int32_t>(std::round(x)); }
+int32_t RoundValueAway(double x) { return static_cast<int32_t>(std::round(x)); }
 
 }  // namespace
 
@@ -153,13 +153,13 @@ YPixelRect YValueControl::BarRect() const {
     const YPixelRect r = ClientRect();
     const double o = value_->GetNormalisedOrigin(), v = value_->GetNormalisedQuantised();
     if (valueFlags & kHorizontal) {
-        int32_t a = std::clamp(r.left + RoundAway(o * (r.right - r.left)), r.left, r.right);
-        int32_t b = std::clamp(r.left + RoundAway(v * (r.right - r.left)), r.left, r.right);
+        int32_t a = std::clamp(r.left + RoundValueAway(o * (r.right - r.left)), r.left, r.right);
+        int32_t b = std::clamp(r.left + RoundValueAway(v * (r.right - r.left)), r.left, r.right);
         if (a > b) std::swap(a, b);
         return {a, r.top, b, r.bottom};
     }
-    int32_t a = std::clamp(r.bottom - RoundAway(o * (r.bottom - r.top)), r.top, r.bottom);
-    int32_t b = std::clamp(r.bottom - RoundAway(v * (r.bottom - r.top)), r.top, r.bottom);
+    int32_t a = std::clamp(r.bottom - RoundValueAway(o * (r.bottom - r.top)), r.top, r.bottom);
+    int32_t b = std::clamp(r.bottom - RoundValueAway(v * (r.bottom - r.top)), r.top, r.bottom);
     if (a > b) std::swap(a, b);
     return {r.left, a, r.right, b};
 }

@@ -13,10 +13,10 @@ namespace veltrane::inline gui {
 
 namespace {
 
-constexpr int32_t kCursorLink = 4;
-constexpr int32_t kCursorArrowUpDown = 11;
-constexpr int32_t kCursorArrowLeftRight = 12;
-constexpr int32_t kCursorHollow = 13;
+constexpr int32_t kDragCursorLink = 4;
+constexpr int32_t kDragCursorArrowUpDown = 11;
+constexpr int32_t kDragCursorArrowLeftRight = 12;
+constexpr int32_t kDragCursorHollow = 13;
 
 const char* const kHelpLines[] = {
     "<control>Click and drag using the left mouse button</control> to change the value.",
@@ -36,7 +36,7 @@ const char* const kHelpLines[] = {
 };
 constexpr int32_t kTextEntryHelpLine = 5;
 
-bool Held(const InputEvent& event, uint8_t key) { return (event.modifiers & key) != 0; }
+bool ModifierKeyHeld(const InputEvent& event, uint8_t key) { return (event.modifiers & key) != 0; }
 
 }  // namespace
 
@@ -80,10 +80,10 @@ bool YValueDragControl::WantsTextEntry(uint8_t modifiers, YPixelPoint at) {
 }
 
 int32_t YValueDragControl::GetCursor(YPixelPoint position) {
-    if (dragFlags & (kClickOpensList | kClickCycles)) return kCursorLink;
-    if (WantsTextEntry(GetKeyModifiers(), position)) return kCursorLink;
-    if (dragFlags & kDragging) return kCursorHollow;
-    return (dragFlags & kHorizontalDrag) ? kCursorArrowLeftRight : kCursorArrowUpDown;
+    if (dragFlags & (kClickOpensList | kClickCycles)) return kDragCursorLink;
+    if (WantsTextEntry(GetKeyModifiers(), position)) return kDragCursorLink;
+    if (dragFlags & kDragging) return kDragCursorHollow;
+    return (dragFlags & kHorizontalDrag) ? kDragCursorArrowLeftRight : kDragCursorArrowUpDown;
 }
 
 void YValueDragControl::StartDrag(YPixelPoint at, bool storePress) {
@@ -110,7 +110,8 @@ void YValueDragControl::DragTo(const InputEvent& event, YPixelPoint at) {
     const int64_t u = static_cast<int64_t>(std::round(d * 4.0 / scale)) + residual;
     int64_t steps = u / divisor;
     residual = static_cast<int32_t>(u % divisor);
-    if (!Held(event, InputEvent::kCtrl) && divisor < 2 && !pressedMiddle) steps *= (dragFlags & kHalfCoarse) ? 2 : 4;
+    if (!ModifierKeyHeld(event, InputEvent::kCtrl) && divisor < 2 && !pressedMiddle)
+        steps *= (dragFlags & kHalfCoarse) ? 2 : 4;
     if (at.x != lastPos.x || at.y != lastPos.y) {
         // The pointer goes back to where the step was measured, so a drag never runs out of
         // screen; where it cannot (touch, tablet mode, a refused warp) the step follows it.
@@ -121,9 +122,9 @@ void YValueDragControl::DragTo(const InputEvent& event, YPixelPoint at) {
 
 bool YValueDragControl::OnEvent(InputEvent& event) {
     const YPixelPoint at{event.x - WindowPosition().x, event.y - WindowPosition().y};
-    const bool ctrl = Held(event, InputEvent::kCtrl);
-    const bool alt = Held(event, InputEvent::kAlt);
-    const bool shift = Held(event, InputEvent::kShift);
+    const bool ctrl = ModifierKeyHeld(event, InputEvent::kCtrl);
+    const bool alt = ModifierKeyHeld(event, InputEvent::kAlt);
+    const bool shift = ModifierKeyHeld(event, InputEvent::kShift);
     switch (event.kind) {
         case InputEvent::kLeftDown:
             dragFlags &= ~kDragging;

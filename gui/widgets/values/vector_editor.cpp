@@ -14,7 +14,7 @@ namespace veltrane::inline gui {
 
 namespace {
 
-constexpr double kEpsilon = 1e-10;
+constexpr double kVectorEpsilon = 1e-10;
 constexpr int32_t kDesignSize = 64;
 
 /// The attribute as a double, or the fallback without it.
@@ -66,7 +66,7 @@ YVector2DEditor::~YVector2DEditor() = default;
 void YVector2DEditor::SetVector(Vector2D v) {
     cell.changed = true;
     const Vector2D current = cell.Get();
-    if (!(std::fabs(v.x - current.x) >= kEpsilon) && !(std::fabs(v.y - current.y) >= kEpsilon)) return;
+    if (!(std::fabs(v.x - current.x) >= kVectorEpsilon) && !(std::fabs(v.y - current.y) >= kVectorEpsilon)) return;
     cell.Set(NormalizeVector(v));
     Invalidate();
 }

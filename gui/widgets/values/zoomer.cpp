@@ -32,14 +32,14 @@ int32_t ToInt32OrMin(double v) {
 }
 
 /// A finite number stored under the name, else the fallback.
-double ReadDouble(YXmlNode& node, const char* name, double fallback) {
+double ReadZoomDouble(YXmlNode& node, const char* name, double fallback) {
     YVariant* v = widgetxml::Find(node, name);
     if (v == nullptr) return fallback;
     const double d = v->ToDouble();
     return std::isfinite(d) ? d : fallback;
 }
 
-void SetDouble(YXmlNode& node, const char* name, double value) {
+void SetZoomDouble(YXmlNode& node, const char* name, double value) {
     YVariant v;
     v.SetDouble(value);
     node.SetAttribute(YHashedName::FromLiteral(name), v);
@@ -274,11 +274,11 @@ void YZoomer::ReadXml(YXmlNode& element) {
     YControl::ReadXml(element);
     YVariant* vertical = widgetxml::Find(element, "vertical");
     const bool horizontal = vertical != nullptr && !vertical->ToBool();
-    minimum = ReadDouble(element, "mmin", 0);
-    maximum = ReadDouble(element, "mmax", 1);
-    minimalPage = ReadDouble(element, "minpagesize", 0.1);
-    page.Set(ReadDouble(element, "pagesize", 1));
-    position.Set(ReadDouble(element, "position", 0));
+    minimum = ReadZoomDouble(element, "mmin", 0);
+    maximum = ReadZoomDouble(element, "mmax", 1);
+    minimalPage = ReadZoomDouble(element, "minpagesize", 0.1);
+    page.Set(ReadZoomDouble(element, "pagesize", 1));
+    position.Set(ReadZoomDouble(element, "position", 0));
     // A second definition read keeps the parts the first one made.
     if (scrollBar_ == nullptr) {
         BuildParts(horizontal, kZoomDefaultButton | kZoomOutButton | kZoomInButton | kLockButton);
@@ -303,19 +303,19 @@ void YZoomer::GetHelp(YXmlNode& node) {
 
 bool YZoomer::SaveState(YXmlNode& node) {
     YControl::SaveState(node);
-    SetDouble(node, "mmin", minimum);
-    SetDouble(node, "mmax", maximum);
-    SetDouble(node, "pos", position.Get());
-    SetDouble(node, "pagesize", page.Get());
+    SetZoomDouble(node, "mmin", minimum);
+    SetZoomDouble(node, "mmax", maximum);
+    SetZoomDouble(node, "pos", position.Get());
+    SetZoomDouble(node, "pagesize", page.Get());
     return true;
 }
 
 void YZoomer::LoadState(YXmlNode& node) {
     LoadBaseState(node);
-    page.Set(ReadDouble(node, "pagesize", page.Get()));
-    position.Set(ReadDouble(node, "pos", position.Get()));
-    maximum = ReadDouble(node, "mmax", maximum);
-    minimum = ReadDouble(node, "mmin", minimum);
+    page.Set(ReadZoomDouble(node, "pagesize", page.Get()));
+    position.Set(ReadZoomDouble(node, "pos", position.Get()));
+    maximum = ReadZoomDouble(node, "mmax", maximum);
+    minimum = ReadZoomDouble(node, "mmin", minimum);
     UpdateScrollBar(false);
     RaiseStateLoaded();
 }
