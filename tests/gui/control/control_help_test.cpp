@@ -22,17 +22,17 @@ using controltest::GuiFixture;
 
 constexpr int32_t kF1 = 112;
 
-std::string Text(const YString& text) { return ToNative(text); }
+std::string NativeOf(const YString& text) { return ToNative(text); }
 
-std::string Attribute(const YXmlNode& node, const char* name) {
+std::string AttributeOf(const YXmlNode& node, const char* name) {
     YString text;
     node.GetAttributeText(text, YHashedName::FromLiteral(name), YString());
-    return Text(text);
+    return NativeOf(text);
 }
 
 std::vector<std::string> ChildNames(const YXmlNode& node) {
     std::vector<std::string> names;
-    for (const YXmlNode* c = node.FirstChild(); c != nullptr; c = c->NextSibling()) names.push_back(Text(c->Name()));
+    for (const YXmlNode* c = node.FirstChild(); c != nullptr; c = c->NextSibling()) names.push_back(NativeOf(c->Name()));
     return names;
 }
 
@@ -74,9 +74,9 @@ TEST_F(HelpTest, TheNodeHoldsTheTextTheListedCommandsAndAContainersChildren) {
 
     YXmlNode plain(YString("help"));
     window.GetHelp(plain);
-    EXPECT_EQ(Attribute(plain, "info"), "<name>Window</name> does things.");
+    EXPECT_EQ(AttributeOf(plain, "info"), "<name>Window</name> does things.");
     EXPECT_EQ(ChildNames(plain), std::vector<std::string>{"command"});
-    EXPECT_EQ(Text(plain.FirstChild()->Value().ToString()), "<name>Listed</name>");
+    EXPECT_EQ(NativeOf(plain.FirstChild()->Value().ToString()), "<name>Listed</name>");
 
     // A help container gathers its children's help; a child without help lends its own children,
     // hidden children and windows stay out.
@@ -91,7 +91,7 @@ TEST_F(HelpTest, TheNodeHoldsTheTextTheListedCommandsAndAContainersChildren) {
     YXmlNode gathered(YString("help"));
     window.GetHelp(gathered);
     EXPECT_EQ(ChildNames(gathered), (std::vector<std::string>{"command", "subcontrol", "subcontrol"}));
-    EXPECT_EQ(Text(HelpMarkup(gathered)),
+    EXPECT_EQ(NativeOf(HelpMarkup(gathered)),
               "<name>Window</name> does things.<p><name>Listed</name><p><p><b>Knob</b></p>"
               "<li><control>Drag</control> changes it</li><p>Inner");
     (void)knob;
@@ -111,14 +111,14 @@ TEST_F(HelpTest, HelpFromTheParentFollowsTheControlsOwn) {
     label->useParentHelp = true;
     YXmlNode node(YString("help"));
     CollectHelp(*label, node);
-    EXPECT_EQ(Text(HelpMarkup(node)), "<p><p>Window");
+    EXPECT_EQ(NativeOf(HelpMarkup(node)), "<p><p>Window");
 
     // A control with help text of its own does not take its parent's.
     label->SetHelp(YString("Label"));
     EXPECT_FALSE(label->useParentHelp);
     YXmlNode own(YString("help"));
     CollectHelp(*label, own);
-    EXPECT_EQ(Text(HelpMarkup(own)), "Label");
+    EXPECT_EQ(NativeOf(HelpMarkup(own)), "Label");
 }
 
 TEST_F(HelpTest, F1ReachesTheViewerWithTheStandardTagSetsInFront) {
@@ -131,13 +131,13 @@ TEST_F(HelpTest, F1ReachesTheViewerWithTheStandardTagSetsInFront) {
 
     ASSERT_EQ(viewer.runs.size(), 1u);
     EXPECT_EQ(viewer.runs[0].parent, window);
-    EXPECT_EQ(Text(viewer.runs[0].title), "Help");
+    EXPECT_EQ(NativeOf(viewer.runs[0].title), "Help");
     EXPECT_TRUE(viewer.runs[0].fullCaptionBar);
     std::shared_ptr<StmlDocument> document = viewer.Document();
     ASSERT_NE(document, nullptr);
     // The ten standard tag sets were defined before the help text used "name" and "control".
     ASSERT_EQ(document->TagSets().size(), 10u);
-    EXPECT_EQ(Text(document->TagSets()[0]->name), "name");
+    EXPECT_EQ(NativeOf(document->TagSets()[0]->name), "name");
     EXPECT_FALSE(document->children.empty());
 }
 
@@ -173,9 +173,9 @@ TEST_F(HelpTest, ARightClickOpensTheHelpMenuOfTheNearestControlWithHelp) {
     Inject(window, InputEvent::kRightUp, 5, 5);  // on "bare", which has no help: its parent's menu
     ASSERT_EQ(menus.opened.size(), 1u);
     EXPECT_EQ(menus.opened[0].owner, field);
-    EXPECT_EQ(Text(menus.opened[0].name), "Menu");
+    EXPECT_EQ(NativeOf(menus.opened[0].name), "Menu");
     ASSERT_EQ(menus.opened[0].items.size(), 1u);
-    EXPECT_EQ(Text(menus.opened[0].items[0].caption), "Help");
+    EXPECT_EQ(NativeOf(menus.opened[0].items[0].caption), "Help");
     EXPECT_EQ(menus.opened[0].items[0].icon, 30);
 
     menus.opened[0].chosen(menus.opened[0].items[0].command);

@@ -23,7 +23,7 @@ using widgetxml::Find;
 
 namespace {
 
-class Counter : public YEventReceiver {
+class EventCounter : public YEventReceiver {
 public:
     void On(YEventArgs24&) { ++count; }
     int count = 0;
@@ -52,7 +52,7 @@ public:
     int defaults = 0;
 };
 
-std::string Text(YXmlNode& node, const char* name) {
+std::string AttributeOrNone(YXmlNode& node, const char* name) {
     YVariant* v = Find(node, name);
     return v == nullptr ? std::string("<none>") : ToNative(v->ToString());
 }
@@ -89,15 +89,15 @@ TEST_F(StateTest, WindowCommandAndSubControlStateRoundTrip) {
 
     YXmlNode state(YString("WindowState"));
     EXPECT_TRUE(window->SaveState(state));
-    EXPECT_EQ(Text(state, "WindowPos"), "120,80");
-    EXPECT_EQ(Text(state, "WindowSize"), "400,300");
-    EXPECT_EQ(Text(state, "collapsed"), "0");
-    EXPECT_EQ(Text(state, "maximized"), "0");
-    EXPECT_EQ(Text(state, "ShowGrid"), "1");
-    EXPECT_EQ(Text(state, "Reset"), "<none>");  // not a switch
+    EXPECT_EQ(AttributeOrNone(state, "WindowPos"), "120,80");
+    EXPECT_EQ(AttributeOrNone(state, "WindowSize"), "400,300");
+    EXPECT_EQ(AttributeOrNone(state, "collapsed"), "0");
+    EXPECT_EQ(AttributeOrNone(state, "maximized"), "0");
+    EXPECT_EQ(AttributeOrNone(state, "ShowGrid"), "1");
+    EXPECT_EQ(AttributeOrNone(state, "Reset"), "<none>");  // not a switch
     ASSERT_NE(Sub(state, "Kept"), nullptr);
-    EXPECT_EQ(Text(*Sub(state, "Kept"), "kept"), "7");
-    EXPECT_EQ(Text(*Sub(state, "Folding"), "collapsed"), "1");
+    EXPECT_EQ(AttributeOrNone(*Sub(state, "Kept"), "kept"), "7");
+    EXPECT_EQ(AttributeOrNone(*Sub(state, "Folding"), "collapsed"), "1");
     EXPECT_EQ(Sub(state, "Excluded"), nullptr);
     EXPECT_EQ(Sub(state, "Quiet"), nullptr);
     EXPECT_EQ(state.ChildCount(), 3);  // Kept, Missing, Folding
@@ -109,10 +109,10 @@ TEST_F(StateTest, WindowCommandAndSubControlStateRoundTrip) {
     folding->SetCollapsed(false);
     window->SetSize(350, 250);
     window->MoveWindowTo(10, 10);
-    Counter loaded;
-    window->StateLoadedEvent.Connect(&loaded, &Counter::On);
-    Counter missingLoaded;
-    missing->StateLoadedEvent.Connect(&missingLoaded, &Counter::On);
+    EventCounter loaded;
+    window->StateLoadedEvent.Connect(&loaded, &EventCounter::On);
+    EventCounter missingLoaded;
+    missing->StateLoadedEvent.Connect(&missingLoaded, &EventCounter::On);
     window->LoadState(state);
     EXPECT_TRUE(sw.IsOn());
     EXPECT_EQ(kept->kept, 7);
@@ -138,10 +138,10 @@ TEST_F(StateTest, WindowCommandAndSubControlStateRoundTrip) {
     window->saveSubControlState = false;
     YXmlNode reduced(YString("WindowState"));
     window->SaveState(reduced);
-    EXPECT_EQ(Text(reduced, "maximized"), "1");
-    EXPECT_EQ(Text(reduced, "WindowPos"), "<none>");
-    EXPECT_EQ(Text(reduced, "WindowSize"), "<none>");
-    EXPECT_EQ(Text(reduced, "ShowGrid"), "<none>");
+    EXPECT_EQ(AttributeOrNone(reduced, "maximized"), "1");
+    EXPECT_EQ(AttributeOrNone(reduced, "WindowPos"), "<none>");
+    EXPECT_EQ(AttributeOrNone(reduced, "WindowSize"), "<none>");
+    EXPECT_EQ(AttributeOrNone(reduced, "ShowGrid"), "<none>");
     EXPECT_EQ(reduced.ChildCount(), 0);
     delete window;
 }
@@ -157,9 +157,9 @@ TEST_F(StateTest, AMaximisedWindowKeepsItsRestoreRectangle) {
     ASSERT_GT(window->Width(), 400);
     YXmlNode state(YString("WindowState"));
     window->SaveState(state);
-    EXPECT_EQ(Text(state, "maximized"), "1");
-    EXPECT_EQ(Text(state, "WindowPos"), "120,80");
-    EXPECT_EQ(Text(state, "WindowSize"), "400,300");
+    EXPECT_EQ(AttributeOrNone(state, "maximized"), "1");
+    EXPECT_EQ(AttributeOrNone(state, "WindowPos"), "120,80");
+    EXPECT_EQ(AttributeOrNone(state, "WindowSize"), "400,300");
     delete window;
 }
 
@@ -461,10 +461,10 @@ TEST_F(StateTest, PresetProtocolDefaults) {
     editor.answer = true;
     EXPECT_TRUE(window->SavePreset(&preset, 3, window, false, YString("P")));
     EXPECT_EQ(editor.count, 3);
-    EXPECT_EQ(Text(preset, "name"), "P");
+    EXPECT_EQ(AttributeOrNone(preset, "name"), "P");
     YXmlNode* state = preset.FindSubItem(YString("state"));
     ASSERT_NE(state, nullptr);
-    EXPECT_EQ(Text(*state->FindSubItem(YString("Kept")), "kept"), "5");
+    EXPECT_EQ(AttributeOrNone(*state->FindSubItem(YString("Kept")), "kept"), "5");
     kept->kept = 9;
     EXPECT_TRUE(window->SavePreset(&preset, 0, window, true, YString()));  // quiet: not asked
     EXPECT_EQ(editor.asked, 2);

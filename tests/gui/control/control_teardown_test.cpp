@@ -23,36 +23,36 @@ using controltest::SolidControl;
 
 class TeardownTest : public ::testing::Test, public GuiFixture {};
 
-std::vector<std::string> g_log;
+std::vector<std::string> g_teardownLog;
 
-struct Counted {
-    Counted() { ++g_alive; }
-    ~Counted() { --g_alive; }
+struct TeardownCounted {
+    TeardownCounted() { ++g_alive; }
+    ~TeardownCounted() { --g_alive; }
     static int g_alive;
 };
-int Counted::g_alive = 0;
+int TeardownCounted::g_alive = 0;
 
 class CountedCommand : public YCommand {
 public:
     CountedCommand() : YCommand(YString("c"), YCaptionRef(), false) {}
-    Counted counted;
+    TeardownCounted counted;
 };
 
 /// Logs the controls whose destroy event it hears.
 struct DestroyLog : YEventReceiver {
-    void On(YEventArgs24& args) { g_log.push_back("destroy " + names[args.sender]); }
+    void On(YEventArgs24& args) { g_teardownLog.push_back("destroy " + names[args.sender]); }
     std::map<void*, std::string> names;
 } g_destroyLog;
 
 /// Logs its BeforeDestroy and, through its destroy event, its teardown.
-class Logged : public YControl {
+class LoggedControl : public YControl {
 public:
-    Logged(YControl* parent, const char* tag) : YControl(parent, tag), tag_(tag) {
+    LoggedControl(YControl* parent, const char* tag) : YControl(parent, tag), tag_(tag) {
         g_destroyLog.names[this] = tag;
         OnDestroy.Connect(&g_destroyLog, &DestroyLog::On);
     }
     void BeforeDestroy() override {
-        g_log.push_back("before " + tag_);
+        g_teardownLog.push_back("before " + tag_);
         YControl::BeforeDestroy();
     }
     std::string tag_;
@@ -72,34 +72,34 @@ struct Listener : YEventReceiver {
 
 TEST_F(TeardownTest, DestroyListenersSeeTheWholeControlThenChildrenPrepareAndGoInOrder) {
     YControl* window = MakeWindow(100, 100);
-    auto* panel = new Logged(window, "panel");
-    new Logged(panel, "a");
-    new Logged(panel, "b");
+    auto* panel = new LoggedControl(window, "panel");
+    new LoggedControl(panel, "a");
+    new LoggedControl(panel, "b");
     auto* layout = new FixedLayout(*window);
     window->AddLayout(std::unique_ptr<YLayout>(layout));
     layout->AddControl(*panel);
-    panel->Attachments().InsertObject(7, std::make_unique<Counted>());
+    panel->Attachments().InsertObject(7, std::make_unique<TeardownCounted>());
     panel->SetCaption(YString("Panel"), 2);
 
     Listener destroyed;
     destroyed.check = [&] {
-        g_log.push_back("destroy listener");
+        g_teardownLog.push_back("destroy listener");
         EXPECT_EQ(panel->Children().size(), 2u);  // nothing released yet
         EXPECT_EQ(panel->Parent(), window);
         EXPECT_EQ(panel->owningLayout, layout);
-        EXPECT_EQ(Counted::g_alive, 1);
+        EXPECT_EQ(TeardownCounted::g_alive, 1);
         EXPECT_EQ(panel->GetCaption(), YString("Panel"));
     };
     panel->OnDestroy.Connect(&destroyed, &Listener::On);
-    g_log.clear();
+    g_teardownLog.clear();
     delete panel;
     EXPECT_EQ(destroyed.calls, 1);
     EXPECT_EQ(destroyed.sender, panel);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"destroy panel", "destroy listener", "before a", "before b", "destroy a",
-                                               "destroy b"}));
+    EXPECT_EQ(g_teardownLog, (std::vector<std::string>{"destroy panel", "destroy listener", "before a", "before b",
+                                                       "destroy a", "destroy b"}));
     EXPECT_TRUE(layout->Controls().empty());
     EXPECT_TRUE(window->Children().empty());
-    EXPECT_EQ(Counted::g_alive, 0);
+    EXPECT_EQ(TeardownCounted::g_alive, 0);
     EXPECT_EQ(destroyed.ConnectionCount(), 0);
 }
 
@@ -197,11 +197,11 @@ TEST_F(TeardownTest, TheRootContainerSkipsTheUnlinkingButDeletesItsWindows) {
         container.OnDestroy.Connect(&rootDestroyed, &Listener::On);
         window->OnDestroy.Connect(&windowDestroyed, &Listener::On);
         container.AddStateItem(std::make_unique<CountedCommand>());
-        EXPECT_EQ(Counted::g_alive, 1);
+        EXPECT_EQ(TeardownCounted::g_alive, 1);
     }
     EXPECT_EQ(rootDestroyed.calls, 0);  // the root is linked nowhere: no destroy event
     EXPECT_EQ(windowDestroyed.calls, 1);
-    EXPECT_EQ(Counted::g_alive, 0);  // its own members are released
+    EXPECT_EQ(TeardownCounted::g_alive, 0);  // its own members are released
 }
 
 // Runs under ASan in CI: nothing of the window leaks and its posted records never run.
@@ -220,23 +220,24 @@ TEST_F(TeardownTest, DeletingALargeWindowReleasesEverythingAndItsPostsNeverRun) 
     for (YControl* control : controls) {
         control->OnChange.Connect(&changes, &Listener::On);
         control->KeyShortcuts.ConnectRecord(&keys, &Listener::OnKey, {65, 0},
-                                            YShortcutPayload::Owned(2, std::make_unique<Counted>()));
-        control->Attachments().InsertObject(YAttachmentTable::MakeTag("TEST"), std::make_unique<Counted>());
+                                            YShortcutPayload::Owned(2, std::make_unique<TeardownCounted>()));
+        control->Attachments().InsertObject(YAttachmentTable::MakeTag("TEST"), std::make_unique<TeardownCounted>());
         if (i % 10 == 0) control->AddStateItem(std::make_unique<CountedCommand>());
         control->PostOnChange();
         KeyShortcutArgs key;
         key.key = 65;
-        control->KeyShortcuts.Post(&GlobalEventQueue(), key, YShortcutPayload::Owned(2, std::make_unique<Counted>()));
+        control->KeyShortcuts.Post(&GlobalEventQueue(), key,
+                                   YShortcutPayload::Owned(2, std::make_unique<TeardownCounted>()));
         // A listener of its own that the control drops as a receiver.
         if (i % 10 == 0) window->OnChange.Connect(control, &YControl::CallActualise);
         ++i;
     }
     EXPECT_EQ(GlobalEventQueue().Count(), 20000);
-    EXPECT_EQ(Counted::g_alive, 10000 * 3 + 1000);
+    EXPECT_EQ(TeardownCounted::g_alive, 10000 * 3 + 1000);
 
     delete window;
     EXPECT_EQ(GlobalEventQueue().Count(), 0);
-    EXPECT_EQ(Counted::g_alive, 0);
+    EXPECT_EQ(TeardownCounted::g_alive, 0);
     EXPECT_EQ(changes.ConnectionCount(), 0);
     EXPECT_EQ(keys.ConnectionCount(), 0);
     GlobalEventQueue().ExecutePending();

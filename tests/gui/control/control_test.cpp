@@ -149,12 +149,12 @@ TEST_F(ControlTest, WindowPositionsFollowEveryMoveNewChildAndChangeOfWindow) {
     EXPECT_EQ(late->WindowPosition(), (YPixelPoint{10, 12}));
 }
 
-struct Counted {
+struct LiveCounted {
     static int g_alive;
-    Counted() { ++g_alive; }
-    ~Counted() { --g_alive; }
+    LiveCounted() { ++g_alive; }
+    ~LiveCounted() { --g_alive; }
 };
-int Counted::g_alive = 0;
+int LiveCounted::g_alive = 0;
 
 TEST_F(ControlTest, AttachmentTableWrapsFromSlotFiveAndRefusesWhenFull) {
     EXPECT_EQ(YAttachmentTable::MakeTag("YBCP"), 0x50434259);
@@ -166,21 +166,21 @@ TEST_F(ControlTest, AttachmentTableWrapsFromSlotFiveAndRefusesWhenFull) {
         std::vector<int32_t> expected{5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4};
         EXPECT_EQ(slots, expected);
         try {
-            table.InsertObject(7, std::make_unique<Counted>());
+            table.InsertObject(7, std::make_unique<LiveCounted>());
             FAIL() << "a full table took an entry";
         } catch (const YException& e) {
             EXPECT_EQ(e.Message(), YString("The attachment table of the control is full."));
         }
-        EXPECT_EQ(Counted::g_alive, 0);                                               // refused, not leaked
+        EXPECT_EQ(LiveCounted::g_alive, 0);                                           // refused, not leaked
         for (int32_t i = 0; i < 16; ++i) EXPECT_EQ(table.FindValue(100 + i, -1), i);  // nothing overwritten
 
         EXPECT_TRUE(table.Remove(108));
-        EXPECT_EQ(table.InsertObject(YAttachmentTable::MakeTag("OWND"), std::make_unique<Counted>()), 13);
-        EXPECT_EQ(Counted::g_alive, 1);
-        EXPECT_NE(table.FindObject<Counted>(YAttachmentTable::MakeTag("OWND")), nullptr);
+        EXPECT_EQ(table.InsertObject(YAttachmentTable::MakeTag("OWND"), std::make_unique<LiveCounted>()), 13);
+        EXPECT_EQ(LiveCounted::g_alive, 1);
+        EXPECT_NE(table.FindObject<LiveCounted>(YAttachmentTable::MakeTag("OWND")), nullptr);
         EXPECT_EQ(table.Find(12345), -1);
     }
-    EXPECT_EQ(Counted::g_alive, 0);  // deleted with the control
+    EXPECT_EQ(LiveCounted::g_alive, 0);  // deleted with the control
 }
 
 TEST_F(ControlTest, ComputePlasticSizeIsNotImplemented) {

@@ -21,23 +21,23 @@ namespace {
 using controltest::GuiFixture;
 using controltest::SolidControl;
 
-constexpr uint32_t kBackground = 0xFF204060u;
+constexpr uint32_t kMaskBackground = 0xFF204060u;
 constexpr uint32_t kMaskColour = 0xC0F0A010u;  // its alpha scales the coverage
 constexpr uint32_t kShrunkColour = 0xE010E040u;
 
-uint8_t Coverage(int32_t x, int32_t y) { return x == 0 && y == 0 ? 255 : static_cast<uint8_t>(x * 37 + y * 53); }
+uint8_t MaskCoverage(int32_t x, int32_t y) { return x == 0 && y == 0 ? 255 : static_cast<uint8_t>(x * 37 + y * 53); }
 
 /// Its background, then an 8 x 6 graded mask centred in its left 20 x 20 (painted as it is) and a
 /// graded 30 x 30 mask shrunk into its right 20 x 20.
 class MaskControl : public SolidControl {
 public:
-    MaskControl(YControl* parent) : SolidControl(parent, "masks", kBackground) {
+    MaskControl(YControl* parent) : SolidControl(parent, "masks", kMaskBackground) {
         graded.SetSize({8, 6});
         for (int32_t y = 0; y < 6; ++y)
-            for (int32_t x = 0; x < 8; ++x) graded.Row(y)[x] = Coverage(x, y);
+            for (int32_t x = 0; x < 8; ++x) graded.Row(y)[x] = MaskCoverage(x, y);
         large.SetSize({30, 30});
         for (int32_t y = 0; y < 30; ++y)
-            for (int32_t x = 0; x < 30; ++x) large.Row(y)[x] = Coverage(x, y);
+            for (int32_t x = 0; x < 30; ++x) large.Row(y)[x] = MaskCoverage(x, y);
     }
     void Paint(YDrawer& drawer) override {
         SolidControl::Paint(drawer);
@@ -88,9 +88,9 @@ TEST_P(FittedMaskWindowTest, PresentedImageEqualsPixelsComputedFromTheMask) {
     YBitmap coloured(YPixelSize{30, 30}), shrunk(YPixelSize{20, 20});
     for (int32_t y = 0; y < 30; ++y)
         for (int32_t x = 0; x < 30; ++x)
-            coloured.Row(y)[x] = (kShrunkColour & 0xFFFFFFu) | blend::CoverageAlpha(kShrunkColour >> 24, Coverage(x, y))
-                                                                   << 24;
-    shrunk.Fill(kBackground);
+            coloured.Row(y)[x] = (kShrunkColour & 0xFFFFFFu) |
+                                 blend::CoverageAlpha(kShrunkColour >> 24, MaskCoverage(x, y)) << 24;
+    shrunk.Fill(kMaskBackground);
     YDrawerToYBitmap reference;
     reference.SetTarget(&shrunk);
     reference.StretchBlt(YPixelRect{0, 0, 19, 19}, coloured, {0, 0, 29, 29}, 255, BlendMode::AlphaBlend);
@@ -98,10 +98,10 @@ TEST_P(FittedMaskWindowTest, PresentedImageEqualsPixelsComputedFromTheMask) {
     for (int32_t y = 5; y < 25; ++y)
         for (int32_t x = 5; x < 45; ++x) {
             const int32_t cx = x - 5, cy = y - 5;
-            uint32_t expected = kBackground;
+            uint32_t expected = kMaskBackground;
             if (cx >= 20) expected = shrunk.Pixel(cx - 20, cy);
             else if (cx >= 6 && cx <= 13 && cy >= 7 && cy <= 12)
-                expected = Mixed(kBackground, kMaskColour, Coverage(cx - 6, cy - 7));
+                expected = Mixed(kMaskBackground, kMaskColour, MaskCoverage(cx - 6, cy - 7));
             if (shown.Pixel(x, y) != expected) {
                 ++wrong;
                 ADD_FAILURE() << x << "," << y << ": " << std::hex << shown.Pixel(x, y) << " not " << expected;

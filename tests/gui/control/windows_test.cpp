@@ -32,7 +32,7 @@ using controltest::SolidControl;
 using veltrane::test::kForceOpenGL;
 using veltrane::test::ScopedEnvironment;
 
-YString Text(const std::string& utf8) {
+YString Utf8Text(const std::string& utf8) {
     YString out;
     out.AssignUtf8(utf8.c_str());
     return out;
@@ -46,9 +46,9 @@ std::string ReadAll(const std::string& path) {
 TEST(GpuSettingsTest, DefaultsFollowTheDisplayAndFpsIsClamped) {
     veltrane::test::TempDir dir;
     GpuSettings settings;
-    EXPECT_TRUE(LoadGpuSettings(settings, Text(dir.File("missing.xml")), true));
+    EXPECT_TRUE(LoadGpuSettings(settings, Utf8Text(dir.File("missing.xml")), true));
     EXPECT_EQ(settings.enable, 1);
-    EXPECT_TRUE(LoadGpuSettings(settings, Text(dir.File("missing.xml")), false));
+    EXPECT_TRUE(LoadGpuSettings(settings, Utf8Text(dir.File("missing.xml")), false));
     EXPECT_EQ(settings.enable, 0);
     EXPECT_EQ(settings.fps, 40);
     EXPECT_TRUE(settings.usePerformanceCores);
@@ -65,7 +65,7 @@ TEST(GpuSettingsTest, DefaultsFollowTheDisplayAndFpsIsClamped) {
     for (const Case& c : cases) {
         const std::string path = dir.File("fps.xml");
         std::ofstream(path) << "<GPU FPS=\"" << c.fps << "\"/>";
-        ASSERT_TRUE(LoadGpuSettings(settings, Text(path), true));
+        ASSERT_TRUE(LoadGpuSettings(settings, Utf8Text(path), true));
         EXPECT_EQ(settings.fps, c.expected) << c.fps;
     }
 }
@@ -76,7 +76,7 @@ TEST(GpuSettingsTest, RoundTripKeepsUnknownAttributesAndNeverWritesSecretFeature
     std::ofstream(path) << "<GPU Enable=\"2\" FPS=\"60\" TabletMode=\"1\" SecretFeatures=\"3\" Custom=\"kept\" "
                            "SampleRoot=\"/samples\" ColorizeWidgets=\"0\"/>";
     GpuSettings settings;
-    ASSERT_TRUE(LoadGpuSettings(settings, Text(path), true));
+    ASSERT_TRUE(LoadGpuSettings(settings, Utf8Text(path), true));
     EXPECT_EQ(settings.enable, 2);
     EXPECT_EQ(settings.fps, 60);
     EXPECT_TRUE(settings.tabletMode);
@@ -87,15 +87,15 @@ TEST(GpuSettingsTest, RoundTripKeepsUnknownAttributesAndNeverWritesSecretFeature
     settings.fps = 30;
     settings.rightClickDefault = true;
     settings.secretFeatures = 9;  // read only
-    SaveGpuSettings(settings, Text(path));
+    SaveGpuSettings(settings, Utf8Text(path));
     YXmlNode saved("x");
-    saved.LoadFile(Text(path));
+    saved.LoadFile(Utf8Text(path));
     YString custom;
     EXPECT_EQ(saved.GetAttributeText(custom, YHashedName::FromLiteral("Custom"), YString()), YString("kept"));
     YString secret;
     EXPECT_EQ(saved.GetAttributeText(secret, YHashedName::FromLiteral("SecretFeatures"), YString()), YString("3"));
     GpuSettings again;
-    ASSERT_TRUE(LoadGpuSettings(again, Text(path), false));
+    ASSERT_TRUE(LoadGpuSettings(again, Utf8Text(path), false));
     EXPECT_EQ(again.fps, 30);
     EXPECT_TRUE(again.rightClickDefault);
     EXPECT_EQ(again.enable, 2);
@@ -103,9 +103,9 @@ TEST(GpuSettingsTest, RoundTripKeepsUnknownAttributesAndNeverWritesSecretFeature
     EXPECT_EQ(again.SampleRoot(), YString("/samples"));
 
     settings.Reset(true);  // the default sample root is not written
-    SaveGpuSettings(settings, Text(path));
+    SaveGpuSettings(settings, Utf8Text(path));
     YXmlNode plain("x");
-    plain.LoadFile(Text(path));
+    plain.LoadFile(Utf8Text(path));
     EXPECT_FALSE(plain.HasAttribute(YHashedName::FromLiteral("SampleRoot")));
 }
 
@@ -116,7 +116,7 @@ TEST(GpuSettingsTest, ADamagedFileGivesTheDefaultsAndIsLeftAlone) {
     std::ofstream(path) << damaged;
     GpuSettings settings;
     settings.fps = 99;
-    EXPECT_FALSE(LoadGpuSettings(settings, Text(path), true));
+    EXPECT_FALSE(LoadGpuSettings(settings, Utf8Text(path), true));
     EXPECT_EQ(settings.fps, 40);
     EXPECT_EQ(settings.enable, 1);
     EXPECT_EQ(ReadAll(path), damaged);

@@ -15,9 +15,8 @@ namespace {
 
 using definitiontest::MessageOf;
 using definitiontest::Parse;
-using definitiontest::WindowTest;
 
-class ControlXmlTest : public WindowTest {
+class ControlXmlTest : public definitiontest::WindowTest {
 protected:
     /// A new child of the window that has read the element.
     YControl* Read(const std::string& definition) {

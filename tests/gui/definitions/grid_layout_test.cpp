@@ -7,9 +7,8 @@ using namespace veltrane;
 namespace {
 
 using definitiontest::Parse;
-using definitiontest::WindowTest;
 
-class GridTest : public WindowTest {};
+class GridTest : public definitiontest::WindowTest {};
 
 TEST_F(GridTest, ControlsFillRowsAndTheCursorMovesOn) {
     auto& grid = AppendLayout<YGridLayout>(*window, 2);

@@ -9,9 +9,8 @@ namespace {
 
 using definitiontest::MessageOf;
 using definitiontest::Parse;
-using definitiontest::WindowTest;
 
-class LayoutTest : public WindowTest {};
+class LayoutTest : public definitiontest::WindowTest {};
 
 TEST_F(LayoutTest, VerticalRatioLineSharesTheHeightInOrder) {
     // Gap 0 (the flat style's 4 plus -4): 101 pixels for two ratio-1 controls give 50 and 51.

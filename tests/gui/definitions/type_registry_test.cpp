@@ -21,7 +21,7 @@ struct CountingCreator : ControlCreator {
     int* destroyed_;
 };
 
-std::unique_ptr<ControlCreator> Named(const char* name) {
+std::unique_ptr<ControlCreator> NamedCreator(const char* name) {
     auto creator = std::make_unique<CountingCreator>();
     creator->name = YString(name);
     return creator;
@@ -34,17 +34,17 @@ TEST(TypeRegistry, InsertInBucketKeepsNamesSortedAndGrowsByPowersOfTwo) {
         int32_t position, capacity;
     } steps[] = {{"B", 0, 1}, {"D", 1, 2}, {"A", 0, 4}, {"C", 2, 4}};
     for (const auto& s : steps) {
-        EXPECT_EQ(TypeRegistry::InsertInBucket(bucket, Named(s.name)), s.position) << s.name;
+        EXPECT_EQ(TypeRegistry::InsertInBucket(bucket, NamedCreator(s.name)), s.position) << s.name;
         EXPECT_EQ(bucket.capacity, s.capacity) << s.name;
     }
     // Equal names (ignoring case) go before the existing one while the bucket is small.
-    EXPECT_EQ(TypeRegistry::InsertInBucket(bucket, Named("b")), 1);
-    for (const char* name : {"E", "F", "G"}) TypeRegistry::InsertInBucket(bucket, Named(name));
+    EXPECT_EQ(TypeRegistry::InsertInBucket(bucket, NamedCreator("b")), 1);
+    for (const char* name : {"E", "F", "G"}) TypeRegistry::InsertInBucket(bucket, NamedCreator(name));
     ASSERT_EQ(bucket.count, 8);
-    EXPECT_EQ(TypeRegistry::InsertInBucket(bucket, Named("Z")), 8);  // greater than all: appended
+    EXPECT_EQ(TypeRegistry::InsertInBucket(bucket, NamedCreator("Z")), 8);  // greater than all: appended
     EXPECT_EQ(bucket.capacity, 16);
-    EXPECT_EQ(TypeRegistry::InsertInBucket(bucket, Named("Cc")), 4);  // placed by the bisection
-    EXPECT_EQ(TypeRegistry::InsertInBucket(bucket, Named("0")), 0);
+    EXPECT_EQ(TypeRegistry::InsertInBucket(bucket, NamedCreator("Cc")), 4);  // placed by the bisection
+    EXPECT_EQ(TypeRegistry::InsertInBucket(bucket, NamedCreator("0")), 0);
     for (int32_t i = 0; i + 1 < bucket.count; ++i)
         EXPECT_LE(CompareTextNoCase(bucket.entries[i]->name, bucket.entries[i + 1]->name), 0) << i;
 }

@@ -28,7 +28,7 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-Strings ChildNames(const YDirectoryItem& item) {
+Strings ChildItemNames(const YDirectoryItem& item) {
     Strings names;
     for (const YTreeItem* child : item.children)
         names.push_back(ToNative(static_cast<const YDirectoryItem*>(child)->Name()));
@@ -43,7 +43,7 @@ std::unique_ptr<YDirectoryItem> Loaded(const fs::path& folder, bool decorate) {
     return root;
 }
 
-DirectorySettings Read(const std::string& document, DirectorySettings settings = {}) {
+DirectorySettings ReadSettings(const std::string& document, DirectorySettings settings = {}) {
     YMemoryStream stream;
     stream.Write(document.data(), static_cast<int64_t>(document.size()));
     stream.Seek(0, 0);
@@ -69,7 +69,7 @@ TEST(DirectorySettingsTest, FontAndPriorityFromTheRootElement) {
         {R"(<s priority="no"/>)", -1, 0}, {R"(<s><font>bold</font></s>)", -1, 0},  // only attributes of the root count
     };
     for (const Case& c : cases) {
-        const DirectorySettings s = Read(c.document);
+        const DirectorySettings s = ReadSettings(c.document);
         EXPECT_EQ(s.font, c.font) << c.document;
         EXPECT_EQ(s.priority, c.priority) << c.document;
     }
@@ -81,7 +81,7 @@ TEST(DirectorySettingsTest, BadDocumentChangesNothing) {
     start.priority = 1;
     for (const std::string& bad : {std::string(R"(<s font="large2" priority="0")"), std::string("\x01\x02garbage"),
                                    std::string("$!!!"), std::string()}) {
-        const DirectorySettings s = Read(bad, start);
+        const DirectorySettings s = ReadSettings(bad, start);
         EXPECT_EQ(s.font, 3) << bad;
         EXPECT_EQ(s.priority, 1) << bad;
     }
@@ -116,7 +116,7 @@ TEST(DirectoryItemTest, ChildrenSortByPriorityThenNaturalOrderAndHideDotNames) {
     WriteFile(dir.Path() / "Big" / ".dirsettings", R"(<s font="large2"/>)");
 
     const auto root = Loaded(dir.Path(), true);
-    EXPECT_EQ(ChildNames(*root), (Strings{"a2", "a10", "B1", "Big", "0last"}));
+    EXPECT_EQ(ChildItemNames(*root), (Strings{"a2", "a10", "B1", "Big", "0last"}));
     const auto* big = static_cast<const YDirectoryItem*>(root->children[3]);
     EXPECT_EQ(big->Font(), 5);
     EXPECT_EQ(static_cast<const YDirectoryItem*>(root->children[0])->Font(), -1);
@@ -133,7 +133,7 @@ TEST(DirectoryItemTest, ChildrenSortByPriorityThenNaturalOrderAndHideDotNames) {
     }
     // Without decorate no settings are read.
     const auto plain = Loaded(dir.Path(), false);
-    EXPECT_EQ(ChildNames(*plain), (Strings{"0last", "a2", "a10", "B1", "Big"}));
+    EXPECT_EQ(ChildItemNames(*plain), (Strings{"0last", "a2", "a10", "B1", "Big"}));
 }
 
 TEST(DirectoryItemTest, OpenMarkOnlyForVisibleSubfolders) {
@@ -145,7 +145,7 @@ TEST(DirectoryItemTest, OpenMarkOnlyForVisibleSubfolders) {
     fs::create_directories(dir.Path() / "empty");
 
     auto root = Loaded(dir.Path(), false);
-    ASSERT_EQ(ChildNames(*root), (Strings{"dots", "empty", "full"}));
+    ASSERT_EQ(ChildItemNames(*root), (Strings{"dots", "empty", "full"}));
     const auto leaf = [&](size_t i) { return static_cast<YDirectoryItem*>(root->children[i])->IsLeaf(); };
     EXPECT_TRUE(leaf(0));
     EXPECT_TRUE(leaf(1));
@@ -230,7 +230,7 @@ TEST(DirectoryItemTest, RemoveAndClearChildren) {
     EXPECT_THROW(root->RemoveChildAt(4, true, true), YException);
     EXPECT_THROW(root->RemoveChildAt(-1, true, true), YException);
     root->RemoveChildAt(1, true, true);
-    EXPECT_EQ(ChildNames(*root), (Strings{"a", "c", "d"}));
+    EXPECT_EQ(ChildItemNames(*root), (Strings{"a", "c", "d"}));
     EXPECT_EQ(root->children[0]->next, root->children[1]);
     EXPECT_EQ(root->children[1]->previous, root->children[0]);
     EXPECT_EQ(root->children.capacity(), 4u);

@@ -27,21 +27,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Native(const YString& text) { return ToNative(text); }
-YString Text(const std::string& text) { return FromNative(text); }
+std::string SelectionNative(const YString& text) { return ToNative(text); }
+YString SelectionText(const std::string& text) { return FromNative(text); }
 
-std::string Attribute(const YXmlNode& node, const char* name) {
+std::string SavedAttribute(const YXmlNode& node, const char* name) {
     YString out;
-    return Native(node.GetAttributeText(out, YHashedName::FromLiteral(name), YString("(none)")));
+    return SelectionNative(node.GetAttributeText(out, YHashedName::FromLiteral(name), YString("(none)")));
 }
 
 void SetAttribute(YXmlNode& node, const char* name, const std::string& text) {
     YVariant value;
-    value.SetText(Text(text));
+    value.SetText(SelectionText(text));
     node.SetAttribute(YHashedName::FromLiteral(name), value);
 }
 
-class ChangeCounter : public YEventReceiver {
+class SelectionChangeCounter : public YEventReceiver {
 public:
     void OnChange(YEventArgs24&) { ++changes; }
     int changes = 0;
@@ -60,8 +60,8 @@ protected:
         OnRun({dialogtest::Click([](YControl& w) { return dialogtest::Named(w, "Ok"); })},
               [&started, folder](YControl& w) {
                   auto& window = static_cast<DirectorySelectionWindow&>(w);
-                  started = Native(window.GetSelectedPath());
-                  window.Tree()->GoToPath(Text(folder), false);
+                  started = SelectionNative(window.GetSelectedPath());
+                  window.Tree()->GoToPath(SelectionText(folder), false);
               });
     }
     veltrane::test::TempDir dir;
@@ -70,13 +70,13 @@ protected:
 }  // namespace
 
 TEST_F(DirectoryWindowTest, BuildsTheTreeCustomPanelAndOkCancel) {
-    DirectorySelectionWindow window(nullptr, YString("Probe"), YString("Pick"), Text(Path()));
-    EXPECT_EQ(Native(window.Name()), "Directory_Probe");
+    DirectorySelectionWindow window(nullptr, YString("Probe"), YString("Pick"), SelectionText(Path()));
+    EXPECT_EQ(SelectionNative(window.Name()), "Directory_Probe");
     ASSERT_NE(window.Tree(), nullptr);
-    EXPECT_EQ(Native(window.Tree()->Name()), "tree");
+    EXPECT_EQ(SelectionNative(window.Tree()->Name()), "tree");
     EXPECT_EQ(window.ClientControl(), window.Tree());
     EXPECT_EQ(window.Tree()->minClientSizeX, 300);
-    EXPECT_EQ(Native(window.CustomPanel()->Name()), "custom");
+    EXPECT_EQ(SelectionNative(window.CustomPanel()->Name()), "custom");
     EXPECT_NE(dialogtest::Named(window, "Ok"), nullptr);
     EXPECT_NE(dialogtest::Named(window, "Cancel"), nullptr);
     EXPECT_NE(window.Tree()->DeleteButton(), nullptr);
@@ -85,22 +85,22 @@ TEST_F(DirectoryWindowTest, BuildsTheTreeCustomPanelAndOkCancel) {
 TEST_F(DirectoryWindowTest, StateKeepsRootAndPath) {
     YXmlNode state("state");
     {
-        DirectorySelectionWindow window(nullptr, YString("Probe"), YString("Pick"), Text(Path()));
-        window.Tree()->GoToPath(Text(Path("a/b")), false);
+        DirectorySelectionWindow window(nullptr, YString("Probe"), YString("Pick"), SelectionText(Path()));
+        window.Tree()->GoToPath(SelectionText(Path("a/b")), false);
         EXPECT_TRUE(window.SaveState(state));
-        EXPECT_EQ(Attribute(state, "Root"), Path());
-        EXPECT_EQ(Attribute(state, "Path"), Path("a/b"));
+        EXPECT_EQ(SavedAttribute(state, "Root"), Path());
+        EXPECT_EQ(SavedAttribute(state, "Path"), Path("a/b"));
     }
     {
         DirectorySelectionWindow window(nullptr, YString("Probe"), YString("Pick"), YString());
         window.LoadState(state);
-        EXPECT_EQ(Native(window.Tree()->RootPath()), Path());
-        EXPECT_EQ(Native(window.GetSelectedPath()), Path("a/b"));
+        EXPECT_EQ(SelectionNative(window.Tree()->RootPath()), Path());
+        EXPECT_EQ(SelectionNative(window.GetSelectedPath()), Path("a/b"));
         // The path was applied once: a second load leaves the tree alone.
         EXPECT_FALSE(window.Tree()->enableSaveState);
         SetAttribute(state, "Path", Path("c"));
         window.LoadState(state);
-        EXPECT_EQ(Native(window.GetSelectedPath()), Path("a/b"));
+        EXPECT_EQ(SelectionNative(window.GetSelectedPath()), Path("a/b"));
     }
 }
 
@@ -123,17 +123,17 @@ TEST_F(DirectoryWindowTest, StoredTextsNeverResolveAgainstTheWorkingFolder) {
         SetAttribute(state, "Path", c.path);
         DirectorySelectionWindow window(nullptr, YString("Probe"), YString("Pick"), YString());
         window.LoadState(state);
-        EXPECT_EQ(Native(window.Tree()->RootPath()), c.wantRoot) << c.root << " " << c.path;
-        EXPECT_EQ(Native(window.GetSelectedPath()), c.wantPath) << c.root << " " << c.path;
+        EXPECT_EQ(SelectionNative(window.Tree()->RootPath()), c.wantRoot) << c.root << " " << c.path;
+        EXPECT_EQ(SelectionNative(window.GetSelectedPath()), c.wantPath) << c.root << " " << c.path;
     }
 }
 
 TEST_F(DirectoryWindowTest, PathEditStartsAtTheFieldAndTakesTheChosenFolder) {
     YControl* owner = MakeWindow(300, 100);
     auto* edit = new YPathEdit(owner, YString("Plugins"), YString());
-    ChangeCounter counter;
-    edit->OnChange.Connect(&counter, &ChangeCounter::OnChange);
-    edit->Field()->SetText(Text(Path("a/b/missing")));
+    SelectionChangeCounter counter;
+    edit->OnChange.Connect(&counter, &SelectionChangeCounter::OnChange);
+    edit->Field()->SetText(SelectionText(Path("a/b/missing")));
     GlobalEventQueue().ExecutePending();
     counter.changes = 0;
 
@@ -142,7 +142,7 @@ TEST_F(DirectoryWindowTest, PathEditStartsAtTheFieldAndTakesTheChosenFolder) {
     edit->OnSelect();
     GlobalEventQueue().ExecutePending();
     EXPECT_EQ(started, Path("a/b"));
-    EXPECT_EQ(Native(edit->Field()->GetText()), Path("c"));
+    EXPECT_EQ(SelectionNative(edit->Field()->GetText()), Path("c"));
     EXPECT_EQ(counter.changes, 1);
 
     // The same folder again: no change event. Cancel: nothing at all.
@@ -150,11 +150,12 @@ TEST_F(DirectoryWindowTest, PathEditStartsAtTheFieldAndTakesTheChosenFolder) {
     edit->OnSelect();
     GlobalEventQueue().ExecutePending();
     EXPECT_EQ(counter.changes, 1);
-    OnRun({dialogtest::Click([](YControl& w) { return dialogtest::Named(w, "Cancel"); })},
-          [&](YControl& w) { static_cast<DirectorySelectionWindow&>(w).Tree()->GoToPath(Text(Path("a")), false); });
+    OnRun({dialogtest::Click([](YControl& w) { return dialogtest::Named(w, "Cancel"); })}, [&](YControl& w) {
+        static_cast<DirectorySelectionWindow&>(w).Tree()->GoToPath(SelectionText(Path("a")), false);
+    });
     edit->OnSelect();
     GlobalEventQueue().ExecutePending();
-    EXPECT_EQ(Native(edit->Field()->GetText()), Path("c"));
+    EXPECT_EQ(SelectionNative(edit->Field()->GetText()), Path("c"));
     EXPECT_EQ(counter.changes, 1);
 }
 
@@ -163,12 +164,12 @@ TEST_F(DirectoryWindowTest, PathEditStartsAtTheFieldAndTakesTheChosenFolder) {
 TEST_F(DirectoryWindowTest, EnterInTheTreePressesOkAndEscapeCancels) {
     YControl* owner = MakeWindow(300, 100);
     auto* edit = new YPathEdit(owner, YString("Plugins"), YString());
-    edit->Field()->SetText(Text(Path()));
+    edit->Field()->SetText(SelectionText(Path()));
     GlobalEventQueue().ExecutePending();
     const auto focusOn = [](const std::string& folder) {
         return [folder](YControl& w) {
             auto& window = static_cast<DirectorySelectionWindow&>(w);
-            window.Tree()->GoToPath(Text(folder), false);
+            window.Tree()->GoToPath(SelectionText(folder), false);
             window.Tree()->SetFocus();
         };
     };
@@ -177,22 +178,22 @@ TEST_F(DirectoryWindowTest, EnterInTheTreePressesOkAndEscapeCancels) {
     OnRun({dialogtest::Key(VKey::kSpace), dialogtest::Key(VKey::kEnter), cancel}, focusOn(Path("a")));
     edit->OnSelect();
     GlobalEventQueue().ExecutePending();
-    EXPECT_EQ(Native(edit->Field()->GetText()), Path("a")) << "Enter did not press Ok";
+    EXPECT_EQ(SelectionNative(edit->Field()->GetText()), Path("a")) << "Enter did not press Ok";
     OnRun({dialogtest::Key(VKey::kEscape), dialogtest::Click([](YControl& w) { return dialogtest::Named(w, "Ok"); })},
           focusOn(Path("c")));
     edit->OnSelect();
     GlobalEventQueue().ExecutePending();
-    EXPECT_EQ(Native(edit->Field()->GetText()), Path("a")) << "Escape did not cancel";
+    EXPECT_EQ(SelectionNative(edit->Field()->GetText()), Path("a")) << "Escape did not cancel";
 }
 
 TEST_F(DirectoryWindowTest, PathEditWithABaseJoinsTheFieldsRelativeText) {
     YControl* owner = MakeWindow(300, 100);
-    auto* edit = new YPathEdit(owner, YString("Samples"), Text(Path()));
-    edit->Field()->SetText(Text("a/b"));
-    EXPECT_EQ(Native(edit->FieldFolder()), Path("a/b"));
+    auto* edit = new YPathEdit(owner, YString("Samples"), SelectionText(Path()));
+    edit->Field()->SetText(SelectionText("a/b"));
+    EXPECT_EQ(SelectionNative(edit->FieldFolder()), Path("a/b"));
     std::string started;
     ChooseOnRun(started, Path("c"));
     edit->OnSelect();
     EXPECT_EQ(started, Path("a/b"));
-    EXPECT_EQ(Native(edit->Field()->GetText()), "c");
+    EXPECT_EQ(SelectionNative(edit->Field()->GetText()), "c");
 }

@@ -35,8 +35,8 @@ namespace {
 
 constexpr int32_t kEnter = 13;
 
-std::string Native(const YString& text) { return ToNative(text); }
-YString Text(const std::string& text) { return FromNative(text); }
+std::string TreeNative(const YString& text) { return ToNative(text); }
+YString TreeText(const std::string& text) { return FromNative(text); }
 
 /// Counts the change and selection events it hears.
 class TreeListener : public YEventReceiver {
@@ -46,10 +46,10 @@ public:
     std::string order;
 };
 
-class RecordingLauncher : public DirectoryLauncher {
+class RecordingDirectoryLauncher : public DirectoryLauncher {
 public:
-    RecordingLauncher() { SetDirectoryLauncher(this); }
-    ~RecordingLauncher() override { SetDirectoryLauncher(nullptr); }
+    RecordingDirectoryLauncher() { SetDirectoryLauncher(this); }
+    ~RecordingDirectoryLauncher() override { SetDirectoryLauncher(nullptr); }
     int Open(const std::string& nativePath) override {
         opened.push_back(nativePath);
         return 0;
@@ -71,13 +71,13 @@ protected:
             auto record = system->Find(id);
             auto* message = record != nullptr ? dynamic_cast<MessageBoxWindow*>(record->client) : nullptr;
             if (message == nullptr) return;
-            boxes.push_back(Native(widgettest::CaptionText(message->info->GetCaption(nullptr, 0, 0))));
+            boxes.push_back(TreeNative(widgettest::CaptionText(message->info->GetCaption(nullptr, 0, 0))));
             system->EndModalLoop(id, answer ? 3 : 2);
         });
     }
 
     YDirectoryTree* Make(const std::string& root, bool decorate = false) {
-        auto* tree = new YDirectoryTree(window, YString("tree"), Text(root), decorate);
+        auto* tree = new YDirectoryTree(window, YString("tree"), TreeText(root), decorate);
         tree->SetPosition(0, 0);
         tree->SetSize(400, 300);
         tree->ArrangeTree();
@@ -86,7 +86,7 @@ protected:
     std::string Path(const std::string& relative = "") const {
         return relative.empty() ? dir.Path().string() : dir.File(relative);
     }
-    static std::string Current(YDirectoryTree* tree) { return Native(tree->CurrentOrRootPath()); }
+    static std::string Current(YDirectoryTree* tree) { return TreeNative(tree->CurrentOrRootPath()); }
 
     veltrane::test::TempDir dir;
     YControl* window = nullptr;
@@ -97,7 +97,7 @@ protected:
 }  // namespace
 
 TEST_F(DirectoryTreeTest, TheDrivesViewShowsOneItalicRootRowWithAnEmptyPath) {
-    const std::string home = Native(GetSystemFolder(kSystemFolderHome));
+    const std::string home = TreeNative(GetSystemFolder(kSystemFolderHome));
     fs::create_directories(home + "/Documents");
     YDirectoryTree* tree = Make("");
     ASSERT_EQ(tree->RowCount() > 0, true);
@@ -105,32 +105,32 @@ TEST_F(DirectoryTreeTest, TheDrivesViewShowsOneItalicRootRowWithAnEmptyPath) {
     EXPECT_EQ(tree->Current(), tree->Root());
     YCaptionRef caption;
     tree->GetItemCaption(caption, *tree->Root(), 0);
-    EXPECT_EQ(Native(widgettest::CaptionText(caption)), "Root");
+    EXPECT_EQ(TreeNative(widgettest::CaptionText(caption)), "Root");
     const auto* full = dynamic_cast<const YCaption*>(caption.Get());
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->fontIndex, 2);
     EXPECT_EQ(tree->GetSelectedPath(), YString());
     std::vector<std::string> names;
     for (const YTreeItem* child : tree->Root()->children)
-        names.push_back(Native(static_cast<const YDirectoryItem*>(child)->Name()));
+        names.push_back(TreeNative(static_cast<const YDirectoryItem*>(child)->Name()));
     EXPECT_NE(std::find(names.begin(), names.end(), "/"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), home), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), home + "/Documents"), names.end());
     // A personal folder nobody made is not listed.
-    EXPECT_EQ(std::find(names.begin(), names.end(), Native(GetSystemFolder(kSystemFolderDesktop))), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), TreeNative(GetSystemFolder(kSystemFolderDesktop))), names.end());
 
     // In the drives view an absolute path goes through the entry that holds most of it.
     fs::create_directories(home + "/Documents/deep/er");
-    tree->GoToPath(Text(home + "/Documents/deep/er/missing"), false);
+    tree->GoToPath(TreeText(home + "/Documents/deep/er/missing"), false);
     EXPECT_EQ(Current(tree), home + "/Documents/deep/er");
     EXPECT_EQ(tree->Current()->parent->parent->parent, tree->Root());
 
     // A folder below a hidden one (which listings leave out) is reached and shown; a hidden
     // name that is no folder is not.
     fs::create_directories(home + "/.vst/Maker");
-    tree->GoToPath(Text(home + "/.vst/Maker"), false);
+    tree->GoToPath(TreeText(home + "/.vst/Maker"), false);
     EXPECT_EQ(Current(tree), home + "/.vst/Maker");
-    tree->GoToPath(Text(home + "/.missing/Maker"), false);
+    tree->GoToPath(TreeText(home + "/.missing/Maker"), false);
     EXPECT_EQ(Current(tree), home);
 }
 
@@ -151,30 +151,30 @@ TEST_F(DirectoryTreeTest, GoToPathSelectsTheDeepestExistingFolderInsideTheRoot) 
         {dir.Path().parent_path().string(), Path()},
     };
     for (const auto& c : cases) {
-        tree->GoToPath(Text(c.path), false);
+        tree->GoToPath(TreeText(c.path), false);
         EXPECT_EQ(Current(tree), c.selected) << c.path;
         // The way to the folder is open.
         for (YTreeItem* up = tree->Current()->parent; up != nullptr; up = up->parent) EXPECT_TRUE(up->IsOpen()) << c.path;
     }
     GlobalEventQueue().ExecutePending();
     EXPECT_EQ(listener.order, "");
-    tree->GoToPath(Text(Path("other")), true);
-    tree->GoToPath(Text(Path("other")), true);  // already current: no second notice
+    tree->GoToPath(TreeText(Path("other")), true);
+    tree->GoToPath(TreeText(Path("other")), true);  // already current: no second notice
     GlobalEventQueue().ExecutePending();
     EXPECT_EQ(listener.order, "S");
 }
 
 TEST_F(DirectoryTreeTest, RelativeTextsResolveBelowTheRootNeverTheWorkingFolder) {
     YDirectoryTree* tree = Make(Path());
-    const std::string home = Native(GetSystemFolder(kSystemFolderHome));
-    EXPECT_EQ(Native(tree->ResolvePath(Text("a/b"))), Path("a/b"));
-    EXPECT_EQ(Native(tree->ResolvePath(Text(" a\\c "))), Path("a/c"));
-    EXPECT_EQ(Native(tree->ResolvePath(Text(""))), Path());
-    EXPECT_EQ(Native(tree->ResolvePath(Text("/x/y/"))), "/x/y");
-    tree->GoToPath(Text("a/b"), false);  // relative: below the root
+    const std::string home = TreeNative(GetSystemFolder(kSystemFolderHome));
+    EXPECT_EQ(TreeNative(tree->ResolvePath(TreeText("a/b"))), Path("a/b"));
+    EXPECT_EQ(TreeNative(tree->ResolvePath(TreeText(" a\\c "))), Path("a/c"));
+    EXPECT_EQ(TreeNative(tree->ResolvePath(TreeText(""))), Path());
+    EXPECT_EQ(TreeNative(tree->ResolvePath(TreeText("/x/y/"))), "/x/y");
+    tree->GoToPath(TreeText("a/b"), false);  // relative: below the root
     EXPECT_EQ(Current(tree), Path("a/b"));
     tree->SetRootPath(YString(), false, false);
-    EXPECT_EQ(Native(tree->ResolvePath(Text("Music"))), home + "/Music");
+    EXPECT_EQ(TreeNative(tree->ResolvePath(TreeText("Music"))), home + "/Music");
 }
 
 TEST_F(DirectoryTreeTest, SetRootPathCaptionsTheRootAndNotifiesChangeThenSelection) {
@@ -182,23 +182,23 @@ TEST_F(DirectoryTreeTest, SetRootPathCaptionsTheRootAndNotifiesChangeThenSelecti
     TreeListener listener;
     tree->OnChange.Connect(&listener, &TreeListener::OnChange);
     tree->SelectionChanged.Connect(&listener, &TreeListener::OnSelection);
-    tree->SetRootPath(Text(Path("a")), true, true);
+    tree->SetRootPath(TreeText(Path("a")), true, true);
     GlobalEventQueue().ExecutePending();
     EXPECT_EQ(listener.order, "CS");
-    EXPECT_EQ(Native(widgettest::CaptionText(tree->RootCaption())), Path("a"));
-    EXPECT_EQ(Native(tree->GetSelectedPath(tree->Root())), Path("a"));
+    EXPECT_EQ(TreeNative(widgettest::CaptionText(tree->RootCaption())), Path("a"));
+    EXPECT_EQ(TreeNative(tree->GetSelectedPath(tree->Root())), Path("a"));
     EXPECT_EQ(tree->Current(), tree->Root());
-    tree->SetRootPath(Text(Path("a")), false, false);
-    EXPECT_EQ(Native(widgettest::CaptionText(tree->RootCaption())), "Root");
+    tree->SetRootPath(TreeText(Path("a")), false, false);
+    EXPECT_EQ(TreeNative(widgettest::CaptionText(tree->RootCaption())), "Root");
     tree->SetRootPath(YString(), false, true);
-    EXPECT_EQ(Native(widgettest::CaptionText(tree->RootCaption())), "Root");
+    EXPECT_EQ(TreeNative(widgettest::CaptionText(tree->RootCaption())), "Root");
     EXPECT_EQ(dynamic_cast<const YCaption*>(tree->RootCaption().Get())->fontIndex, 2);
 }
 
 TEST_F(DirectoryTreeTest, CreateTrimsTheNameAndRefusesNamesThatAreNotOnePlainName) {
     YDirectoryTree* tree = Make(Path());
-    tree->GoToPath(Text(Path("a")), false);
-    EXPECT_TRUE(tree->CreateDirectoryNamed(Text("  new one \t")));
+    tree->GoToPath(TreeText(Path("a")), false);
+    EXPECT_TRUE(tree->CreateDirectoryNamed(TreeText("  new one \t")));
     EXPECT_TRUE(fs::is_directory(Path("a/new one")));
     EXPECT_EQ(Current(tree), Path("a/new one"));
     EXPECT_TRUE(boxes.empty());
@@ -216,7 +216,7 @@ TEST_F(DirectoryTreeTest, CreateTrimsTheNameAndRefusesNamesThatAreNotOnePlainNam
         {std::u16string(u"x\0y", 3), ""},
     };
     for (const auto& c : refused) {
-        tree->GoToPath(Text(Path("a/c")), false);
+        tree->GoToPath(TreeText(Path("a/c")), false);
         boxes.clear();
         const auto before = std::distance(fs::directory_iterator(Path("a/c")), fs::directory_iterator());
         YString typed(c.typed.data(), static_cast<int32_t>(c.typed.size()));
@@ -229,14 +229,14 @@ TEST_F(DirectoryTreeTest, CreateTrimsTheNameAndRefusesNamesThatAreNotOnePlainNam
     // The drives view's root has no folder to create in; nothing lands in the working folder.
     tree->SetRootPath(YString(), false, false);
     boxes.clear();
-    EXPECT_FALSE(tree->CreateDirectoryNamed(Text("stray")));
+    EXPECT_FALSE(tree->CreateDirectoryNamed(TreeText("stray")));
     EXPECT_EQ(boxes, std::vector<std::string>{"Could not create path \"stray\"."});
     EXPECT_FALSE(fs::exists("stray"));
 }
 
 TEST_F(DirectoryTreeTest, CreateThroughTheDialogSelectsTheNewFolder) {
     YDirectoryTree* tree = Make(Path());
-    tree->GoToPath(Text(Path("other")), false);
+    tree->GoToPath(TreeText(Path("other")), false);
     OnRun({Type(u" typed "), Key(kEnter)});
     tree->OnCreate();
     EXPECT_TRUE(fs::is_directory(Path("other/typed")));
@@ -245,26 +245,26 @@ TEST_F(DirectoryTreeTest, CreateThroughTheDialogSelectsTheNewFolder) {
 
 TEST_F(DirectoryTreeTest, RenameNeverReplacesAndKeepsTheItemOnFailure) {
     YDirectoryTree* tree = Make(Path());
-    tree->GoToPath(Text(Path("a/b")), false);
+    tree->GoToPath(TreeText(Path("a/b")), false);
     YDirectoryItem* item = tree->Current();
-    EXPECT_FALSE(tree->RenameCurrentTo(Text("c")));  // exists
+    EXPECT_FALSE(tree->RenameCurrentTo(TreeText("c")));  // exists
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("Could not rename file \"" + Path("a/b") + "\" to \"" + Path("a/c") + "\".", 0), 0u);
     EXPECT_EQ(tree->Current(), item);
-    EXPECT_EQ(Native(item->Name()), "b");
+    EXPECT_EQ(TreeNative(item->Name()), "b");
     EXPECT_TRUE(fs::is_directory(Path("a/b")) && fs::is_directory(Path("a/c")));
 
     for (const char* bad : {"..", " / ", "x\\y", "  "}) {
         boxes.clear();
-        EXPECT_FALSE(tree->RenameCurrentTo(Text(bad))) << bad;
+        EXPECT_FALSE(tree->RenameCurrentTo(TreeText(bad))) << bad;
         ASSERT_EQ(boxes.size(), 1u) << bad;
         EXPECT_EQ(boxes[0].rfind("Could not rename file \"" + Path("a/b") + "\" to \"", 0), 0u) << boxes[0];
-        EXPECT_EQ(Native(item->Name()), "b");
+        EXPECT_EQ(TreeNative(item->Name()), "b");
     }
     boxes.clear();
-    EXPECT_TRUE(tree->RenameCurrentTo(Text(" d ")));
+    EXPECT_TRUE(tree->RenameCurrentTo(TreeText(" d ")));
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(Native(item->Name()), "d");
+    EXPECT_EQ(TreeNative(item->Name()), "d");
     EXPECT_EQ(Current(tree), Path("a/d"));
     EXPECT_TRUE(fs::is_directory(Path("a/d")) && !fs::exists(Path("a/b")));
 }
@@ -272,7 +272,7 @@ TEST_F(DirectoryTreeTest, RenameNeverReplacesAndKeepsTheItemOnFailure) {
 TEST_F(DirectoryTreeTest, DeleteRefusesRootsHomePersonalFoldersAndTheirAncestors) {
     YArray<YString> drives;
     YFile::ListDriveRoots(drives);
-    const std::string home = Native(GetSystemFolder(kSystemFolderHome));
+    const std::string home = TreeNative(GetSystemFolder(kSystemFolderHome));
     const struct {
         std::string path;
         bool refused;
@@ -281,28 +281,28 @@ TEST_F(DirectoryTreeTest, DeleteRefusesRootsHomePersonalFoldersAndTheirAncestors
         {"/", true},
         {home, true},
         {home + "/", true},
-        {Native(GetSystemFolder(kSystemFolderDesktop)), true},
-        {Native(GetSystemFolder(kSystemFolderDocuments)), true},
-        {Native(GetSystemFolder(kSystemFolderDownloads)), true},
+        {TreeNative(GetSystemFolder(kSystemFolderDesktop)), true},
+        {TreeNative(GetSystemFolder(kSystemFolderDocuments)), true},
+        {TreeNative(GetSystemFolder(kSystemFolderDownloads)), true},
         {fs::path(home).parent_path().string(), true},  // an ancestor of home
-        {Native(drives[drives.Count() - 1]), true},
+        {TreeNative(drives[drives.Count() - 1]), true},
         {home + "/Documents/project", false},  // below a personal folder
         {home + "2", false},                   // beside home, not above it
         {Path("a"), false},
     };
-    for (const auto& c : cases) EXPECT_EQ(YDirectoryTree::DeleteRefused(Text(c.path)), c.refused) << c.path;
+    for (const auto& c : cases) EXPECT_EQ(YDirectoryTree::DeleteRefused(TreeText(c.path)), c.refused) << c.path;
 
     // A link on the way leads to what it points at; a link itself is removed as a link.
     fs::create_directories(home + "/Documents");
     fs::create_directory_symlink(home, Path("homelink"));
-    EXPECT_TRUE(YDirectoryTree::DeleteRefused(Text(Path("homelink/Documents"))));
-    EXPECT_FALSE(YDirectoryTree::DeleteRefused(Text(Path("homelink"))));
+    EXPECT_TRUE(YDirectoryTree::DeleteRefused(TreeText(Path("homelink/Documents"))));
+    EXPECT_FALSE(YDirectoryTree::DeleteRefused(TreeText(Path("homelink"))));
 }
 
 TEST_F(DirectoryTreeTest, DeleteRemovesTheFolderAndItsRowButNeverFollowsALink) {
     fs::create_directory_symlink(Path("keep"), Path("a/c/link"));
     YDirectoryTree* tree = Make(Path());
-    tree->GoToPath(Text(Path("a/c")), false);
+    tree->GoToPath(TreeText(Path("a/c")), false);
     YDirectoryItem* a = tree->Current()->parent == nullptr ? nullptr
                                                            : static_cast<YDirectoryItem*>(tree->Current()->parent);
     ASSERT_NE(a, nullptr);
@@ -313,7 +313,7 @@ TEST_F(DirectoryTreeTest, DeleteRemovesTheFolderAndItsRowButNeverFollowsALink) {
     EXPECT_EQ(Current(tree), Path("a/b"));
 
     // The question: No deletes nothing; Yes deletes.
-    tree->GoToPath(Text(Path("other")), false);
+    tree->GoToPath(TreeText(Path("other")), false);
     answer = false;
     tree->OnDelete();
     EXPECT_TRUE(fs::exists(Path("other")));
@@ -331,8 +331,8 @@ TEST_F(DirectoryTreeTest, TheDeleteButtonIsOffOnTheDrivesRootAndDeletingThereIsR
     EXPECT_FALSE(tree->DeleteButton()->IsEnabled());
     EXPECT_FALSE(tree->DeleteCurrent());
     EXPECT_EQ(boxes, std::vector<std::string>{"Could not remove directory \"\"."});
-    const std::string home = Native(GetSystemFolder(kSystemFolderHome));
-    tree->GoToPath(Text(home), false);
+    const std::string home = TreeNative(GetSystemFolder(kSystemFolderHome));
+    tree->GoToPath(TreeText(home), false);
     ASSERT_EQ(Current(tree), home);
     EXPECT_TRUE(tree->DeleteButton()->IsEnabled());
     boxes.clear();
@@ -346,7 +346,7 @@ TEST_F(DirectoryTreeTest, ButtonsAndShortcuts) {
     folderTree->AddButtons();
     std::vector<std::string> names;
     for (YControl* child : folderTree->Children())
-        if (dynamic_cast<YButton*>(child) != nullptr) names.push_back(Native(child->Name()));
+        if (dynamic_cast<YButton*>(child) != nullptr) names.push_back(TreeNative(child->Name()));
     EXPECT_EQ(names, (std::vector<std::string>{"create", "rename", "delete"}));
     EXPECT_EQ(folderTree->ShortcutPaths().Count(), 0);
 
@@ -354,7 +354,7 @@ TEST_F(DirectoryTreeTest, ButtonsAndShortcuts) {
     drives->AddButtons();
     names.clear();
     for (YControl* child : drives->Children())
-        if (dynamic_cast<YButton*>(child) != nullptr) names.push_back(Native(child->Name()));
+        if (dynamic_cast<YButton*>(child) != nullptr) names.push_back(TreeNative(child->Name()));
     EXPECT_EQ(names, (std::vector<std::string>{"create", "rename", "delete", "Root", "Home", "Desktop", "Documents",
                                                "Downloads", "Drives", "Favourites"}));
     ASSERT_EQ(drives->ShortcutPaths().Count(), 5);
@@ -364,14 +364,14 @@ TEST_F(DirectoryTreeTest, ButtonsAndShortcuts) {
     EXPECT_EQ(widgettest::CaptionText(drives->RootCaption()), GetSystemFolder(kSystemFolderDocuments));
     EXPECT_EQ(drives->GetSelectedPath(drives->Root()), GetSystemFolder(kSystemFolderDocuments));
     drives->OnShortcut(YDirectoryTree::kShortcutRoot);
-    EXPECT_EQ(Native(widgettest::CaptionText(drives->RootCaption())), "Root");
+    EXPECT_EQ(TreeNative(widgettest::CaptionText(drives->RootCaption())), "Root");
     EXPECT_EQ(drives->RootPath(), YString());
 }
 
 TEST_F(DirectoryTreeTest, FavouritesMenuIdsAndMessages) {
     YDirectoryTree* tree = Make(Path());
-    tree->Favourites() = YFavouritePaths(Text(dir.File("FavouritePaths.xml")));
-    tree->GoToPath(Text(Path("a/b")), false);
+    tree->Favourites() = YFavouritePaths(TreeText(dir.File("FavouritePaths.xml")));
+    tree->GoToPath(TreeText(Path("a/b")), false);
 
     tree->OnFavourites();
     YMenu* menu = nullptr;
@@ -393,7 +393,7 @@ TEST_F(DirectoryTreeTest, FavouritesMenuIdsAndMessages) {
     tree->OnFavouriteChosen(0);
     EXPECT_EQ(tree->RootPath(), YString());
     EXPECT_EQ(Current(tree), Path("a/b"));
-    EXPECT_EQ(Native(widgettest::CaptionText(tree->RootCaption())), "Root");
+    EXPECT_EQ(TreeNative(widgettest::CaptionText(tree->RootCaption())), "Root");
 
     boxes.clear();
     tree->OnFavouriteChosen(10001);
@@ -404,12 +404,12 @@ TEST_F(DirectoryTreeTest, FavouritesMenuIdsAndMessages) {
 }
 
 TEST_F(DirectoryTreeTest, LocateHandsOnlyAnExistingAbsoluteFolderToTheFileManager) {
-    RecordingLauncher launcher;
-    EXPECT_TRUE(LocateDirectory(Text(Path("a") + "/b/")));
+    RecordingDirectoryLauncher launcher;
+    EXPECT_TRUE(LocateDirectory(TreeText(Path("a") + "/b/")));
     EXPECT_EQ(launcher.opened, std::vector<std::string>{Path("a/b")});
     for (const std::string& refused : {std::string(), std::string("a/b"), Path("missing"), Path("keep/file.txt"),
                                        std::string("-x"), std::string("https://example.invalid/")}) {
-        EXPECT_FALSE(LocateDirectory(Text(refused))) << refused;
+        EXPECT_FALSE(LocateDirectory(TreeText(refused))) << refused;
     }
     EXPECT_EQ(launcher.opened.size(), 1u);
 }

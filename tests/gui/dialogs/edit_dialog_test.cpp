@@ -24,8 +24,8 @@ using veltrane::test::Ascii;
 
 namespace {
 
-constexpr int32_t kEnter = 13;
-constexpr int32_t kEscape = 27;
+constexpr int32_t kEditEnter = 13;
+constexpr int32_t kEditEscape = 27;
 
 YControl* OkOf(YControl& window) { return static_cast<YEditDialog&>(window).OkButton(); }
 YControl* CancelOf(YControl& window) { return static_cast<YEditDialog&>(window).CancelButton(); }
@@ -100,20 +100,20 @@ TEST_F(EditDialogTest, EachModeBuildsItsEditsKeyboardButtonsAndPanel) {
 
 TEST_F(EditDialogTest, EnterEndsTheSingleLineDialogButStartsALineInTheMultiLineOne) {
     YString text("old");
-    OnRun({Type(u"new"), Key(kEnter), Key(kEscape)});
+    OnRun({Type(u"new"), Key(kEditEnter), Key(kEditEscape)});
     EXPECT_TRUE(EditDialog(nullptr, YString("Name"), text, true, TheAnyTextFilter(), false));
     EXPECT_EQ(Ascii(text), "new");  // the selected text was typed over
 
     // Several lines: Enter is a line break, Ok must be clicked.
     YString lines("a");
-    OnRun({Key(kEnter), Type(u"b"), Click(OkOf)});
+    OnRun({Key(kEditEnter), Type(u"b"), Click(OkOf)});
     EXPECT_TRUE(EditDialogMultiLine(nullptr, YString("Notes"), lines, true, TheAnyTextFilter(), false));
     EXPECT_EQ(Ascii(lines), "\nb");
 
     // With info: both texts come back on Ok; Enter in the name line presses Ok.
     YString name("Preset 3");
     YString info("first");
-    OnRun({Type(u"Warm"), Key(kEnter)}, [](YControl& window) {
+    OnRun({Type(u"Warm"), Key(kEditEnter)}, [](YControl& window) {
         auto& dialog = static_cast<YEditDialog&>(window);
         EXPECT_EQ(Ascii(dialog.InfoEditor()->GetText()), "first");
         EXPECT_EQ(Ascii(dialog.InfoEditor()->GetCaption()), "Information");
@@ -127,7 +127,7 @@ TEST_F(EditDialogTest, EnterEndsTheSingleLineDialogButStartsALineInTheMultiLineO
 }
 
 TEST_F(EditDialogTest, CancelEscapeAndClosingLeaveTheTextUnchanged) {
-    const std::vector<std::vector<Act>> endings = {{Click(CancelOf)}, {Key(kEscape)}, {CloseRequest()}};
+    const std::vector<std::vector<Act>> endings = {{Click(CancelOf)}, {Key(kEditEscape)}, {CloseRequest()}};
     for (const auto& ending : endings) {
         std::vector<Act> acts{Type(u"typed")};
         acts.insert(acts.end(), ending.begin(), ending.end());
@@ -153,7 +153,7 @@ TEST_F(EditDialogTest, HiddenCharactersShowAsHashesAndComeBackReal) {
         while (system->PumpMessages() > 0) {
         }
         shown = Ascii(dialog->Editor()->GetDisplayText());
-        Inject(*dialog, id, Key(kEnter));
+        Inject(*dialog, id, Key(kEditEnter));
     });
     EXPECT_TRUE(EditDialog(nullptr, YString("Password"), text, true, TheAnyTextFilter(), true));
     EXPECT_EQ(shown, "######");
@@ -161,13 +161,13 @@ TEST_F(EditDialogTest, HiddenCharactersShowAsHashesAndComeBackReal) {
 
     // The integer filter refuses letters.
     YString number("5");
-    OnRun({Type(u"1a2b"), Key(kEnter)});
+    OnRun({Type(u"1a2b"), Key(kEditEnter)});
     EXPECT_TRUE(EditDialog(nullptr, YString("Count"), number, true, TheIntegerFilter(), false));
     EXPECT_EQ(Ascii(number), "12");
 }
 
 TEST_F(EditDialogTest, TheTextViewerIsReadOnlyWithOnlyOkAndAQuarterOfTheWorkAreaWide) {
-    OnRun({Type(u"x"), Key(kEnter)}, [](YControl& window) {
+    OnRun({Type(u"x"), Key(kEditEnter)}, [](YControl& window) {
         auto& dialog = static_cast<YEditDialog&>(window);
         EXPECT_EQ(dialog.Name(), YString("EditDialogMultiLine"));
         EXPECT_TRUE(dialog.Editor()->IsReadOnly());
@@ -184,8 +184,8 @@ TEST_F(EditDialogTest, TheNonModalDialogRaisesItsTextOnceAndOnlyOnOk) {
     struct Ending {
         std::vector<Act> acts;
         int results;
-    } endings[] = {{{Type(u"42"), Key(kEnter)}, 1},
-                   {{Type(u"42"), Key(kEscape)}, 0},
+    } endings[] = {{{Type(u"42"), Key(kEditEnter)}, 1},
+                   {{Type(u"42"), Key(kEditEscape)}, 0},
                    {{Click(CancelOf)}, 0},
                    {{CloseRequest()}, 0}};
     for (const Ending& ending : endings) {
@@ -218,7 +218,7 @@ TEST_F(EditDialogTest, ADialogOpenedFromAButtonStandsJustBelowIt) {
     auto* button = new YButton(owner, YString("Rename"), YCaptionRef(YString("Rename"), 24));
     button->SetSize(80, 20);
     button->SetPosition(100, 50);
-    OnRun({Key(kEscape)}, [&](YControl& window) {
+    OnRun({Key(kEditEscape)}, [&](YControl& window) {
         const YPixelPoint at = window.WindowScreenPosition();
         const YPixelPoint origin = owner->WindowScreenPosition();
         EXPECT_EQ(at.y, origin.y + button->WindowPosition().y + button->Height());
@@ -242,7 +242,7 @@ TEST_F(EditDialogTest, ValueTextEntryOpensTheValueByTextDialogAtThePointer) {
     EXPECT_EQ(dialog->Name(), YString("ValueByText"));
     EXPECT_TRUE(dialog->IsVisible());
     Inject(*dialog, dialog->Native()->handle, Type(u"2.25"));
-    Inject(*dialog, dialog->Native()->handle, Key(kEnter));
+    Inject(*dialog, dialog->Native()->handle, Key(kEditEnter));
     while (system->PumpMessages() > 0) {
     }
     EXPECT_EQ(texts, std::vector<std::string>{"2.25"});

@@ -19,7 +19,6 @@ using namespace veltrane;
 
 using filelisttest::Edit;
 using filelisttest::No;
-using filelisttest::Text;
 using filelisttest::Yes;
 
 namespace {
@@ -126,7 +125,7 @@ TEST_F(FileListBoxTest, RenameToTheSameNameReselectsAndCancelChangesNothing) {
 TEST_F(FileListBoxTest, RenameRefusesUnusableNamesAndExistingFiles) {
     Touch("a.wav");
     Touch("b.wav");
-    const std::string refused = "Could not rename file \"" + Text(folder) + "/a.wav\" to \"";
+    const std::string refused = "Could not rename file \"" + filelisttest::Text(folder) + "/a.wav\" to \"";
     const std::u16string names[] = {u"", u"   ", u".", u"..", u"x/y", u"x\\y", std::u16string(u"x\0y", 3), u"b.wav"};
     for (const std::u16string& name : names) {
         SCOPED_TRACE(std::string(name.begin(), name.end()));
@@ -192,7 +191,7 @@ TEST_F(FileListBoxTest, IconsRaiseTheRowHeightAndShowBesideTheName) {
     EXPECT_EQ(list->Row(0)->icon, nullptr);
     list->Row(0)->GetCaption(caption, *list, 0);
     EXPECT_EQ(caption.Get()->flags & YCaptionContent::kHasImage, 0);
-    EXPECT_EQ(Text(widgettest::CaptionText(caption)), "a.wav");
+    EXPECT_EQ(filelisttest::Text(widgettest::CaptionText(caption)), "a.wav");
     EXPECT_TRUE(list->computeColumnCount);
 }
 
@@ -204,8 +203,8 @@ TEST_F(FileListBoxTest, FileButtonsRenameAndDelete) {
     auto* remove = dynamic_cast<YButton*>(dialogtest::Named(*list, "delete"));
     ASSERT_NE(rename, nullptr);
     ASSERT_NE(remove, nullptr);
-    EXPECT_EQ(Text(widgettest::CaptionText(*rename->GetCaptionRef())), "Rename");
-    EXPECT_EQ(Text(widgettest::CaptionText(*remove->GetCaptionRef())), "Delete");
+    EXPECT_EQ(filelisttest::Text(widgettest::CaptionText(*rename->GetCaptionRef())), "Rename");
+    EXPECT_EQ(filelisttest::Text(widgettest::CaptionText(*remove->GetCaptionRef())), "Delete");
     EXPECT_FALSE(rename->tabStop);
     ASSERT_FALSE(list->Layouts().empty());
     auto* side = dynamic_cast<YSideLayout*>(list->Layouts().back().get());

@@ -23,14 +23,13 @@
 
 using namespace veltrane;
 
-using filelisttest::Text;
 
 namespace {
 
 namespace fs = std::filesystem;
 
 /// Counts the selector's change events and its FileChosen posts once the queue has run.
-class Counter : public YEventReceiver {
+class SelectorCounter : public YEventReceiver {
 public:
     void OnChange(YEventArgs24&) { ++changes; }
     void OnChosen(YEventArgs24& args) {
@@ -59,9 +58,9 @@ protected:
         window = MakeWindow(600, 400);
         selector = new YFileSelector(window, YString("Selector"), root.IsEmpty() ? folder : root, filters, options);
         window->SetClientControl(selector);
-        selector->OnChange.Connect(&counter, &Counter::OnChange);
-        selector->FileChosen.Connect(&counter, &Counter::OnChosen);
-        selector->DirectoryChanged.Connect(&counter, &Counter::OnDirectory);
+        selector->OnChange.Connect(&counter, &SelectorCounter::OnChange);
+        selector->FileChosen.Connect(&counter, &SelectorCounter::OnChosen);
+        selector->DirectoryChanged.Connect(&counter, &SelectorCounter::OnDirectory);
         return *selector;
     }
     /// Runs the queue until nothing more is posted (handlers post further events).
@@ -71,11 +70,13 @@ protected:
     YFileListBox& List() const { return *selector->List(); }
     std::vector<std::string> Rows() const {
         std::vector<std::string> rows;
-        for (int32_t i = 0; i < List().ItemCount(); ++i) rows.push_back(Text(List().Row(i)->displayName));
+        for (int32_t i = 0; i < List().ItemCount(); ++i) rows.push_back(filelisttest::Text(List().Row(i)->displayName));
         return rows;
     }
-    std::string Current() const { return List().CurrentRow() != nullptr ? Text(List().CurrentRow()->name) : "(none)"; }
-    std::string Directory() const { return Text(selector->CurrentDirectory()); }
+    std::string Current() const {
+        return List().CurrentRow() != nullptr ? filelisttest::Text(List().CurrentRow()->name) : "(none)";
+    }
+    std::string Directory() const { return filelisttest::Text(selector->CurrentDirectory()); }
     std::string Path(const char* name) const { return (dir.Path() / name).string(); }
     YButton* ButtonNamed(const char* name) const { return dynamic_cast<YButton*>(dialogtest::Named(*selector, name)); }
     void Press(const char* name) {
@@ -87,7 +88,7 @@ protected:
 
     YControl* window = nullptr;
     YFileSelector* selector = nullptr;
-    Counter counter;
+    SelectorCounter counter;
 };
 
 }  // namespace
@@ -98,8 +99,8 @@ TEST_F(FileSelectorTest, BuildsItsPanesFromTheOptions) {
     EXPECT_EQ(selector->ClientControl(), selector->Splitter());
     EXPECT_EQ(selector->Splitter()->CellControl(0, 0), selector->Tree());
     EXPECT_EQ(selector->Splitter()->CellControl(1, 0), selector->List());
-    EXPECT_EQ(Text(selector->Tree()->GetCaption()), "Directory tree");
-    EXPECT_EQ(Text(List().GetCaption()), "Available files");
+    EXPECT_EQ(filelisttest::Text(selector->Tree()->GetCaption()), "Directory tree");
+    EXPECT_EQ(filelisttest::Text(List().GetCaption()), "Available files");
     EXPECT_EQ(selector->Tree()->CaptionType(), 1);
     EXPECT_EQ(List().minVisibleRows, 4);
     EXPECT_FALSE(List().ShowsIcons());
@@ -116,7 +117,7 @@ TEST_F(FileSelectorTest, BuildsItsPanesFromTheOptions) {
     EXPECT_NE(ButtonNamed("delete"), nullptr);
     EXPECT_NE(selector->Tree()->DeleteButton(), nullptr);
     EXPECT_TRUE(List().ShowsIcons());
-    EXPECT_TRUE(Text(selector->Tree()->GetCaption()).empty());
+    EXPECT_TRUE(filelisttest::Text(selector->Tree()->GetCaption()).empty());
     delete window;
     FileTypeFilterList wav;
     wav.Add(YString("Wave"), YString("wav"));
@@ -206,7 +207,7 @@ TEST_F(FileSelectorTest, DropsSelectTheFirstFileOrAFolder) {
     // A drop on the list reaches the selector through the control base.
     selector->SetEnabled(true);
     EXPECT_TRUE(List().AcceptFiles({YString(Path("a.wav").c_str())}, {0, 0}));
-    EXPECT_EQ(Directory(), Text(folder));
+    EXPECT_EQ(Directory(), filelisttest::Text(folder));
     EXPECT_EQ(Current(), "a.wav");
 }
 
@@ -216,7 +217,7 @@ TEST_F(FileSelectorTest, SelectedFilesFiltersAndTheTreeDrivingTheList) {
     selector->SelectPath(YString(), YString("b.wav"));
     selector->GetSelectedFiles(files);
     ASSERT_EQ(files.Count(), 1);
-    EXPECT_EQ(Text(files[0]), Path("b.wav"));
+    EXPECT_EQ(filelisttest::Text(files[0]), Path("b.wav"));
 
     List().multiSelect = true;
     List().SetItemSelected(0, true, false);
@@ -224,8 +225,8 @@ TEST_F(FileSelectorTest, SelectedFilesFiltersAndTheTreeDrivingTheList) {
     files = YArray<YString>();
     selector->GetSelectedFiles(files);
     ASSERT_EQ(files.Count(), 2);
-    EXPECT_EQ(Text(files[0]), Path("a.wav"));
-    EXPECT_EQ(Text(files[1]), Path("c.txt"));
+    EXPECT_EQ(filelisttest::Text(files[0]), Path("a.wav"));
+    EXPECT_EQ(filelisttest::Text(files[1]), Path("c.txt"));
 
     // A filter that hides the current file: it is no longer current.
     FileTypeFilterList text;
@@ -271,7 +272,7 @@ TEST_F(FileSelectorTest, StateRestoresTheFolderBeforeTheFile) {
     delete window;
 
     Make(0);
-    EXPECT_EQ(Directory(), Text(folder));
+    EXPECT_EQ(Directory(), filelisttest::Text(folder));
     selector->LoadState(state);
     EXPECT_EQ(Directory(), Path("sub"));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"d.wav", "e.wav"}));

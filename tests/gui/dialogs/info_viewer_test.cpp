@@ -23,8 +23,8 @@ using dialogtest::Named;
 
 namespace {
 
-constexpr int32_t kEnter = 13;
-constexpr int32_t kEscape = 27;
+constexpr int32_t kViewerEnter = 13;
+constexpr int32_t kViewerEscape = 27;
 
 class ViewerTest : public dialogtest::DialogTest {};
 
@@ -84,8 +84,8 @@ TEST_F(ViewerTest, TheInformationViewerAnswersTrueOnlyForItsFirstButton) {
         bool expected;
     } cases[] = {
         {"Close", false, {Click([](YControl& w) { return NamedButton(w, "Close"); })}, true},
-        {"Enter presses Close", false, {Key(kEnter)}, true},
-        {"Escape", false, {Key(kEscape)}, false},
+        {"Enter presses Close", false, {Key(kViewerEnter)}, true},
+        {"Escape", false, {Key(kViewerEscape)}, false},
         {"close button", false, {CloseRequest()}, false},
         {"Ok", true, {Click([](YControl& w) { return NamedButton(w, "Ok"); })}, true},
         {"Cancel", true, {Click([](YControl& w) { return NamedButton(w, "Cancel"); })}, false},
@@ -142,7 +142,7 @@ TEST_F(ViewerTest, TheHelpViewerIsTrueOnlyForDisplayInWebBrowser) {
     } cases[] = {
         {"Display in web browser", {Click([](YControl& w) { return NamedButton(w, "Generate"); })}, true},
         {"Close", {Click([](YControl& w) { return NamedButton(w, "Close"); })}, false},
-        {"Escape", {Key(kEscape)}, false},
+        {"Escape", {Key(kViewerEscape)}, false},
         {"close button", {CloseRequest()}, false},
     };
     for (const Case& c : cases) {
@@ -172,7 +172,7 @@ TEST_F(ViewerTest, F1WithoutAnInstalledViewerRunsTheHelpViewer) {
     YControl* window = MakeWindow(100, 60);
     window->SetHelp(YString("The main window"));
     std::vector<YString> seen;
-    OnRun({Key(kEscape)}, [&](YControl& help) { seen.push_back(help.GetCaption()); });
+    OnRun({Key(kViewerEscape)}, [&](YControl& help) { seen.push_back(help.GetCaption()); });
     window->ShowHelpFor();
     EXPECT_EQ(seen, std::vector<YString>{YString("Help")});
 }

@@ -30,9 +30,9 @@ constexpr uint32_t kGreen = 0xff007f1b;
 constexpr uint32_t kRed = 0xff7f0000;
 constexpr uint32_t kKept = 0x808080;  // the colorize colour a box's buttons inherit
 
-std::string Utf8(const YString& text) { return ToNative(text); }
+std::string BoxUtf8(const YString& text) { return ToNative(text); }
 
-YCaptionRef Text(const char* text) { return YCaptionRef(YString(text), 24); }
+YCaptionRef BoxCaption(const char* text) { return YCaptionRef(YString(text), 24); }
 
 /// What a box showed when its run started.
 struct Seen {
@@ -50,13 +50,13 @@ struct Seen {
 
 Seen Inspect(MessageBoxWindow& box) {
     Seen seen;
-    seen.title = Utf8(box.GetCaption());
+    seen.title = BoxUtf8(box.GetCaption());
     if (const YCaption* image = AsCaption(box.image->GetCaption(nullptr, 0, 0))) seen.bitmap = image->StdBitmap();
     for (int32_t i = 0; i < MessageBoxWindow::kMaxButtons; ++i) {
         YButton* button = box.buttons[static_cast<size_t>(i)];
         if (button == nullptr) continue;
         const YCaptionRef caption = button->GetCaption(nullptr, 0, 0);
-        seen.captions.push_back(Utf8(ItemText::Get(caption.Get())));
+        seen.captions.push_back(BoxUtf8(ItemText::Get(caption.Get())));
         const YCaption* shown = AsCaption(caption);
         seen.icons.push_back(shown != nullptr && shown->Image() == YCaption::kStdIconImage ? shown->StdIcon() : -1);
         seen.values.push_back(button->modalValue);
@@ -94,22 +94,23 @@ struct BoxCase {
 };
 
 std::vector<BoxCase> Boxes() {
-    const auto error = [](YControl* p, const YString& t) { return ShowErrorMessage(p, Text("Disk full."), t), 0; };
-    const auto info = [](YControl* p, const YString& t) { return ShowInformation(p, Text("Done."), t), 0; };
-    const auto infoOk = [](YControl* p, const YString& t) { return ShowInformationOk(p, Text("Done."), t), 0; };
+    const auto error = [](YControl* p, const YString& t) { return ShowErrorMessage(p, BoxCaption("Disk full."), t), 0; };
+    const auto info = [](YControl* p, const YString& t) { return ShowInformation(p, BoxCaption("Done."), t), 0; };
+    const auto infoOk = [](YControl* p, const YString& t) { return ShowInformationOk(p, BoxCaption("Done."), t), 0; };
     const auto ask = [](bool yes) {
-        return [yes](YControl* p, const YString& t) { return AskQuestion(p, Text("Go on?"), yes, t) ? 1 : 0; };
+        return [yes](YControl* p, const YString& t) { return AskQuestion(p, BoxCaption("Go on?"), yes, t) ? 1 : 0; };
     };
     const auto ignore = [](int32_t position) {
-        return [position](YControl* p, const YString& t) { return AskYesNoIgnore(p, Text("Rewrite?"), position, t); };
+        return
+            [position](YControl* p, const YString& t) { return AskYesNoIgnore(p, BoxCaption("Rewrite?"), position, t); };
     };
     const auto cancel = [](int32_t answer) {
-        return [answer](YControl* p, const YString& t) { return AskYesNoCancel(p, Text("Save?"), answer, t); };
+        return [answer](YControl* p, const YString& t) { return AskYesNoCancel(p, BoxCaption("Save?"), answer, t); };
     };
     const auto threeWay = [](int32_t index) {
         return [index](YControl* p, const YString& t) {
-            return AskThreeWayQuestion(p, Text("File locked."), Text("Cancel"), Text("Ignore"), Text("Try again"), index,
-                                       t);
+            return AskThreeWayQuestion(p, BoxCaption("File locked."), BoxCaption("Cancel"), BoxCaption("Ignore"),
+                                       BoxCaption("Try again"), index, t);
         };
     };
     const std::vector<std::string> yesNo{"Yes", "No"};
@@ -330,14 +331,15 @@ TEST_F(MessageBoxTest, SilentRunsAnswerWithTheDefaultButtonAndLogCaptionAndText)
     EXPECT_FALSE(AskQuestion(nullptr, YString("Go on?"), false));
     EXPECT_EQ(AskYesNoIgnore(nullptr, YString("Rewrite?"), 1), 0);
     EXPECT_EQ(AskYesNoCancel(nullptr, YString("Save?"), 2), 2);
-    EXPECT_EQ(AskThreeWayQuestion(nullptr, Text("Locked."), Text("A"), Text("B"), Text("C"), 1), 2);
+    EXPECT_EQ(AskThreeWayQuestion(nullptr, BoxCaption("Locked."), BoxCaption("A"), BoxCaption("B"), BoxCaption("C"), 1),
+              2);
     ShowErrorMessage(nullptr, YString("Disk full."));
     const std::vector<YString> log = windows->SilentLog();
     ASSERT_EQ(log.size(), 6u);
-    EXPECT_EQ(Utf8(log[0]), "Question | Go on? | Yes | No -> 3");
-    EXPECT_EQ(Utf8(log[2]), "Question | Rewrite? | Yes | No | Ignore -> 4");
-    EXPECT_EQ(Utf8(log[4]), "Question | Locked. | A | B | C -> 2");
-    EXPECT_EQ(Utf8(log[5]), "Error | Disk full. | Close -> 1");
+    EXPECT_EQ(BoxUtf8(log[0]), "Question | Go on? | Yes | No -> 3");
+    EXPECT_EQ(BoxUtf8(log[2]), "Question | Rewrite? | Yes | No | Ignore -> 4");
+    EXPECT_EQ(BoxUtf8(log[4]), "Question | Locked. | A | B | C -> 2");
+    EXPECT_EQ(BoxUtf8(log[5]), "Error | Disk full. | Close -> 1");
 }
 
 // A box quotes the paths and file names of its message in their own case, whatever the style
@@ -386,7 +388,7 @@ TEST_F(MessageBoxTest, TheBoxIsAsWideAsItsTextUpTo800AndItsTextWraps) {
         return seen;
     };
 
-    const YCaptionRef shortText = Text("Hi");
+    const YCaptionRef shortText = BoxCaption("Hi");
     const Seen small = measure(shortText);
     EXPECT_GT(small.natural, 0);
     EXPECT_GE(small.infoWidth, 150);  // the text area keeps its minimal width
@@ -395,7 +397,7 @@ TEST_F(MessageBoxTest, TheBoxIsAsWideAsItsTextUpTo800AndItsTextWraps) {
     EXPECT_EQ(small.alignment, 0);
     EXPECT_EQ(shortText.Get()->textLayout, 24);  // the caller's caption is untouched
 
-    const YCaptionRef middleText = Text("A message of some sixty characters, as errors often are.");
+    const YCaptionRef middleText = BoxCaption("A message of some sixty characters, as errors often are.");
     const Seen middle = measure(middleText);
     EXPECT_GT(middle.natural, small.minWidth);
     EXPECT_LT(middle.natural, 800);
@@ -403,7 +405,7 @@ TEST_F(MessageBoxTest, TheBoxIsAsWideAsItsTextUpTo800AndItsTextWraps) {
 
     std::string longText;
     while (longText.size() < 400) longText += "The installation could not continue. ";
-    const Seen wide = measure(Text(longText.c_str()));
+    const Seen wide = measure(BoxCaption(longText.c_str()));
     EXPECT_GT(wide.natural, 800);
     EXPECT_EQ(wide.width, 800);
     EXPECT_GT(middle.height, small.height);  // the text wraps and the box grows to hold it
@@ -434,13 +436,13 @@ TEST_F(MessageBoxTest, OnANarrowScreenTheBoxWrapsItsTextToTheWorkArea) {
     int32_t textHeight = 0;
     OnEachBox([&](MessageBoxWindow* box, WindowId window) {
         MeasureDrawerScope drawer(*box);
-        natural = AsCaption(Text(longText.c_str()))->GetNaturalSize(*drawer.Drawer()).width;
-        lineHeight = AsCaption(Text("Line"))->GetNaturalSize(*drawer.Drawer()).height;
+        natural = AsCaption(BoxCaption(longText.c_str()))->GetNaturalSize(*drawer.Drawer()).width;
+        lineHeight = AsCaption(BoxCaption("Line"))->GetNaturalSize(*drawer.Drawer()).height;
         frame = headless->Frame(window);
         textHeight = box->info->Height();
         CloseRequest(window);
     });
-    ShowErrorMessage(owner, Text(longText.c_str()));
+    ShowErrorMessage(owner, BoxCaption(longText.c_str()));
     EXPECT_GT(natural, 800);
     EXPECT_EQ(frame.right - frame.left + 1, 600);
     EXPECT_GE(frame.left, 0);
@@ -488,7 +490,7 @@ TEST_F(MessageBoxTest, TheEditsBuiltInServicesShowErrorsInTheErrorBox) {
     std::string text;
     OnEachBox([&](MessageBoxWindow* box, WindowId window) {
         seen = Inspect(*box);
-        text = Utf8(ItemText::Get(box->info->GetCaption(nullptr, 0, 0).Get()));
+        text = BoxUtf8(ItemText::Get(box->info->GetCaption(nullptr, 0, 0).Get()));
         EXPECT_EQ(box->OwnerWindow(), owner);
         CloseRequest(window);
     });

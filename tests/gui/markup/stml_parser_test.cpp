@@ -17,14 +17,14 @@ using namespace veltrane;
 
 namespace {
 
-std::string Ascii(const YString& text) {
+std::string RunText(const YString& text) {
     std::string out;
     for (int32_t i = 0; i < text.Length(); ++i) out += static_cast<char>(text.CharAt(i));
     return out;
 }
 
 template <class T>
-T* As(const std::unique_ptr<StmlBlock>& block) {
+T* BlockAs(const std::unique_ptr<StmlBlock>& block) {
     return dynamic_cast<T*>(block.get());
 }
 
@@ -33,12 +33,12 @@ std::vector<std::string> Runs(const StmlParagraph& paragraph) {
     std::vector<std::string> out;
     for (const auto& run : paragraph.runs) {
         if (run->text.Length() == 0 && &run == &paragraph.runs.back()) continue;
-        out.push_back(Ascii(run->text) + "/" + std::to_string(run->fontIndex) + "/" + std::to_string(run->colorIndex));
+        out.push_back(RunText(run->text) + "/" + std::to_string(run->fontIndex) + "/" + std::to_string(run->colorIndex));
     }
     return out;
 }
 
-std::unique_ptr<StmlDocument> Parse(const std::string& text) {
+std::unique_ptr<StmlDocument> ParseDocument(const std::string& text) {
     auto document = std::make_unique<StmlDocument>();
     document->Parse(YString(text.c_str()));
     return document;
@@ -60,9 +60,9 @@ TEST(StmlParser, RunsFollowTheStyleStacks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        auto document = Parse(c.text);
+        auto document = ParseDocument(c.text);
         ASSERT_EQ(document->children.size(), 1u);
-        EXPECT_EQ(Runs(*As<StmlParagraph>(document->children[0])), c.runs);
+        EXPECT_EQ(Runs(*BlockAs<StmlParagraph>(document->children[0])), c.runs);
     }
 }
 
@@ -79,39 +79,39 @@ TEST(StmlParser, ParagraphsAndHeaders) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Parse(c.text)->children.size(), c.paragraphs);
+        EXPECT_EQ(ParseDocument(c.text)->children.size(), c.paragraphs);
     }
-    auto header = Parse("<header1>H</header1>text");
-    EXPECT_EQ(As<StmlParagraph>(header->children[0])->runs[0]->fontIndex, 4);
+    auto header = ParseDocument("<header1>H</header1>text");
+    EXPECT_EQ(BlockAs<StmlParagraph>(header->children[0])->runs[0]->fontIndex, 4);
 
-    auto centred = Parse("<center>a</center>b<left>c");
+    auto centred = ParseDocument("<center>a</center>b<left>c");
     ASSERT_EQ(centred->children.size(), 3u);
-    EXPECT_EQ(As<StmlParagraph>(centred->children[1])->flags, 1);  // still centred
-    EXPECT_EQ(As<StmlParagraph>(centred->children[2])->flags, 0);
+    EXPECT_EQ(BlockAs<StmlParagraph>(centred->children[1])->flags, 1);  // still centred
+    EXPECT_EQ(BlockAs<StmlParagraph>(centred->children[2])->flags, 0);
 
     StmlDocument single(true);
     single.Parse("a<p singleline=0>b");
-    EXPECT_EQ(As<StmlParagraph>(single.children[0])->flags, kTextSingleLine);
-    EXPECT_EQ(As<StmlParagraph>(single.children[1])->flags, 0);
+    EXPECT_EQ(BlockAs<StmlParagraph>(single.children[0])->flags, kTextSingleLine);
+    EXPECT_EQ(BlockAs<StmlParagraph>(single.children[1])->flags, 0);
 }
 
 TEST(StmlParser, ValueForms) {
-    auto document = Parse(
+    auto document = ParseDocument(
         "<p fillalpha=50 fill=000000>a<p fillalpha=-1 invert=2>b<p fillalpha=ff>c"
         "<alpha value=128>d</alpha><alpha>e");
     ASSERT_GE(document->children.size(), 3u);
-    auto* first = As<StmlParagraph>(document->children[0]);
+    auto* first = BlockAs<StmlParagraph>(document->children[0]);
     EXPECT_EQ(first->fillAlpha, 80);
     EXPECT_EQ(first->fill, 0xFF000000u);
-    EXPECT_EQ(As<StmlParagraph>(document->children[1])->fillAlpha, 255);
-    EXPECT_EQ(As<StmlParagraph>(document->children[1])->invert, 1);
-    auto* third = As<StmlParagraph>(document->children[2]);
+    EXPECT_EQ(BlockAs<StmlParagraph>(document->children[1])->fillAlpha, 255);
+    EXPECT_EQ(BlockAs<StmlParagraph>(document->children[1])->invert, 1);
+    auto* third = BlockAs<StmlParagraph>(document->children[2]);
     EXPECT_EQ(third->fillAlpha, 255);
     EXPECT_EQ(third->runs[1]->alpha, 128);
     EXPECT_EQ(third->runs[2]->alpha, 255);
 
-    auto row = Parse("<tr borderalpha=8zz padding=-3x cellspaces=10><td width=24 valign=center autosize=1>x");
-    auto* r = As<StmlRow>(row->children[0]);
+    auto row = ParseDocument("<tr borderalpha=8zz padding=-3x cellspaces=10><td width=24 valign=center autosize=1>x");
+    auto* r = BlockAs<StmlRow>(row->children[0]);
     EXPECT_EQ(r->borderAlpha, 8);
     EXPECT_EQ(r->padding, -3);
     EXPECT_EQ(r->cellSpaces, 10);
@@ -121,9 +121,9 @@ TEST(StmlParser, ValueForms) {
     EXPECT_EQ(cell.valign, 1);
     EXPECT_EQ(cell.autosize, 1);
 
-    auto valign = Parse("<tr><td valign=fill>x<td valign=Bottom>y");
-    EXPECT_EQ(As<StmlRow>(valign->children[0])->Cell(0).valign, 1);
-    EXPECT_EQ(As<StmlRow>(valign->children[0])->Cell(1).valign, 2);
+    auto valign = ParseDocument("<tr><td valign=fill>x<td valign=Bottom>y");
+    EXPECT_EQ(BlockAs<StmlRow>(valign->children[0])->Cell(0).valign, 1);
+    EXPECT_EQ(BlockAs<StmlRow>(valign->children[0])->Cell(1).valign, 2);
 }
 
 TEST(StmlParser, Dimensions) {
@@ -147,55 +147,56 @@ TEST(StmlParser, Dimensions) {
 }
 
 TEST(StmlParser, StandardTagSetsAndSelfUse) {
-    auto document = Parse(std::string(StandardTagSets) + "<name>X</name>y<module>m</module>");
+    auto document = ParseDocument(std::string(StandardTagSets) + "<name>X</name>y<module>m</module>");
     ASSERT_EQ(document->children.size(), 1u);
-    EXPECT_EQ(Runs(*As<StmlParagraph>(document->children[0])), (std::vector<std::string>{"X/4/2", "y/-1/-1", "m/1/2"}));
+    EXPECT_EQ(Runs(*BlockAs<StmlParagraph>(document->children[0])),
+              (std::vector<std::string>{"X/4/2", "y/-1/-1", "m/1/2"}));
     EXPECT_EQ(document->TagSets().size(), 10u);
 
-    auto shortcut = Parse(std::string(StandardTagSets) + "a<shortcut>k</shortcut>");
+    auto shortcut = ParseDocument(std::string(StandardTagSets) + "a<shortcut>k</shortcut>");
     EXPECT_EQ(shortcut->children.size(), 2u);
 
     // A set that uses itself stops at the depth bound; sets that use each other twice over stop at
     // the replay budget instead of running for hours.
     const auto start = std::chrono::steady_clock::now();
-    auto self = Parse("<tagset name=a><b><a></tagset><a>x</a>y");
-    EXPECT_EQ(Runs(*As<StmlParagraph>(self->children[0])), (std::vector<std::string>{"x/1/-1", "y/-1/-1"}));
+    auto self = ParseDocument("<tagset name=a><b><a></tagset><a>x</a>y");
+    EXPECT_EQ(Runs(*BlockAs<StmlParagraph>(self->children[0])), (std::vector<std::string>{"x/1/-1", "y/-1/-1"}));
     EXPECT_EQ(self->FontStack().size(), 1u);
     std::string fan = "<tagset name=t0><b></tagset>";
     for (int k = 1; k < 30; ++k) {
         fan += "<tagset name=t" + std::to_string(k) + "><t" + std::to_string(k - 1) + "><t" + std::to_string(k - 1) +
                "></tagset>";
     }
-    auto wide = Parse(fan + "<t29>x");
+    auto wide = ParseDocument(fan + "<t29>x");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_EQ(wide->children.size(), 1u);
 }
 
 TEST(StmlParser, RowsCellsAndListItems) {
-    auto document = Parse("<tr>dropped<td>a<td>b</tr>after");
+    auto document = ParseDocument("<tr>dropped<td>a<td>b</tr>after");
     ASSERT_EQ(document->children.size(), 2u);
-    auto* row = As<StmlRow>(document->children[0]);
+    auto* row = BlockAs<StmlRow>(document->children[0]);
     ASSERT_NE(row, nullptr);
     ASSERT_EQ(row->children.size(), 2u);
-    EXPECT_EQ(Runs(*As<StmlParagraph>(row->Cell(0).children[0])), std::vector<std::string>{"a/-1/-1"});
-    EXPECT_NE(As<StmlParagraph>(document->children[1]), nullptr);
+    EXPECT_EQ(Runs(*BlockAs<StmlParagraph>(row->Cell(0).children[0])), std::vector<std::string>{"a/-1/-1"});
+    EXPECT_NE(BlockAs<StmlParagraph>(document->children[1]), nullptr);
 
-    auto list = Parse("<li>{0}</li>");
-    auto* item = As<StmlRow>(list->children[0]);
+    auto list = ParseDocument("<li>{0}</li>");
+    auto* item = BlockAs<StmlRow>(list->children[0]);
     ASSERT_EQ(item->children.size(), 2u);
     EXPECT_EQ(item->Cell(0).autosize, 1);
     EXPECT_EQ(item->Cell(0).valign, 1);
-    auto* bullet = As<StmlImage>(item->Cell(0).children[0]);
+    auto* bullet = BlockAs<StmlImage>(item->Cell(0).children[0]);
     EXPECT_EQ(bullet->kind, StmlImage::kStdIcon);
     EXPECT_EQ(bullet->id, StdIconNames().Find("bullet2"));
-    EXPECT_EQ(Runs(*As<StmlParagraph>(item->Cell(1).children[0])), std::vector<std::string>{"{0}/-1/-1"});
+    EXPECT_EQ(Runs(*BlockAs<StmlParagraph>(item->Cell(1).children[0])), std::vector<std::string>{"{0}/-1/-1"});
 
     // A list item inside a cell nests there; closing it returns to the cell.
-    auto nested = Parse("<tr><td><li>i</li>back</tr>");
-    auto& cell = As<StmlRow>(nested->children[0])->Cell(0);
+    auto nested = ParseDocument("<tr><td><li>i</li>back</tr>");
+    auto& cell = BlockAs<StmlRow>(nested->children[0])->Cell(0);
     ASSERT_EQ(cell.children.size(), 2u);
-    EXPECT_NE(As<StmlRow>(cell.children[0]), nullptr);
-    EXPECT_NE(As<StmlParagraph>(cell.children[1]), nullptr);
+    EXPECT_NE(BlockAs<StmlRow>(cell.children[0]), nullptr);
+    EXPECT_NE(BlockAs<StmlParagraph>(cell.children[1]), nullptr);
 }
 
 TEST(StmlParser, RowsWithoutContainerAreIgnored) {
@@ -210,13 +211,13 @@ TEST(StmlParser, RowsWithoutContainerAreIgnored) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        auto document = Parse(c.text);
+        auto document = ParseDocument(c.text);
         EXPECT_EQ(document->children.size(), c.children);
     }
     // Rows nest only a bounded number of levels deep.
     std::string deep;
     for (int k = 0; k < 40; ++k) deep += "<tr><td>";
-    auto document = Parse(deep + "x");
+    auto document = ParseDocument(deep + "x");
     int32_t depth = 0;
     const StmlContainer* at = document.get();
     while (!at->children.empty()) {
@@ -229,17 +230,17 @@ TEST(StmlParser, RowsWithoutContainerAreIgnored) {
 }
 
 TEST(StmlParser, BoxesReadTheirAttributes) {
-    auto document = Parse(
+    auto document = ParseDocument(
         "a<img id=ab>b<img icon=nosuch><img bitmap=yes><img number=7><img>"
         "<hline color=red alpha=300 size=2 width=50% align=right>"
         "<rectangle color=00ff0080 width=10 height=MaxStdIconSizeX>"
         "<indicator value=0,5 min=-1 max=3 middle=1 valign=top>");
     ASSERT_EQ(document->children.size(), 4u);
-    auto* paragraph = As<StmlParagraph>(document->children[0]);
+    auto* paragraph = BlockAs<StmlParagraph>(document->children[0]);
     std::vector<const StmlImage*> images;
     for (const auto& run : paragraph->runs) {
         if (run->object) {
-            EXPECT_EQ(Ascii(run->text), " ");
+            EXPECT_EQ(RunText(run->text), " ");
             images.push_back(dynamic_cast<const StmlImage*>(run->object.get()));
         }
     }
@@ -252,16 +253,16 @@ TEST(StmlParser, BoxesReadTheirAttributes) {
     EXPECT_EQ(images[3]->id, 7);
     EXPECT_EQ(images[4]->kind, StmlImage::kNone);
 
-    auto* line = As<StmlLine>(document->children[1]);
+    auto* line = BlockAs<StmlLine>(document->children[1]);
     EXPECT_EQ(line->colorIndex, 2);
     EXPECT_EQ(line->alpha, 300 & 0xFF);
     EXPECT_EQ(line->size, 2);
     EXPECT_EQ(line->width.kind, StmlDimension::kPercent);
     EXPECT_EQ(line->align, 2);
-    auto* rectangle = As<StmlRectangle>(document->children[2]);
+    auto* rectangle = BlockAs<StmlRectangle>(document->children[2]);
     EXPECT_EQ(rectangle->color, 0x8000FF00u);
     EXPECT_EQ(rectangle->height.kind, StmlDimension::kMetric);
-    auto* indicator = As<StmlIndicator>(document->children[3]);
+    auto* indicator = BlockAs<StmlIndicator>(document->children[3]);
     EXPECT_DOUBLE_EQ(indicator->value, 0.5);
     EXPECT_DOUBLE_EQ(indicator->min, -1);
     EXPECT_EQ(indicator->valign, 0);
@@ -271,7 +272,7 @@ TEST(StmlParser, MalformedTextKeepsWhatWasBuilt) {
     StmlDocument document;
     EXPECT_THROW(document.Parse("<b>kept</b><p x>"), YException);
     ASSERT_EQ(document.children.size(), 1u);
-    EXPECT_EQ(Runs(*As<StmlParagraph>(document.children[0]))[0], "kept/1/-1");
+    EXPECT_EQ(Runs(*BlockAs<StmlParagraph>(document.children[0]))[0], "kept/1/-1");
 }
 
 TEST(StmlImageTable, RegisterAndFind) {
@@ -303,7 +304,7 @@ TEST(StmlDocument, CopiesAndClonesOutliveTheirSource) {
     std::string text = StandardTagSets;
     for (int32_t i = 0; i < 2000; ++i)
         text += "<p>line <b>" + std::to_string(i) + "</b> <name>n</name></p><tr><td>a<td><li>b</li></tr>";
-    auto document = Parse(text);
+    auto document = ParseDocument(text);
     document->invert = 1;
     document->fillAlpha = 7;
     document->fill = 0x00123456;

@@ -72,7 +72,7 @@ YHashedName Name(const char* text) {
     return name;
 }
 
-std::string Attribute(const YXmlNode& node, const char* name) {
+std::string PackAttribute(const YXmlNode& node, const char* name) {
     YString text;
     node.GetAttributeText(text, Name(name), YString());
     return U8(text);
@@ -87,8 +87,8 @@ int32_t ColourAlpha(const std::string& text) {
 // The rectangle colour a state paints with, inherited from the set node when the state has none.
 bool PaintsRectangle(const YXmlNode& state, const YXmlNode& set) {
     for (const char* name : {"color", "rectanglecolor"}) {
-        std::string text = Attribute(state, name);
-        if (text.empty()) text = Attribute(set, name);
+        std::string text = PackAttribute(state, name);
+        if (text.empty()) text = PackAttribute(set, name);
         if (ColourAlpha(text) > 0) return true;
     }
     return false;
@@ -142,7 +142,7 @@ TEST_F(BuiltInPackTest, EveryElementIsThereAndEveryOneOfItsSetsPaintsAnImageOrAR
     // The variants by background are used only when enabled.
     for (const char* variant :
          {"knobincontrol", "knobindisplay", "knobineditor", "rotatorincontrol", "rotatorindisplay", "rotatorineditor"}) {
-        EXPECT_EQ(Attribute(*pack.FindSubItem(YString(variant)), "enabled"), "1") << variant;
+        EXPECT_EQ(PackAttribute(*pack.FindSubItem(YString(variant)), "enabled"), "1") << variant;
     }
 }
 
@@ -159,13 +159,13 @@ TEST_F(BuiltInPackTest, TheDefinitionNamesOnlyImagesAndMasksThePackHolds) {
         for (YXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) pending.push_back(child);
         // An "image" below a state is a picture; elsewhere it is an element's set.
         if (!IsNamed(*node, "image") || !IsState(*node->Parent())) continue;
-        const std::string id = Attribute(*node, "id");
+        const std::string id = PackAttribute(*node, "id");
         SCOPED_TRACE(id);
         ASSERT_TRUE(pack.HasResource(Y(id)));
         YBitmap bitmap;
         style.LoadBitmap(bitmap, Y(id), false);
         ASSERT_GT(bitmap.Width() * bitmap.Height(), 1);  // a TGA that decodes, not the missing-id pixel
-        if (Attribute(*node, "knobcompression") == "1") {
+        if (PackAttribute(*node, "knobcompression") == "1") {
             // A strip of square frames, stored as differences to the frame above.
             const int32_t size = bitmap.Width();
             ASSERT_EQ(bitmap.Height() % size, 0);
@@ -189,7 +189,7 @@ TEST_F(BuiltInPackTest, TheDefinitionNamesOnlyImagesAndMasksThePackHolds) {
     } marks[] = {{"iconon", true}, {"iconoff", false}, {"icongrayed", true}};
     for (const auto& m : marks) {
         YAlphaMask mask;
-        style.LoadMask(mask, Y(Attribute(*checks, m.icon)), false);
+        style.LoadMask(mask, Y(PackAttribute(*checks, m.icon)), false);
         ASSERT_EQ(mask.Width(), 16) << m.icon;
         EXPECT_GE(mask.Row(9)[1], 200) << m.icon << ": the edge";
         EXPECT_EQ(mask.Row(9)[6] >= 200, m.middleCovered) << m.icon << ": the middle";

@@ -55,11 +55,11 @@ double TextContrast(const YBitmap& image, const YPixelRect& rect) {
     return best;
 }
 
-struct StyleHolder {
+struct ContrastStyleHolder {
     YTexturedStyle style;
 };
 
-class CaptionContrastTest : public styletest::StyleTest, public StyleHolder, public controltest::GuiFixture {
+class CaptionContrastTest : public styletest::StyleTest, public ContrastStyleHolder, public controltest::GuiFixture {
 protected:
     CaptionContrastTest() : started_(LibraryStarted()) {
         AcquireFontLibrary();
@@ -99,11 +99,11 @@ private:
 };
 
 // The content types the pack draws an element for, each under a caption of its own.
-struct Element {
+struct ContrastElement {
     const char* name;
     int32_t type;
 };
-const Element kElements[] = {
+const ContrastElement kElements[] = {
     {"nobackground", YControl::kNoBackground},
     {"panel", YControl::kPanel},
     {"control", YControl::kControl},
@@ -131,7 +131,7 @@ TEST_F(CaptionContrastTest, EveryElementOfThePackCarriesReadableCaptionsLightAnd
         Open(kWidth + 20, kRowHeight * static_cast<int32_t>(std::size(kElements)) + 20);
         std::vector<YStatic*> shown;
         int32_t y = 10;
-        for (const Element& element : kElements) {
+        for (const ContrastElement& element : kElements) {
             YStatic* text = element.type == 8 || element.type == 9
                                 ? static_cast<YStatic*>(
                                       new YButton(window, YString(element.name), YCaptionRef(YString("Readable"), 25)))

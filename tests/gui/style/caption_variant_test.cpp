@@ -171,13 +171,13 @@ protected:
     }
 };
 
-constexpr uint32_t kBackground = 0xFF204060u;
+constexpr uint32_t kVariantBackground = 0xFF204060u;
 
 // A panel with a normal caption that paints its background and then its caption text.
 class CaptionControl : public controltest::SolidControl {
 public:
     CaptionControl(YControl* parent, CaptionStyle& style)
-        : SolidControl(parent, "captioned", kBackground), style_(style) {}
+        : SolidControl(parent, "captioned", kVariantBackground), style_(style) {}
     void Paint(YDrawer& drawer) override {
         SolidControl::Paint(drawer);
         style_.PaintCaption(*this, drawer);
@@ -188,11 +188,11 @@ private:
 };
 
 // The style outlives the windows that use it: the fixture's windows go first.
-struct StyleHolder {
+struct CaptionStyleHolder {
     CaptionStyle style;
 };
 
-class CaptionPaintTest : public CaptionVariantTest, public StyleHolder, public controltest::GuiFixture {
+class CaptionPaintTest : public CaptionVariantTest, public CaptionStyleHolder, public controltest::GuiFixture {
 protected:
     void Prepare(bool brightCaption) {
         Package package = Minimal();
@@ -217,7 +217,7 @@ protected:
     // text space moved down by the text offset and clipped to it, in `colour`.
     YBitmap Expected(uint32_t colour, const YPixelRect& space) {
         YBitmap bitmap({120, 40});
-        bitmap.Fill(kBackground);
+        bitmap.Fill(kVariantBackground);
         YDrawerToYBitmap drawer(&style);
         drawer.SetTarget(&bitmap);
         YFont& font = style.GetStdFont(1, nullptr, 0);
@@ -256,7 +256,7 @@ TEST_F(CaptionPaintTest, TextIsCentredAndBlackOnABrightCaption) {
     int32_t dark = 0;
     for (int32_t y = 0; y < 40; ++y)
         for (int32_t x = 0; x < 120; ++x)
-            if ((painted.Pixel(x, y) & 0xFFFFFFu) != (kBackground & 0xFFFFFFu)) {
+            if ((painted.Pixel(x, y) & 0xFFFFFFu) != (kVariantBackground & 0xFFFFFFu)) {
                 ++dark;
                 EXPECT_TRUE(x >= 10 && x <= 109 && y >= 3 && y <= 18) << x << "," << y;
             }
@@ -302,7 +302,7 @@ TEST_F(CaptionPaintTest, NoCaptionBarPaintsNothing) {
     style.panel = nullptr;
     const YBitmap painted = Presented();
     for (int32_t y = 0; y < 40; ++y)
-        for (int32_t x = 0; x < 120; ++x) ASSERT_EQ(painted.Pixel(x, y) & 0xFFFFFFu, kBackground & 0xFFFFFFu);
+        for (int32_t x = 0; x < 120; ++x) ASSERT_EQ(painted.Pixel(x, y) & 0xFFFFFFu, kVariantBackground & 0xFFFFFFu);
 }
 
 TEST_F(CaptionVariantTest, InvertedColoursAreInvertedOnce) {

@@ -22,7 +22,7 @@ YHashedName N(const char* text) {
     return name;
 }
 
-void SetText(YXmlNode& node, const char* name, const char* text) {
+void SetSettingText(YXmlNode& node, const char* name, const char* text) {
     YVariant v;
     v.SetText(text);
     node.SetAttribute(N(name), v);
@@ -67,10 +67,10 @@ protected:
         SetStylePresetStoreFactory([] { return std::make_unique<TreeStore>(); });
         YXmlNode* schemes = presets.AddChild("StyleSettings_Tarnival");
         YXmlNode* first = schemes->AddChild("preset");
-        SetText(*first, "MainColor0", "010203FF");
-        SetText(*first, "InvertColors", "1");
+        SetSettingText(*first, "MainColor0", "010203FF");
+        SetSettingText(*first, "InvertColors", "1");
         YXmlNode* second = schemes->AddChild("preset");
-        SetText(*second, "MainColor1", "0A0B0CFF");
+        SetSettingText(*second, "MainColor1", "0A0B0CFF");
         TreeStore::g_tree = &presets;
         TreeStore::g_sets.clear();
     }
@@ -86,7 +86,7 @@ protected:
 
 TEST_F(StyleSettingsTest, SaveAfterApplyWritesEverySettingInOrder) {
     YXmlNode settings(YString("StyleConfiguration"));
-    SetText(settings, "MainColor2", "445566");
+    SetSettingText(settings, "MainColor2", "445566");
     style.ApplySettings(&settings);
     style.ReadDefinition(nullptr);
     YXmlNode saved(YString("StyleConfiguration"));
@@ -110,7 +110,7 @@ TEST_F(StyleSettingsTest, SchemeIndexReadsDigitsUpToTheFirstOther) {
     } cases[] = {{"3x", 3}, {"-2", -2}, {"", 0}, {"x5", 0}, {"99999999999", 2147483647}};
     for (const Case& c : cases) {
         YXmlNode settings(YString("s"));
-        SetText(settings, "ColorScheme", c.text);
+        SetSettingText(settings, "ColorScheme", c.text);
         style.ApplySettings(&settings);
         EXPECT_EQ(style.ColorScheme(), c.index) << c.text;
     }
@@ -118,9 +118,9 @@ TEST_F(StyleSettingsTest, SchemeIndexReadsDigitsUpToTheFirstOther) {
 
 TEST_F(StyleSettingsTest, DefaultColorsComeFromTheScheme) {
     YXmlNode settings(YString("s"));
-    SetText(settings, "SetDefaultColors", "1");
-    SetText(settings, "ColorScheme", "0");
-    SetText(settings, "MainColor0", "FFFFFF");
+    SetSettingText(settings, "SetDefaultColors", "1");
+    SetSettingText(settings, "ColorScheme", "0");
+    SetSettingText(settings, "MainColor0", "FFFFFF");
     style.ApplySettings(&settings);
     EXPECT_EQ(TreeStore::g_sets, (std::vector<std::string>{"StyleSettings", "StyleSettings_Tarnival"}));
     style.ReadDefinition(nullptr);
@@ -129,18 +129,18 @@ TEST_F(StyleSettingsTest, DefaultColorsComeFromTheScheme) {
 
     // A scheme that is not there: the node loses its colours, the definition's apply.
     YXmlNode missing(YString("s"));
-    SetText(missing, "SetDefaultColors", "1");
-    SetText(missing, "ColorScheme", "5");
-    SetText(missing, "MainColor0", "FFFFFF");
-    SetText(missing, "InvertColors", "1");
+    SetSettingText(missing, "SetDefaultColors", "1");
+    SetSettingText(missing, "ColorScheme", "5");
+    SetSettingText(missing, "MainColor0", "FFFFFF");
+    SetSettingText(missing, "InvertColors", "1");
     style.ApplyDefaultColorScheme(missing);
     EXPECT_EQ(Attr(missing, "MainColor0"), "<none>");
     EXPECT_EQ(Attr(missing, "InvertColors"), "<none>");
 
     // "SetDefaultColors" without "ColorScheme" leaves the node as it is.
     YXmlNode kept(YString("s"));
-    SetText(kept, "SetDefaultColors", "1");
-    SetText(kept, "MainColor0", "FFFFFF");
+    SetSettingText(kept, "SetDefaultColors", "1");
+    SetSettingText(kept, "MainColor0", "FFFFFF");
     style.ApplyDefaultColorScheme(kept);
     EXPECT_EQ(Attr(kept, "MainColor0"), "FFFFFF");
 }
@@ -150,21 +150,21 @@ TEST_F(StyleSettingsTest, SameSettingsComparesSwitchesAndGivenColours) {
     EXPECT_TRUE(style.HasSameSettings(&empty));
     EXPECT_TRUE(style.HasSameSettings(nullptr));
     YXmlNode same(YString("s"));
-    SetText(same, "MainColor0", "112233FF");
+    SetSettingText(same, "MainColor0", "112233FF");
     EXPECT_TRUE(style.HasSameSettings(&same));
     YXmlNode other(YString("s"));
-    SetText(other, "MainColor0", "112234FF");
+    SetSettingText(other, "MainColor0", "112234FF");
     EXPECT_FALSE(style.HasSameSettings(&other));
     YXmlNode bigger(YString("s"));
-    SetText(bigger, "Resize", "1.5");
+    SetSettingText(bigger, "Resize", "1.5");
     EXPECT_FALSE(style.HasSameSettings(&bigger));
     YXmlNode inverted(YString("s"));
-    SetText(inverted, "InvertColors", "1");
+    SetSettingText(inverted, "InvertColors", "1");
     EXPECT_FALSE(style.HasSameSettings(&inverted));
     // The default scheme is applied to the node given.
     YXmlNode scheme(YString("s"));
-    SetText(scheme, "SetDefaultColors", "1");
-    SetText(scheme, "ColorScheme", "1");
+    SetSettingText(scheme, "SetDefaultColors", "1");
+    SetSettingText(scheme, "ColorScheme", "1");
     style.HasSameSettings(&scheme);
     EXPECT_EQ(Attr(scheme, "MainColor1"), "0A0B0CFF");
 }
@@ -174,7 +174,7 @@ TEST_F(StyleSettingsTest, ColourSetSwatchesSaveAndLoad) {
     StylePresetManager manager;
     manager.ColorSet().style = &style;
     YXmlNode preset(YString("preset"));
-    SetText(preset, "MainColor0", "FF000080");
+    SetSettingText(preset, "MainColor0", "FF000080");
     YBitmap swatches;
     manager.ColorSet().MakeSwatches(preset, swatches);
     EXPECT_EQ(swatches.Width(), 120);
@@ -227,8 +227,8 @@ TEST_F(StyleSettingsTest, BuiltInStyleShipsEightFactorySchemes) {
 
     // A new style's default scheme comes from the factory presets.
     YXmlNode settings(YString("s"));
-    SetText(settings, "SetDefaultColors", "1");
-    SetText(settings, "ColorScheme", "1");
+    SetSettingText(settings, "SetDefaultColors", "1");
+    SetSettingText(settings, "ColorScheme", "1");
     style.ApplySettings(&settings);
     style.ReadDefinition(nullptr);
     EXPECT_EQ(style.ConfiguredMainColor(3), 0xFF6CCB5Fu);

@@ -22,9 +22,9 @@ namespace {
 constexpr uint32_t kBase = 0xFF404040u;  // what a probe paints before the style paints
 
 // A control that fills itself with kBase and then runs the test's painter.
-class Probe : public YControl {
+class ContentProbe : public YControl {
 public:
-    Probe(YControl* parent, int32_t contentType) : YControl(parent, "probe") {
+    ContentProbe(YControl* parent, int32_t contentType) : YControl(parent, "probe") {
         SetContentType(contentType);
         SetPosition(10, 10);
         SetSize(40, 30);
@@ -74,7 +74,7 @@ protected:
         window->SetStyle(&style);
     }
     YTexturedStyle& Instance() { return static_cast<YTexturedStyle&>(style.GetScaledInstance(window)); }
-    Probe* MakeProbe(int32_t contentType = 4) { return new Probe(window, contentType); }
+    ContentProbe* MakeProbe(int32_t contentType = 4) { return new ContentProbe(window, contentType); }
     // Paints the window and returns the presented pixel at a point of the probe.
     std::vector<uint32_t> Present() {
         window->Invalidate();
@@ -89,7 +89,7 @@ protected:
     }
 
     // Paints with the probe's painter and returns the presented colour inside its 20 x 10 item.
-    uint32_t Painted(Probe* probe, const std::function<void(YDrawer&, const YPixelRect&)>& paint) {
+    uint32_t Painted(ContentProbe* probe, const std::function<void(YDrawer&, const YPixelRect&)>& paint) {
         probe->paint = [&](YDrawer& drawer) { paint(drawer, {0, 0, 19, 9}); };
         const uint32_t colour = At(Present(), 5, 5);
         probe->paint = nullptr;
@@ -110,7 +110,7 @@ TEST_F(TexturedItemsTest, CheckMarkIconAndAlpha) {
     package.resources["checkgrayed"] = styletest::Mask(11, 11, 255);
     SetText(Element(package, "colors"), "disabledalpha", "0.5");
     Use(package);
-    Probe* probe = MakeProbe();
+    ContentProbe* probe = MakeProbe();
     YTexturedStyle& s = Instance();
     const YAlphaMask* on = &s.checkIcons[0];
     const YAlphaMask* off = &s.checkIcons[1];
@@ -145,7 +145,7 @@ TEST_F(TexturedItemsTest, CheckMarkIconAndAlpha) {
 TEST_F(TexturedItemsTest, ExpandBoxAndTreeLines) {
     Package package = Minimal();
     Use(package);
-    Probe* probe = MakeProbe();
+    ContentProbe* probe = MakeProbe();
     // The painters are tested with the inversion the test sets: the repaint strategy's
     // PrepareControl keeps the flag of a control whose draw state follows its parent.
     probe->parentDrawState = true;
@@ -237,7 +237,7 @@ TEST_F(TexturedItemsTest, ListAndMenuRows) {
     SetInversion(package, "listcontrol", "selecteditem", "normal", "Inverted");
     SetInversion(package, "menu", "selecteditem", "normal", "By the parent");
     Use(package);
-    Probe* row = MakeProbe();
+    ContentProbe* row = MakeProbe();
     YTexturedStyle& s = Instance();
     ASSERT_EQ(row->GetDrawState(), 1);
     const auto selector = [](int32_t state) { return SolidColour("listcontrol", "selector", state); };
@@ -268,7 +268,7 @@ TEST_F(TexturedItemsTest, ListAndMenuRows) {
     }
 
     // A menu takes the menu's sets; "By the parent" falls back to the row's default, not the parent's.
-    Probe* item = MakeProbe(23);
+    ContentProbe* item = MakeProbe(23);
     window->styleFlags.invert = true;
     item->styleFlags.defaultInvert = false;
     EXPECT_EQ(Painted(item,
@@ -291,7 +291,7 @@ TEST_F(TexturedItemsTest, TabsMenuBarItemsAndSplitters) {
     SetInversion(package, "tabset", "selecteditem", "normal", "Inverted");
     Use(package);
     YTexturedStyle& s = Instance();
-    Probe* probe = MakeProbe();
+    ContentProbe* probe = MakeProbe();
     // The painters are tested with the inversion the test sets: the repaint strategy's
     // PrepareControl keeps the flag of a control whose draw state follows its parent.
     probe->parentDrawState = true;

@@ -20,7 +20,7 @@ using veltrane::platform::display::WindowState;
 namespace {
 
 // A control whose draw state the test sets.
-class StateControl : public YControl {
+class DrawStateControl : public YControl {
 public:
     using YControl::YControl;
     uint8_t GetDrawState() override { return state; }
@@ -56,7 +56,7 @@ TEST_F(TexturedMetricsTest, PressedButtonsMoveTheirContent) {
         {9, YControl::kHighlighted, {5, 2, 38, 17}},
     };
     for (const Case& c : cases) {
-        StateControl control(&root, "b");
+        DrawStateControl control(&root, "b");
         control.SetContentType(c.type);
         control.SetSize(40, 20);
         control.state = c.state;
@@ -108,7 +108,7 @@ TEST_F(TexturedMetricsTest, KnobSizesComeFromThePlainKnobImage) {
         AddImage(Child(variant, "image"), "knob50");
         Load(style, package);
 
-        StateControl knob(&root, "k");
+        DrawStateControl knob(&root, "k");
         knob.SetContentType(14);
         const YPixelSize outer = style.GetOuterSize(knob, {20, 10}, false);
         EXPECT_EQ(outer.width, valueButton ? 20 + 30 + 4 : 30);
@@ -125,7 +125,7 @@ TEST_F(TexturedMetricsTest, InvertClickedFlipsTheColourSetWhilePressed) {
     Package package = Minimal();
     Set(Child(Element(package, "button"), "image"), "invertclicked", 1);
     Load(style, package);
-    StateControl control(&root, "b");
+    DrawStateControl control(&root, "b");
     control.SetContentType(8);
     EXPECT_FALSE(style.UseColor2(&control, YControl::kEnabled));
     EXPECT_TRUE(style.UseColor2(&control, YControl::kEnabled | YControl::kPressed));
@@ -150,7 +150,7 @@ TEST_F(TexturedMetricsTest, CaptionHeights) {
         Set(normal, "captionheight", 18);
         Set(normal, "backgroundundercaption", c.under);
         Load(style, package);
-        StateControl control(&root, "p");
+        DrawStateControl control(&root, "p");
         control.SetContentType(3);
         control.SetCaptionType(c.captionType);
         EXPECT_EQ(style.GetCaptionSize(control), (YPixelPoint{0, c.height})) << c.captionType;
@@ -173,11 +173,11 @@ public:
     bool allowClose = false;
 };
 
-struct StyleHolder {
+struct MetricsStyleHolder {
     YTexturedStyle style;
 };
 
-class CaptionBarTest : public styletest::StyleTest, public StyleHolder, public controltest::GuiFixture {
+class CaptionBarTest : public styletest::StyleTest, public MetricsStyleHolder, public controltest::GuiFixture {
 protected:
     CaptionBarTest() {
         Package package = Minimal();
@@ -602,7 +602,7 @@ TEST_F(CaptionBarTest, FullAttachmentTablesAreReportedOnce) {
 
 // ---- caption buttons painted from a package of solid colours ----
 
-class CaptionButtonPixelTest : public styletest::StyleTest, public StyleHolder, public controltest::GuiFixture {
+class CaptionButtonPixelTest : public styletest::StyleTest, public MetricsStyleHolder, public controltest::GuiFixture {
 protected:
     /// A caption band 24 pixels high with narrow content borders, for these elements.
     static void SetCaptionBands(Package& package, std::initializer_list<const char*> elements) {

@@ -47,7 +47,7 @@ protected:
 };
 
 // A package that names itself by a named size.
-Package Named(int32_t mark) {
+Package MarkedPackage(int32_t mark) {
     Package package = Minimal();
     package.SetInt("AutoColorInvertLimit", mark);
     return package;
@@ -217,7 +217,7 @@ TEST_F(TexturedStyleTest, ListCheckBoxNeedsItsIcons) {
 // ---- settings ----
 
 TEST_F(TexturedStyleTest, SettingsPickAPlainFileNameElseTarnival) {
-    Package mine = Named(11), tarnival = Named(22);
+    Package mine = MarkedPackage(11), tarnival = MarkedPackage(22);
     const YString folder = Folder({{"Mine", &mine}, {"Tarnival", &tarnival}});
     struct Case {
         const char* style;
@@ -242,7 +242,7 @@ TEST_F(TexturedStyleTest, SettingsPickAPlainFileNameElseTarnival) {
 }
 
 TEST_F(TexturedStyleTest, SettingsSaveAndCompareTheName) {
-    Package mine = Named(11);
+    Package mine = MarkedPackage(11);
     const YString folder = Folder({{"Mine", &mine}});
     YTexturedStyle style;
     Apply(style, folder, "Mine");
@@ -257,7 +257,7 @@ TEST_F(TexturedStyleTest, SettingsSaveAndCompareTheName) {
 }
 
 TEST_F(TexturedStyleTest, AFailedPackageKeepsTheLoadedOne) {
-    Package mine = Named(11);
+    Package mine = MarkedPackage(11);
     const YString folder = Folder({{"Mine", &mine}});
     std::ofstream(fs::path(U8(folder)) / "Broken.ystyle", std::ios::binary) << "not a package";
     YTexturedStyle style;
@@ -330,7 +330,7 @@ protected:
 };
 
 TEST_F(ScaledInstanceTest, OneInstancePerOtherScale) {
-    Package mine = Named(4);
+    Package mine = MarkedPackage(4);
     Set(Child(Element(mine, "panel"), "image"), "deflayoutborderx", 10);
     const YString folder = Folder({{"Mine", &mine}});
     YTexturedStyle style;
@@ -367,7 +367,7 @@ TEST_F(ScaledInstanceTest, OneInstancePerOtherScale) {
 }
 
 TEST_F(ScaledInstanceTest, ResourcesFromOutsideAreSharedByContent) {
-    Package mine = Named(4);
+    Package mine = MarkedPackage(4);
     const std::string bytes = mine.Bytes();
     YMemoryStream stream;
     stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
@@ -388,7 +388,7 @@ TEST_F(ScaledInstanceTest, ResourcesFromOutsideAreSharedByContent) {
 }
 
 TEST_F(ScaledInstanceTest, AFailingInstanceAnswersWithTheStyle) {
-    Package mine = Named(4);
+    Package mine = MarkedPackage(4);
     const YString folder = Folder({{"Mine", &mine}});
     YTexturedStyle style;
     Apply(style, folder, "Mine");

@@ -20,7 +20,7 @@ using widgettest::WidgetTest;
 namespace {
 
 /// Bars of fixed thickness (6 between columns, 4 between rows), painted bars recorded.
-class BarStyle : public YPlainStyle {
+class SplitterBarStyle : public YPlainStyle {
 public:
     int32_t GetStdMetric(int32_t index) override { return index == 23 ? 6 : index == 22 ? 4 : 0; }
     void PaintSplitter(YControl&, YDrawer&, const YPixelRect& rect, int32_t kind, bool dragging) override {
@@ -62,7 +62,7 @@ protected:
     }
     void Mouse(int32_t kind, int32_t x, int32_t y) { Inject(window, kind, x, y); }
 
-    BarStyle style;
+    SplitterBarStyle style;
     YControl* window = nullptr;
 };
 

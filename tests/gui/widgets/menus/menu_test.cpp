@@ -48,7 +48,7 @@ public:
     YMenu* menu = nullptr;
 };
 
-void SetAttr(YXmlNode& node, const char* name, const char* value) { widgetxml::SetText(node, name, YString(value)); }
+void SetMenuAttr(YXmlNode& node, const char* name, const char* value) { widgetxml::SetText(node, name, YString(value)); }
 
 /// Whether the row's icon cell shows an image.
 bool HasIcon(const YMenuItem& item) {
@@ -314,17 +314,17 @@ TEST_F(PopupTest, ContentSizeOverCaptionsAndColumns) {
 TEST_F(PopupTest, MenuFromADefinition) {
     YXmlNode definition(YString("menu"));
     YXmlNode* open = definition.AddChild(YString("item"));
-    SetAttr(*open, "text", "Open");
-    SetAttr(*open, "icon", "NO-SUCH-ICON");
-    SetAttr(*open, "id", "7");
+    SetMenuAttr(*open, "text", "Open");
+    SetMenuAttr(*open, "icon", "NO-SUCH-ICON");
+    SetMenuAttr(*open, "id", "7");
     YXmlNode* recent = definition.AddChild(YString("Item"));
-    SetAttr(*recent, "text", "Recent");
-    SetAttr(*recent, "icon", "");
+    SetMenuAttr(*recent, "text", "Recent");
+    SetMenuAttr(*recent, "icon", "");
     YXmlNode* first = recent->AddChild(YString("item"));
-    SetAttr(*first, "text", "a.txt");
-    SetAttr(*first, "id", "-3");
+    SetMenuAttr(*first, "text", "a.txt");
+    SetMenuAttr(*first, "id", "-3");
     YXmlNode* deeper = recent->AddChild(YString("item"));
-    SetAttr(*deeper->AddChild(YString("item")), "text", "deep");
+    SetMenuAttr(*deeper->AddChild(YString("item")), "text", "deep");
     definition.AddChild(YString("other"));
     definition.AddChild(YString("item"));
 

@@ -33,16 +33,16 @@ public:
     std::vector<InputEvent> events;
 };
 
-YControl* Find(YControl& from, const char* name) {
+YControl* FindKey(YControl& from, const char* name) {
     for (YControl* child : from.Children()) {
         if (child->Name() == YString(name)) return child;
-        if (YControl* found = Find(*child, name)) return found;
+        if (YControl* found = FindKey(*child, name)) return found;
     }
     return nullptr;
 }
 
 /// A key that types the character.
-YButton* Key(YControl& keyboard, char16_t character) {
+YButton* KeyButton(YControl& keyboard, char16_t character) {
     std::vector<YControl*> open{&keyboard};
     while (!open.empty()) {
         YControl* control = open.back();
@@ -77,21 +77,21 @@ TEST_F(KeyboardTest, PanelsFollowTheFilter) {
     YControl* window = MakeWindow(600, 300);
     for (const Case& c : cases) {
         auto keyboard = std::make_unique<YVirtualKeyboard>(window, "Keyboard", c.filter, false);
-        EXPECT_EQ(Find(*keyboard, "Letters") != nullptr, c.letters);
-        EXPECT_EQ(Find(*keyboard, "Spacebar") != nullptr, c.letters);
-        YControl* numbers = Find(*keyboard, "Numbers");
+        EXPECT_EQ(FindKey(*keyboard, "Letters") != nullptr, c.letters);
+        EXPECT_EQ(FindKey(*keyboard, "Spacebar") != nullptr, c.letters);
+        YControl* numbers = FindKey(*keyboard, "Numbers");
         ASSERT_EQ(numbers != nullptr, c.numbers);
         EXPECT_EQ(numbers->minClientSizeX, c.letters ? 0 : 150);
         EXPECT_EQ(numbers->layoutRatioX, 3);
-        auto* right = static_cast<YCollapsibleContainer*>(Find(*keyboard, "RightPanel"));
+        auto* right = static_cast<YCollapsibleContainer*>(FindKey(*keyboard, "RightPanel"));
         EXPECT_EQ(right != nullptr, c.rightPanel);
         if (right != nullptr) {
             EXPECT_TRUE(right->IsPanelCollapsed());
             EXPECT_EQ(right->title, YString("Symbols"));
         }
-        EXPECT_EQ(Find(*keyboard, "SpecKeys1") != nullptr, c.capsBoxes);
-        EXPECT_EQ(Find(*keyboard, "AutoCapsLock") != nullptr, c.capsBoxes);
-        EXPECT_EQ(Find(*keyboard, "SpecChar") != nullptr, c.symbolRows);
+        EXPECT_EQ(FindKey(*keyboard, "SpecKeys1") != nullptr, c.capsBoxes);
+        EXPECT_EQ(FindKey(*keyboard, "AutoCapsLock") != nullptr, c.capsBoxes);
+        EXPECT_EQ(FindKey(*keyboard, "SpecChar") != nullptr, c.symbolRows);
         // The ".0-" row is the number block's last.
         YControl* row = numbers->Layouts().back()->Controls().back();
         ASSERT_EQ(row->Children().size(), 3u);
@@ -105,7 +105,7 @@ TEST_F(KeyboardTest, PanelsFollowTheFilter) {
 TEST_F(KeyboardTest, LetterRowsAndKeys) {
     YControl* window = MakeWindow(600, 300);
     YVirtualKeyboard keyboard(window, "Keyboard", nullptr, false);
-    YControl* letters = Find(keyboard, "Letters");
+    YControl* letters = FindKey(keyboard, "Letters");
     ASSERT_NE(letters, nullptr);
     EXPECT_EQ(letters->layoutRatioX, 10);
     const std::vector<YControl*>& rows = letters->Layouts().back()->Controls();
@@ -136,7 +136,7 @@ TEST_F(KeyboardTest, LetterRowsAndKeys) {
     EXPECT_EQ(rows[3]->ClientControl()->Name(), YString("Spacebar"));
     EXPECT_EQ(rows[3]->ClientControl()->Attachments().FindValue(0), 32);
     // The symbol rows.
-    YControl* chars = Find(keyboard, "SpecChar");
+    YControl* chars = FindKey(keyboard, "SpecChar");
     ASSERT_NE(chars, nullptr);
     const char* symbolRows[] = {"+-/*=%", ".,!?:;", "`\"@#$~", "<>()[]"};
     const std::vector<YControl*>& symbolLines = chars->Layouts().back()->Controls();
@@ -152,7 +152,7 @@ TEST_F(KeyboardTest, EditingKeysSendTheirCodes) {
         YVirtualKeyboard keyboard(window, "Keyboard", nullptr, multiLine);
         auto* target = new TargetDouble(window, "target");
         keyboard.SetTarget(target);
-        YControl* editing = Find(keyboard, "SpecKeys2");
+        YControl* editing = FindKey(keyboard, "SpecKeys2");
         ASSERT_NE(editing, nullptr);
         const std::vector<YControl*>& keys = editing->Layouts().back()->Controls();
         const struct {
@@ -207,7 +207,7 @@ TEST_F(KeyboardTest, AutomaticCapitals) {
     for (const Case& c : cases) {
         state = {YString(c.text), c.position};
         target->events.clear();
-        YButton* key = Key(keyboard, c.key);
+        YButton* key = KeyButton(keyboard, c.key);
         ASSERT_NE(key, nullptr) << c.text;
         Press(*key);
         ASSERT_EQ(target->events.size(), 1u) << c.text;
@@ -221,9 +221,9 @@ TEST_F(KeyboardTest, CapitalsModesFromTheCheckBoxes) {
     YVirtualKeyboard keyboard(window, "Keyboard", nullptr, false);
     auto* target = new TargetDouble(window, "target");
     keyboard.SetTarget(target, [] { return KeyboardTargetText{YString("word"), 4}; });
-    auto* autoBox = static_cast<YCheckBox*>(Find(keyboard, "AutoCapsLock"));
-    auto* lockBox = static_cast<YCheckBox*>(Find(keyboard, "CapsLock"));
-    auto* noneBox = static_cast<YCheckBox*>(Find(keyboard, "NoCapsLock"));
+    auto* autoBox = static_cast<YCheckBox*>(FindKey(keyboard, "AutoCapsLock"));
+    auto* lockBox = static_cast<YCheckBox*>(FindKey(keyboard, "CapsLock"));
+    auto* noneBox = static_cast<YCheckBox*>(FindKey(keyboard, "NoCapsLock"));
     ASSERT_TRUE(autoBox && lockBox && noneBox);
     EXPECT_EQ(autoBox->State(), 1);
     EXPECT_EQ(lockBox->State(), 0);
@@ -232,7 +232,7 @@ TEST_F(KeyboardTest, CapitalsModesFromTheCheckBoxes) {
 
     const auto typed = [&](char16_t c) {
         target->events.clear();
-        Press(*Key(keyboard, c));
+        Press(*KeyButton(keyboard, c));
         return target->events.at(0).character;
     };
     lockBox->Toggle();
@@ -261,7 +261,7 @@ TEST_F(KeyboardTest, ArrangementBySingleOrMultiLine) {
         YButton* close = YButton::YButton_Standard(keyboard, "Close", 2);
         keyboard->buttonLayout->AddControl(*close);
         window->LayoutWindow();
-        YControl* numbers = Find(*keyboard, "Numbers");
+        YControl* numbers = FindKey(*keyboard, "Numbers");
         // The display edit above the key panels, the Close row at the bottom.
         EXPECT_LT(display->WindowPosition().y, numbers->WindowPosition().y) << multiLine;
         EXPECT_LT(numbers->WindowPosition().y, close->WindowPosition().y) << multiLine;
@@ -274,15 +274,15 @@ TEST_F(KeyboardTest, ArrangementBySingleOrMultiLine) {
 TEST_F(KeyboardTest, TargetDestroyedOrMissing) {
     YControl* window = MakeWindow(600, 300);
     YVirtualKeyboard keyboard(window, "Keyboard", nullptr, true);
-    Press(*Key(keyboard, u'Q'));  // no target: nothing happens
+    Press(*KeyButton(keyboard, u'Q'));  // no target: nothing happens
     auto* target = new TargetDouble(window, "target");
     keyboard.SetTarget(target);
-    Press(*Key(keyboard, u'Q'));
+    Press(*KeyButton(keyboard, u'Q'));
     EXPECT_EQ(target->events.size(), 1u);
     delete target;
     EXPECT_EQ(keyboard.Target(), nullptr);
-    Press(*Key(keyboard, u'Q'));
-    Press(*static_cast<YButton*>(Find(keyboard, "Enter")));
+    Press(*KeyButton(keyboard, u'Q'));
+    Press(*static_cast<YButton*>(FindKey(keyboard, "Enter")));
 }
 
 TEST_F(KeyboardTest, DrawnSymbols) {
@@ -308,7 +308,7 @@ TEST_F(KeyboardTest, DrawnSymbols) {
     YVirtualKeyboard keyboard(window, "Keyboard", nullptr, true);
     EXPECT_EQ(keyboard.enterMask.Width(), 24);
     EXPECT_EQ(keyboard.backspaceMask.Height(), 5);
-    const YCaption* backspace = AsCaption(*static_cast<YButton*>(Find(keyboard, "BackSpace"))->GetCaptionRef());
+    const YCaption* backspace = AsCaption(*static_cast<YButton*>(FindKey(keyboard, "BackSpace"))->GetCaptionRef());
     ASSERT_NE(backspace, nullptr);
     EXPECT_EQ(backspace->Text(), YString("Backspace"));
 }

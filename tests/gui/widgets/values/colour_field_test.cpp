@@ -19,8 +19,8 @@ using widgettest::ChangeCounter;
 
 namespace {
 
-constexpr int32_t kLeft = 10;  // where the field stands in the window
-constexpr int32_t kTop = 12;
+constexpr int32_t kFieldLeft = 10;  // where the field stands in the window
+constexpr int32_t kFieldTop = 12;
 
 uint32_t Hsv(int h, int s, int v) {
     uint32_t colour = 0xFF000000u;
@@ -34,7 +34,7 @@ protected:
     ColourFieldTest() {
         window = MakeWindow(400, 300);
         field = new YColorField(window, "field");
-        field->SetPosition(kLeft, kTop);
+        field->SetPosition(kFieldLeft, kFieldTop);
         field->SetSize(312, 256);
         field->Arrange();
     }
@@ -43,8 +43,8 @@ protected:
     void Input(int32_t kind, int32_t x, int32_t y) {
         ServerEvent e;
         e.kind = kind;
-        e.x = kLeft + x;
-        e.y = kTop + y;
+        e.x = kFieldLeft + x;
+        e.y = kFieldTop + y;
         if (kind == InputEvent::kMove && held) e.modifiers = InputEvent::kLeftButton;
         InjectInput(window, e);
         if (kind == InputEvent::kLeftDown) held = true;

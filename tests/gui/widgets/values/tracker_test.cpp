@@ -27,8 +27,8 @@ using widgettest::ChangeCounter;
 
 namespace {
 
-controltest::HeadlessServer* g_clockServer = nullptr;
-int64_t VirtualMs() { return g_clockServer->NowMs(); }
+controltest::HeadlessServer* g_trackerClock = nullptr;
+int64_t TrackerVirtualMs() { return g_trackerClock->NowMs(); }
 
 constexpr int32_t kLeft = 20;  // where the trackers stand in the window
 constexpr int32_t kTop = 20;
@@ -38,8 +38,8 @@ protected:
     TrackerTest() {
         SetTextEntryService(&entry);
         SetWidgetMenuService(&menus);
-        g_clockServer = headless;
-        YValueControl::SetTapClock(&VirtualMs);
+        g_trackerClock = headless;
+        YValueControl::SetTapClock(&TrackerVirtualMs);
         window = MakeWindow(300, 200);
         window->SetStyle(&style);
         window->closeOnEscape = false;
@@ -453,7 +453,7 @@ std::vector<YString> HelpItems(YXmlNode& help) {
     return lines;
 }
 
-YString Attribute(YXmlNode& node, const char* name) {
+YString StateAttribute(YXmlNode& node, const char* name) {
     YVariant* v = widgetxml::Find(node, name);
     return v != nullptr ? v->ToString() : YString();
 }
@@ -482,8 +482,8 @@ TEST_F(TrackerTest, HelpTexts) {
         if (!c.textEntry) c.tracker->valueFlags &= ~YValueControl::kTextEntry;
         YXmlNode help("help");
         c.tracker->GetHelp(help);
-        EXPECT_EQ(Attribute(help, "controlname"), YString(c.title));
-        EXPECT_TRUE(StartsWith(Attribute(help, "control"), "Slider is an alternative to knob control"));
+        EXPECT_EQ(StateAttribute(help, "controlname"), YString(c.title));
+        EXPECT_TRUE(StartsWith(StateAttribute(help, "control"), "Slider is an alternative to knob control"));
         const std::vector<YString> lines = HelpItems(help);
         ASSERT_EQ(lines.size(), c.lines) << c.title;
         EXPECT_TRUE(StartsWith(lines[0], "<control>Click and drag using the left mouse button</control>"));
@@ -519,7 +519,7 @@ TEST_F(TrackerTest, VerticalTrackerEditsLikeAKnobWithItsTextArea) {
 
     YXmlNode help("help");
     vertical->GetHelp(help);
-    EXPECT_EQ(Attribute(help, "controlname"), YString("Vertical tracker"));
-    EXPECT_TRUE(StartsWith(Attribute(help, "control"), "Vertical slider is used in special cases"));
+    EXPECT_EQ(StateAttribute(help, "controlname"), YString("Vertical tracker"));
+    EXPECT_TRUE(StartsWith(StateAttribute(help, "control"), "Vertical slider is used in special cases"));
     EXPECT_EQ(HelpItems(help).size(), 7u);
 }

@@ -33,8 +33,8 @@ public:
 using RecordedReal = Recorded<YValueDouble>;
 using RecordedList = Recorded<YValueInt32>;
 
-controltest::HeadlessServer* g_clockServer = nullptr;
-int64_t VirtualMs() { return g_clockServer->NowMs(); }
+controltest::HeadlessServer* g_dragClock = nullptr;
+int64_t DragVirtualMs() { return g_dragClock->NowMs(); }
 
 class DragTest : public widgettest::WidgetTest {
 protected:
@@ -42,8 +42,8 @@ protected:
         SetChoicePopupService(&popups);
         SetTextEntryService(&entry);
         SetWidgetMenuService(&menus);
-        g_clockServer = headless;
-        YValueControl::SetTapClock(&VirtualMs);
+        g_dragClock = headless;
+        YValueControl::SetTapClock(&DragVirtualMs);
         window = MakeWindow(200, 200);
     }
     ~DragTest() override {

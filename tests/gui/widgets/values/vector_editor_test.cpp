@@ -18,7 +18,7 @@ namespace {
 
 using veltrane::platform::display::ServerEvent;
 
-struct ChangeCounter : YEventReceiver {
+struct VectorChangeCounter : YEventReceiver {
     void On(YEventArgs24&) { ++changes; }
     int changes = 0;
 };
@@ -31,7 +31,7 @@ protected:
         editor->SetPosition(10, 20);
         editor->SetSize(64, 64);
         editor->ArrangeTree();
-        editor->OnChange.Connect(&counter, &ChangeCounter::On);
+        editor->OnChange.Connect(&counter, &VectorChangeCounter::On);
     }
 
     /// The centre in window coordinates.
@@ -59,7 +59,7 @@ protected:
 
     YControl* window = nullptr;
     YVector2DEditor* editor = nullptr;
-    ChangeCounter counter;
+    VectorChangeCounter counter;
 };
 
 }  // namespace
