@@ -23,7 +23,7 @@ namespace {
 
 constexpr const char* kKey = "test key of the owner";
 
-std::string Utf8(const YString& text) { return ToNative(text); }
+std::string NativeText(const YString& text) { return ToNative(text); }
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
@@ -76,7 +76,7 @@ struct LibraryFixture : ::testing::Test {
 
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& item : library.items) names.push_back(Utf8(item->name));
+        for (const auto& item : library.items) names.push_back(NativeText(item->name));
         return names;
     }
 
@@ -110,7 +110,7 @@ TEST_F(LibraryFixture, ItemsSortNaturallyAndAnUnchangedReloadReadsNoItemFile) {
     std::vector<std::string> cached;
     for (YXmlNode* entry = cache.FirstChild(); entry; entry = entry->NextSibling()) {
         YString name;
-        cached.push_back(Utf8(entry->GetAttributeText(name, YHashedName::FromLiteral("Name"), YString())));
+        cached.push_back(NativeText(entry->GetAttributeText(name, YHashedName::FromLiteral("Name"), YString())));
     }
     EXPECT_EQ(cached, Names());
 
@@ -133,7 +133,7 @@ TEST_F(LibraryFixture, CategoryElementLosesItsPunctuationAndBit40SurvivesTheInde
                Encipher(ItemXml("<SoundType2 bright=\"\"><Exclude V1=\"0\"/></SoundType2><Sound_Type_2 V2=\"\"/>")));
     library.LoadCache();
     ASSERT_EQ(Names(), std::vector<std::string>{"Bass/Deep.item"});
-    EXPECT_EQ(Utf8(library.items[0]->fileName), "Deep.item");
+    EXPECT_EQ(NativeText(library.items[0]->fileName), "Deep.item");
     EXPECT_EQ(library.items[0]->categoryMasks[0], uint64_t{1} << 40);
     EXPECT_EQ(library.items[0]->categoryMasks[16], uint64_t{1} << 1);
 
@@ -167,7 +167,7 @@ TEST_F(LibraryFixture, AnIndexOfAnotherVersionIsRebuiltFromTheItemFiles) {
     YXmlNode cache;
     cache.LoadFile(FromNative(Cache().string()));
     YString stored;
-    EXPECT_EQ(Utf8(cache.GetAttributeText(stored, YHashedName::FromLiteral("Version"), YString())), "4");
+    EXPECT_EQ(NativeText(cache.GetAttributeText(stored, YHashedName::FromLiteral("Version"), YString())), "4");
 }
 
 TEST_F(LibraryFixture, IndexNamesMatchTheirExactSpellingFirstThenIgnoringCase) {
@@ -196,7 +196,7 @@ TEST_F(LibraryFixture, IndexNamesMatchTheirExactSpellingFirstThenIgnoringCase) {
     });
     library.LoadCache();
     for (const auto& item : library.items) {
-        const std::string name = Utf8(item->name);
+        const std::string name = NativeText(item->name);
         EXPECT_EQ(item->categoryMasks[0], name == "Lead.item" ? 1u : name == "lead.item" ? 2u : 4u) << name;
     }
     EXPECT_EQ(library.items.size(), 3u);
@@ -309,7 +309,7 @@ TEST(ItemInfoTest, ExchangeWritesOnlyFilledTextsAndReadsMissingOnesAsEmpty) {
     EXPECT_TRUE(read.www.IsEmpty());
     document.AddChild(YString("CategoryItemInfo"))->Assign(element);
     ReadCategoryItemInfo(document, read);
-    EXPECT_EQ(Utf8(read.author), "Ann");
-    EXPECT_EQ(Utf8(read.infoText), "warm");
+    EXPECT_EQ(NativeText(read.author), "Ann");
+    EXPECT_EQ(NativeText(read.infoText), "warm");
     EXPECT_TRUE(read.email.IsEmpty());
 }

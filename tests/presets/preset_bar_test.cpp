@@ -62,7 +62,7 @@ public:
     void* sender = nullptr;
 };
 
-std::string Names(const std::vector<YCommand*>& commands) {
+std::string CommandNames(const std::vector<YCommand*>& commands) {
     std::string names;
     for (const YCommand* c : commands) names += (names.empty() ? "" : ",") + ToNative(c->name);
     return names;
@@ -133,8 +133,8 @@ TEST_F(PresetBarTest, CommandSetsKeysAndSeparators) {
         YControl* window = MakeWindow(300, 100);
         PresetCommand* presets = manager.CreatePresetBar(window, c.showName, false, c.withRandom, c.withNavigation);
         const std::vector<YCommand*> registered = Registered(*window);
-        EXPECT_EQ(Names(registered), c.names);
-        EXPECT_EQ(Names(manager.commands), c.names);
+        EXPECT_EQ(CommandNames(registered), c.names);
+        EXPECT_EQ(CommandNames(manager.commands), c.names);
         EXPECT_EQ(manager.presetCommand, presets);
         EXPECT_EQ(static_cast<YCommand*>(presets), registered.front());
         EXPECT_EQ(manager.showPresetName, c.showName > 0);
@@ -158,8 +158,8 @@ TEST_F(PresetBarTest, ClipboardAndRandomizerCommands) {
     manager.CreateClipboardButtons(window);
     YCommand* text = manager.CreateRandomButton(window, true, false);
     YCommand* icon = manager.CreateRandomButton(window, false, true);
-    EXPECT_EQ(Names(Registered(*window)), "Presets,Previous,Next,Copy,Paste,Random,Random");
-    EXPECT_EQ(Names(manager.commands), "Presets,Previous,Next,Copy,Paste,Random,Random");
+    EXPECT_EQ(CommandNames(Registered(*window)), "Presets,Previous,Next,Copy,Paste,Random,Random");
+    EXPECT_EQ(CommandNames(manager.commands), "Presets,Previous,Next,Copy,Paste,Random,Random");
     const YCommand* copy = Find(*window, "Copy");
     const YCommand* paste = Find(*window, "Paste");
     EXPECT_EQ(copy->code, 165);
@@ -273,7 +273,7 @@ TEST_F(PresetBarTest, DestroyedWindowTakesOnlyItsOwnCommands) {
     ASSERT_EQ(manager.commands.size(), 12u);
 
     delete first;
-    EXPECT_EQ(Names(manager.commands), "Presets,Previous,Next,Copy,Paste");
+    EXPECT_EQ(CommandNames(manager.commands), "Presets,Previous,Next,Copy,Paste");
     EXPECT_EQ(manager.commands, Registered(*second));
     EXPECT_EQ(manager.presetCommand, kept);
     ClickCommand(*Find(*second, "Next"));  // no presets: nothing happens, nothing shown

@@ -44,7 +44,7 @@ ExchangeAnswerResult Read(const std::string& answer, YXmlNode& folder, YStream* 
                               YDateTime::Parse(YString(last)), folder, log);
 }
 
-std::string Names(const YXmlNode& folder) {
+std::string ExchangedPresetNames(const YXmlNode& folder) {
     std::string names;
     for (YXmlNode* p = folder.FirstChild(); p != nullptr; p = p->NextSibling()) names += Attr(*p, "name") + ";";
     return names;
@@ -109,7 +109,7 @@ TEST(PresetExchangeAnswer, NewerPresetsAreAddedWithoutFavourite) {
     EXPECT_EQ(result.added, 1);
     EXPECT_EQ(result.alreadyDownloaded, 2);
     EXPECT_EQ(veltrane::test::Ascii(result.errors), "");
-    EXPECT_EQ(Names(folder), "New;");
+    EXPECT_EQ(ExchangedPresetNames(folder), "New;");
     EXPECT_EQ(Attr(*folder.FirstChild(), "Favourite"), "<none>");
     EXPECT_EQ(Attr(*folder.FirstChild(), "PresetID"), "Echo");
     EXPECT_EQ(Attr(*folder.FirstChild()->FirstChild(), "gain"), "0.5");
@@ -124,7 +124,7 @@ TEST(PresetExchangeAnswer, BadLinesAreListedAndTheOthersAdded) {
                                PresetLine("NoStamp", nullptr) + "\n" + PresetLine("BadStamp", "yesterday") + "\n" +
                                longLine + "\n" + PresetLine("B", "2026-04-02 00:00:00") + "\n";
     const ExchangeAnswerResult result = Read(answer, folder);
-    EXPECT_EQ(Names(folder), "A;B;");
+    EXPECT_EQ(ExchangedPresetNames(folder), "A;B;");
     EXPECT_EQ(result.added, 2);
     EXPECT_EQ(result.alreadyDownloaded, 0);
     const std::string errors = veltrane::test::Ascii(result.errors);

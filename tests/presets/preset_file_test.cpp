@@ -18,7 +18,7 @@ using veltrane::test::Ascii;
 
 namespace {
 
-YXmlNode* AddPreset(YXmlNode& parent, const char* name) {
+YXmlNode* AddPresetWithState(YXmlNode& parent, const char* name) {
     YXmlNode* preset = parent.AddChild(YString("preset"));
     preset->SetAttribute(YHashedName::FromLiteral("name"), Text(name));
     preset->AddChild(YString("state"))->SetAttribute(YHashedName::FromLiteral("gain"), Text("0.5"));
@@ -41,7 +41,7 @@ void Expand(const YXmlNode& preset, YXmlNode& out) {
 
 TEST(CompactPresetTree, CompressedFormKeepsAttributeOrderAndTheWholePreset) {
     YXmlNode root(YString("Echopresets"));
-    YXmlNode* preset = AddPreset(root, "Warm");
+    YXmlNode* preset = AddPresetWithState(root, "Warm");
     preset->SetAttribute(YHashedName::FromLiteral("ExchangeIndex"), Text("7"));
     preset->SetAttribute(YHashedName::FromLiteral("Favourite"), Text("0"));
     preset->SetAttribute(YHashedName::FromLiteral("info"), Text("soft"));
@@ -70,7 +70,7 @@ TEST(CompactPresetTree, CompressedFormKeepsAttributeOrderAndTheWholePreset) {
 
 TEST(CompactPresetTree, EmptyInfoIsDroppedAndMissingFlagsStayMissing) {
     YXmlNode root(YString("Echopresets"));
-    YXmlNode* preset = AddPreset(root, "Plain");
+    YXmlNode* preset = AddPresetWithState(root, "Plain");
     preset->SetAttribute(YHashedName::FromLiteral("info"), Text(""));
     EXPECT_EQ(CompactPresetTree(root), 1);
     EXPECT_EQ(AttributeNames(*preset), (std::vector<std::string>{"name", "compressed"}));
@@ -80,14 +80,14 @@ TEST(CompactPresetTree, FlattensTheExchangeFolderAtAnyDepth) {
     YXmlNode root(YString("Echopresets"));
     YXmlNode* exchange = root.AddChild(YString("Directory"));
     exchange->SetAttribute(YHashedName::FromLiteral("Name"), Text("ONLINE EXCHANGE"));
-    AddPreset(*exchange, "top");
+    AddPresetWithState(*exchange, "top");
     YXmlNode* first = exchange->AddChild(YString("Directory"));
-    AddPreset(*first, "a1");
+    AddPresetWithState(*first, "a1");
     YXmlNode* deep = first->AddChild(YString("Directory"));
-    AddPreset(*deep, "deep");
+    AddPresetWithState(*deep, "deep");
     YXmlNode* second = exchange->AddChild(YString("Directory"));
-    AddPreset(*second, "b1");
-    AddPreset(*second, "b2");
+    AddPresetWithState(*second, "b1");
+    AddPresetWithState(*second, "b2");
     // A folder of another name (case counts) keeps its sub-folders.
     YXmlNode* other = root.AddChild(YString("Directory"));
     other->SetAttribute(YHashedName::FromLiteral("Name"), Text("Online Exchange"));
@@ -109,7 +109,7 @@ TEST(CompactPresetTree, NamelessPresets) {
     root.AddChild(YString("preset"));                   // empty: removed, not counted
     YXmlNode* kept = root.AddChild(YString("Preset"));  // content without a name: kept as it is
     kept->SetAttribute(YHashedName::FromLiteral("info"), Text("x"));
-    AddPreset(root, "after");  // compaction goes on past it
+    AddPresetWithState(root, "after");  // compaction goes on past it
 
     EXPECT_EQ(CompactPresetTree(root), 1);
     ASSERT_EQ(root.ChildCount(), 2);

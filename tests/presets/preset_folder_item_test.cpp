@@ -17,12 +17,12 @@ using veltrane::test::Ascii;
 
 namespace {
 
-std::string Names(const PresetFolderItem& item) {
+std::string ChildFolderNames(const PresetFolderItem& item) {
     std::string out;
     for (const YTreeItem* child = item.children.empty() ? nullptr : item.children.front(); child != nullptr;
          child = child->next) {
         const auto& folder = static_cast<const PresetFolderItem&>(*child);
-        out += Ascii(folder.name) + (folder.children.empty() ? "" : "(" + Names(folder) + ")") + " ";
+        out += Ascii(folder.name) + (folder.children.empty() ? "" : "(" + ChildFolderNames(folder) + ")") + " ";
     }
     return out;
 }
@@ -40,7 +40,7 @@ TEST(PresetFolderItemTest, FoldersSortedByNameWithoutTheRandomizerUnlessSecretFe
     PresetFolderItem root;
     root.Build(tree);
     EXPECT_EQ(root.folder, &tree);
-    EXPECT_EQ(Names(root), "A(z ) b ");
+    EXPECT_EQ(ChildFolderNames(root), "A(z ) b ");
     const auto& first = static_cast<const PresetFolderItem&>(*root.children[0]);
     EXPECT_EQ(first.flags, 0x34);
     EXPECT_EQ(first.level, 1);
@@ -54,7 +54,7 @@ TEST(PresetFolderItemTest, FoldersSortedByNameWithoutTheRandomizerUnlessSecretFe
     GlobalGuiSettings().secretFeatures = 1;
     PresetFolderItem all;
     all.Build(tree);
-    EXPECT_EQ(Names(all), "A(randomizer z ) b Randomizer Multi ");
+    EXPECT_EQ(ChildFolderNames(all), "A(randomizer z ) b Randomizer Multi ");
 
     tree.AddChild(YString("Directory"));  // no "Name"
     PresetFolderItem broken;

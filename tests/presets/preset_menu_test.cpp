@@ -29,7 +29,7 @@ public:
     int32_t GetStdMetric(int32_t index) override { return index == 8 ? 16 : 0; }
 };
 
-struct Counter : YEventReceiver {
+struct MenuEventCounter : YEventReceiver {
     void On(YEventArgs24& record) { ++count, sender = record.sender; }
     int32_t count = 0;
     void* sender = nullptr;
@@ -104,8 +104,8 @@ TEST_F(PresetMenuTest, ChoicesLoadAddOpenTheWindowAndAskForTheEditor) {
     for (const char* n : {"first", "second"}) AddPreset(tree, n);
     WriteFile(tree);
     InstallWindowFactory();
-    Counter edits;
-    manager.EditRequested.Connect(&edits, &Counter::On);
+    MenuEventCounter edits;
+    manager.EditRequested.Connect(&edits, &MenuEventCounter::On);
 
     YMenu* menu = manager.ShowPresetMenu(window, true);
     widgettest::ChooseMenuRow(menu, 1);
@@ -225,16 +225,16 @@ TEST_F(PresetMenuTest, ControlsAreOwnersAndThePresetsCommandTellsItsEnd) {
     AddPreset(tree, "one");
     WriteFile(tree);
     manager.Setup(control, YString(name.c_str()), window, YString());
-    Counter loaded;
-    manager.PresetLoaded.Connect(&loaded, &Counter::On);
+    MenuEventCounter loaded;
+    manager.PresetLoaded.Connect(&loaded, &MenuEventCounter::On);
     ASSERT_TRUE(manager.StepPreset(control, 1));
     EXPECT_EQ(control->loaded, std::vector<std::string>{"one"});
     EXPECT_EQ(loaded.count, 1);
     EXPECT_EQ(loaded.sender, window);
 
-    Counter destroyed;
+    MenuEventCounter destroyed;
     auto* command = new PresetCommand(&manager, YString("Presets"), YCaptionRef());
-    command->Destroyed.Connect(&destroyed, &Counter::On);
+    command->Destroyed.Connect(&destroyed, &MenuEventCounter::On);
     EXPECT_EQ(command->manager, &manager);
     void* const address = command;
     delete command;

@@ -38,7 +38,7 @@ std::string S(const YString& text) { return ToNative(text); }
 using presettest::Parse;
 
 /// The compact XML text of a tree, without its declaration.
-std::string Text(const YXmlNode& tree) {
+std::string CompactXml(const YXmlNode& tree) {
     YMemoryStream stream;
     tree.Save(stream, false, true);
     std::string text(reinterpret_cast<const char*>(stream.Data()), static_cast<size_t>(stream.GetSize()));
@@ -49,7 +49,7 @@ std::string Text(const YXmlNode& tree) {
 }
 
 /// The YBX bytes the framework saves for the tree.
-std::string Saved(const std::string& xml) {
+std::string SavedYbx(const std::string& xml) {
     YXmlNode tree;
     Parse(tree, xml);
     YMemoryStream stream;
@@ -58,13 +58,13 @@ std::string Saved(const std::string& xml) {
 }
 
 /// The stream holds exactly the bytes, positioned at its start.
-void Fill(YMemoryStream& stream, const std::string& bytes) {
+void FillStream(YMemoryStream& stream, const std::string& bytes) {
     stream.Clear();
     stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
     stream.Seek(0, 0);
 }
 
-std::string Attr(const YXmlNode& node, const char* name) {
+std::string AttrOrDash(const YXmlNode& node, const char* name) {
     YString text;
     return S(node.GetAttributeText(text, YHashedName::FromLiteral(name), YString("-")));
 }
@@ -121,11 +121,11 @@ TEST(PresetKeys, NamesAreTrimmedAndRunsShrinkToTheirLastCharacter) {
           "<preset name='a \tb'/><other name=' x '/></Directory></preset>");
     NormalisePresetNames(tree);
     YXmlNode* folder = tree.FirstChild();
-    EXPECT_EQ(Attr(tree, "name"), "top");
-    EXPECT_EQ(Attr(*folder, "Name"), " a  b ");
-    EXPECT_EQ(Attr(*folder->FirstChild(), "name"), "Warm pad\tthing");
-    EXPECT_EQ(Attr(*folder->FirstChild()->NextSibling(), "name"), "a\tb");
-    EXPECT_EQ(Attr(*folder->LastChild(), "name"), " x ");
+    EXPECT_EQ(AttrOrDash(tree, "name"), "top");
+    EXPECT_EQ(AttrOrDash(*folder, "Name"), " a  b ");
+    EXPECT_EQ(AttrOrDash(*folder->FirstChild(), "name"), "Warm pad\tthing");
+    EXPECT_EQ(AttrOrDash(*folder->FirstChild()->NextSibling(), "name"), "a\tb");
+    EXPECT_EQ(AttrOrDash(*folder->LastChild(), "name"), " x ");
 }
 
 TEST(PresetKeys, FolderWordTable) {
@@ -165,23 +165,23 @@ TEST(PresetTrees, ModesWithCompressedAndPlainSources) {
 
         EXPECT_EQ(MergePresetTrees(destination, source, 0, c.mode, false, false), c.count) << c.mode;
         std::vector<std::string> names;
-        for (YXmlNode* p = destination.FirstChild(); p; p = p->NextSibling()) names.push_back(Attr(*p, "name"));
+        for (YXmlNode* p = destination.FirstChild(); p; p = p->NextSibling()) names.push_back(AttrOrDash(*p, "name"));
         EXPECT_EQ(names, c.names) << c.mode;
         YXmlNode* first = destination.FirstChild();
         YXmlNode* second = first->NextSibling();
         if (c.mode == 1) {
             // Plain: the whole preset is replaced; compressed: only the data changes.
-            EXPECT_EQ(Text(*first), "<preset name=\"keep\" b=\"2\" ExchangeIndex=\"0\"/>");
-            EXPECT_EQ(Attr(*second, "Favourite"), "1");
-            EXPECT_EQ(Attr(*second, "info"), "mine");
-            EXPECT_EQ(Attr(*second, "name"), "Warm");
+            EXPECT_EQ(CompactXml(*first), "<preset name=\"keep\" b=\"2\" ExchangeIndex=\"0\"/>");
+            EXPECT_EQ(AttrOrDash(*second, "Favourite"), "1");
+            EXPECT_EQ(AttrOrDash(*second, "info"), "mine");
+            EXPECT_EQ(AttrOrDash(*second, "name"), "Warm");
             EXPECT_EQ(S(second->Value().ToString()), S(source.LastChild()->Value().ToString()));
             const YXmlAttribute* stamp = second->Attributes().Find(YHashedName::FromLiteral("ExchangeIndex"));
             ASSERT_NE(stamp, nullptr);
             EXPECT_EQ(stamp->value.GetKind(), YVariant::kInt32);
         } else {
-            EXPECT_EQ(Attr(*first, "ExchangeIndex"), "-");
-            EXPECT_EQ(Attr(*first, "a"), "1");
+            EXPECT_EQ(AttrOrDash(*first, "ExchangeIndex"), "-");
+            EXPECT_EQ(AttrOrDash(*first, "a"), "1");
             EXPECT_EQ(first->ChildCount(), 1);
         }
     }
@@ -196,7 +196,7 @@ TEST(PresetTrees, FoldersAreMergedCopiedAndRenamed) {
           "<Directory Name='New'><preset name='N1'/><preset name='N2'/><Directory Name='Deep'><preset "
           "name='N3'/></Directory></Directory></XML>");
     EXPECT_EQ(MergePresetTrees(destination, source, 0, 1, false, false), 5);
-    EXPECT_EQ(Text(destination),
+    EXPECT_EQ(CompactXml(destination),
               "<XML><preset name=\"A\"/><Directory Name=\"Pads\"><preset name=\"P1\" v=\"2\" ExchangeIndex=\"0\"/>"
               "<preset name=\"P2\" ExchangeIndex=\"0\"/></Directory><Directory Name=\"New\"><preset name=\"N1\" "
               "ExchangeIndex=\"0\"/>"
@@ -215,7 +215,7 @@ TEST(PresetTrees, FoldersAreMergedCopiedAndRenamed) {
           "<XML><Directory Name='Drum Loops'><preset name='L'/></Directory><Directory Name='drum kits'>"
           "<preset name='K'/><Directory Name='x'><preset name='K2'/></Directory></Directory></XML>");
     EXPECT_EQ(MergePresetTrees(empty, loops, -1, 2, true, false), 3);
-    EXPECT_EQ(Text(empty),
+    EXPECT_EQ(CompactXml(empty),
               "<XML><Directory Name=\"Drums\"><preset name=\"L\"/></Directory><Directory Name=\"Drums\">"
               "<preset name=\"K\"/><Directory Name=\"x\"><preset name=\"K2\"/></Directory></Directory></XML>");
 
@@ -234,14 +234,14 @@ class PresetFileMerge : public ::testing::Test {
 protected:
     YString User() const { return Y(dir.File("Echo.presets")); }
     YMemoryStream& New(const std::string& xml) {
-        newBytes = Saved(xml);
-        Fill(stream, newBytes);
+        newBytes = SavedYbx(xml);
+        FillStream(stream, newBytes);
         return stream;
     }
     std::string UserText() {
         YXmlNode tree;
         tree.LoadFile(User());
-        return Text(tree);
+        return CompactXml(tree);
     }
     YDateTime Stamp(int8_t minute = 20) const {
         YDateTime time;
@@ -283,7 +283,7 @@ TEST_F(PresetFileMerge, NoFilesCopiesThenUnchangedByTimeOrBytesIsOmitted) {
 }
 
 TEST_F(PresetFileMerge, MergesKeepsACopyAsBackupAndStampsTheTime) {
-    const std::string old = Saved(
+    const std::string old = SavedYbx(
         "<XML><preset name=' Warm  pad ' Favourite='1' a='1'/><preset name='Mine' b='1'/></XML>");
     WriteFile(dir.File("Echo.presets"), old);
     YString log("Installing Echo.presets");
@@ -324,14 +324,14 @@ TEST_F(PresetFileMerge, TheFactoryFileIsTheDestinationWithoutAUserFile) {
 
 TEST_F(PresetFileMerge, InvertedMergeAppendsOnlyUserPresetsTheNewFileLacks) {
     const YString path = Y(dir.File("StyleSettings_Dark.presets"));
-    WriteFile(dir.File("StyleSettings_Dark.presets"), Saved("<XML><preset a='1'/><preset a='mine'/></XML>"));
+    WriteFile(dir.File("StyleSettings_Dark.presets"), SavedYbx("<XML><preset a='1'/><preset a='mine'/></XML>"));
     YString log;
     EXPECT_EQ(MergePresetFile(nullptr, path, New("<XML><preset a='1'/><preset a='2'/></XML>"), Stamp(), log), 1);
     EXPECT_EQ(S(log), "Merging.\nStyle settings -> inverted merging\nReturned count: 1\nSaving backup\nSaving new file " +
                           S(path) + "\nAdded presets : 1");
     YXmlNode saved;
     saved.LoadFile(path);
-    EXPECT_EQ(Text(saved), "<XML><preset a=\"1\"/><preset a=\"2\"/><preset a=\"mine\" ExchangeIndex=\"0\"/></XML>");
+    EXPECT_EQ(CompactXml(saved), "<XML><preset a=\"1\"/><preset a=\"2\"/><preset a=\"mine\" ExchangeIndex=\"0\"/></XML>");
 
     // Every user preset already there: the new file still replaces the old one.
     log = YString();
@@ -341,11 +341,11 @@ TEST_F(PresetFileMerge, InvertedMergeAppendsOnlyUserPresetsTheNewFileLacks) {
               0);
     EXPECT_NE(S(log).find("Added presets : 0"), std::string::npos) << S(log);
     saved.LoadFile(path);
-    EXPECT_EQ(Text(saved), "<XML><preset a=\"mine\"/><preset a=\"1\"/><preset a=\"2\"/><preset a=\"3\"/></XML>");
+    EXPECT_EQ(CompactXml(saved), "<XML><preset a=\"mine\"/><preset a=\"1\"/><preset a=\"2\"/><preset a=\"3\"/></XML>");
 }
 
 TEST_F(PresetFileMerge, ASaveCutByTheFileSizeLimitLeavesTheUsersFileWhole) {
-    const std::string old = Saved("<XML><preset name='Mine' a='1'/></XML>");
+    const std::string old = SavedYbx("<XML><preset name='Mine' a='1'/></XML>");
     WriteFile(dir.File("Echo.presets"), old);
     std::string big = "<XML>";
     for (int i = 0; i < 2000; ++i)
@@ -394,7 +394,7 @@ protected:
 };
 
 TEST_F(PresetMergeQuestion, TheCorruptFileQuestionAnsweredYesNoIgnoreAndClosed) {
-    const std::string newBytes = Saved("<XML><preset name='N'/></XML>");
+    const std::string newBytes = SavedYbx("<XML><preset name='N'/></XML>");
     struct Case {
         const char* name;
         int32_t button;  // -1: the close request
@@ -419,7 +419,7 @@ TEST_F(PresetMergeQuestion, TheCorruptFileQuestionAnsweredYesNoIgnoreAndClosed) 
             else Click(window, *box->buttons[static_cast<size_t>(c.button)]);
         });
         YMemoryStream input;
-        Fill(input, newBytes);
+        FillStream(input, newBytes);
         YString log;
         int32_t result = INT_MIN;
         std::string error;
@@ -444,7 +444,7 @@ TEST_F(PresetMergeQuestion, SilentRunsAnswerNo) {
     WriteFile(user, "");
     OnEachBox([&](MessageBoxWindow* box, boxtest::WindowId window) { AnswerSilently(*box, window); });
     YMemoryStream input;
-    Fill(input, Saved("<XML><preset name='N'/></XML>"));
+    FillStream(input, SavedYbx("<XML><preset name='N'/></XML>"));
     YString log;
     EXPECT_THROW(MergePresetFile(root.get(), Y(user), input, YDateTime(), log), YException);
     EXPECT_EQ(ReadFile(user), "");
@@ -463,10 +463,10 @@ TEST_F(PresetMergeQuestion, AnExtractedArchiveOverAnExistingPresetsFileMerges) {
     InstallPresetFileMerger();
     const fs::path source = dir.Path() / "src";
     const fs::path destination = dir.Path() / "dest";
-    WriteFile(source / "Echo.presets", Saved("<XML><preset name='New' a='1'/></XML>"));
-    WriteFile(destination / "Echo.presets", Saved("<XML><preset name='Mine' b='1'/></XML>"));
+    WriteFile(source / "Echo.presets", SavedYbx("<XML><preset name='New' a='1'/></XML>"));
+    WriteFile(destination / "Echo.presets", SavedYbx("<XML><preset name='Mine' b='1'/></XML>"));
     WriteFile(destination / "Bad.presets", "");
-    WriteFile(source / "Bad.presets", Saved("<XML><preset name='New' a='1'/></XML>"));
+    WriteFile(source / "Bad.presets", SavedYbx("<XML><preset name='New' a='1'/></XML>"));
     YXmlNode root("Package");
     for (const char* name : {"Echo.presets", "Bad.presets"}) {
         YVariant path;
@@ -491,7 +491,7 @@ TEST_F(PresetMergeQuestion, AnExtractedArchiveOverAnExistingPresetsFileMerges) {
     archive.Extract(Y(destination.string()), reporter, nullptr, nullptr, true);
     YXmlNode merged;
     merged.LoadFile(Y((destination / "Echo.presets").string()));
-    EXPECT_EQ(Text(merged),
+    EXPECT_EQ(CompactXml(merged),
               "<XML><preset name=\"Mine\" b=\"1\"/><preset name=\"New\" a=\"1\" ExchangeIndex=\"0\"/></XML>");
     EXPECT_TRUE(fs::exists(destination / "Echo.presetsbackup"));
     EXPECT_EQ(questions, 1);

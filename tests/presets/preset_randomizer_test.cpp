@@ -45,7 +45,7 @@ public:
     bool throwOnLoad = false;
 };
 
-struct Counter : YEventReceiver {
+struct RandomizeCounter : YEventReceiver {
     void On(YEventArgs24& record) {
         ++count;
         sender = record.sender;
@@ -59,8 +59,8 @@ protected:
     void SetUp() override {
         manager.Setup(&owner, YString(), nullptr, YString());
         manager.presetTree.SetName(YString("Testpresets"));
-        manager.SettingsRandomized.Connect(&randomized, &Counter::On);
-        manager.PresetLoaded.Connect(&loaded, &Counter::On);
+        manager.SettingsRandomized.Connect(&randomized, &RandomizeCounter::On);
+        manager.PresetLoaded.Connect(&loaded, &RandomizeCounter::On);
         savedState = GetRandomState();
         SetRandomState(0x1234567);
     }
@@ -99,7 +99,7 @@ protected:
     presettest::RecordingServices services;
     RandomOwner owner;
     YPresetManager manager;
-    Counter randomized, loaded;
+    RandomizeCounter randomized, loaded;
     uint64_t savedState = 0;
 };
 

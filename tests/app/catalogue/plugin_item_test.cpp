@@ -100,7 +100,7 @@ TEST_F(PluginItemTest, NamesHandedToPackages) {
     EXPECT_EQ(Texts(byName.names), (std::vector<std::string>{"a", "b", "a", "b"}));
 }
 
-class RecordingMessages : public ManagerMessages {
+class PluginItemMessages : public ManagerMessages {
 public:
     void ShowInformationOk(const YString& markup) override { shown = markup; }
     void ShowInformation(const YString&) override {}
@@ -110,7 +110,7 @@ public:
 };
 
 TEST_F(PluginItemTest, IncompatiblePluginMessage) {
-    RecordingMessages messages;
+    PluginItemMessages messages;
     model.messages = &messages;
     model.state.KernelVersion = "17.00.00";
     model.ShowIncompatiblePluginMessage("Delay");

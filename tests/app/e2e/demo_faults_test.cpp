@@ -37,8 +37,9 @@ int64_t IntAttribute(YXmlNode& node, const char* name) {
 /// Writes `target` with its side file: the package archive at `original` with the entries that
 /// `content` names (by "path") holding other bytes, and `adjust` applied to the definition once
 /// the entries are placed. Returns the archive's bytes.
-std::string Repack(const fs::path& original, const fs::path& target, const std::map<std::string, std::string>& content,
-                   const std::function<void(YXmlNode&)>& adjust = {}) {
+std::string RepackWithContent(const fs::path& original, const fs::path& target,
+                              const std::map<std::string, std::string>& content,
+                              const std::function<void(YXmlNode&)>& adjust = {}) {
     const fs::path work = target.string() + ".source";
     YArchive archive;
     archive.Open(FromNative(original.string()));
@@ -98,8 +99,8 @@ class DemoFaults : public DemoPerPlugin {};
 TEST_F(DemoFaults, TheServerDyingMidDownloadGivesUpWithOnlyVerifiedBlocksOnDisk) {
     const fs::path download = ServeCopy("gen1");
     const std::string plugin = veltrane::test::PatternBytes(2 * kBlock + 4096, 65);
-    const std::string archive = Repack(Generation("gen1") / "download/PKG/DemoKeys/DemoKeys_1.0.pkgy",
-                                       download / "PKG/DemoKeys/DemoKeys_1.0.pkgy", {{"DemoKeys.so", plugin}});
+    const std::string archive = RepackWithContent(Generation("gen1") / "download/PKG/DemoKeys/DemoKeys_1.0.pkgy",
+                                                  download / "PKG/DemoKeys/DemoKeys_1.0.pkgy", {{"DemoKeys.so", plugin}});
     ASSERT_GT(archive.size(), 2 * kBlock);
     // A server of its own, since this one is stopped.
     veltrane::test::LoopbackServer dying({.root = download.parent_path().string(),
@@ -144,12 +145,12 @@ TEST_F(DemoFaults, APackageLargerThanTheDiskLeavesTheOldVersionIntact) {
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
     const std::string before = Fingerprint(Vst("DemoEcho"));
     const fs::path download = ServeCopy("gen2");
-    Repack(Generation("gen2") / "download/PKG/DemoEcho/DemoEcho_1.1.pkgy", download / "PKG/DemoEcho/DemoEcho_1.1.pkgy", {},
-           [](YXmlNode& definition) {
-               YVariant size;
-               size.SetInt64(int64_t(1) << 50);
-               definition.FindSubItem(YString("file"))->SetAttribute(YHashedName::FromLiteral("filesize"), size);
-           });
+    RepackWithContent(Generation("gen2") / "download/PKG/DemoEcho/DemoEcho_1.1.pkgy",
+                      download / "PKG/DemoEcho/DemoEcho_1.1.pkgy", {}, [](YXmlNode& definition) {
+                          YVariant size;
+                          size.SetInt64(int64_t(1) << 50);
+                          definition.FindSubItem(YString("file"))->SetAttribute(YHashedName::FromLiteral("filesize"), size);
+                      });
 
     const Outcome outcome = Run({"/silent"});
     EXPECT_EQ(outcome.exitCode, 5) << Log();
@@ -210,8 +211,9 @@ TEST_F(DemoFaults, AnOfflinePackageThatRunsAProgramWithoutAValidSignatureInstall
     const fs::path package = Offline() / "PKG/DemoKeys/DemoKeys_1.0.pkgy";
     const fs::path original = root.Path() / "DemoKeys_1.0.pkgy";
     fs::copy_file(package, original);
-    Repack(original, package, {},
-           [](YXmlNode& definition) { definition.AddChild(YString("execute"))->Value().SetText(YString("setup.sh")); });
+    RepackWithContent(original, package, {}, [](YXmlNode& definition) {
+        definition.AddChild(YString("execute"))->Value().SetText(YString("setup.sh"));
+    });
     veltrane::test::WriteFile(package.string() + ".sig", std::string(128, '0') + "\n");
 
     const fs::path second = SecondRootWithTheServerStopped();

@@ -12,8 +12,7 @@
 
 using namespace veltrane;
 
-using namespace enginetest;
-
+namespace enginetest {
 namespace {
 
 class FileInstallerEngineTest : public ::testing::Test {
@@ -191,3 +190,4 @@ TEST_F(FileInstallerEngineTest, TheManagersOwnFilesAreNeverATarget) {
 }
 
 }  // namespace
+}  // namespace enginetest

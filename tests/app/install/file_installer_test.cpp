@@ -6,8 +6,7 @@
 
 using namespace veltrane;
 
-using namespace fileinstalltest;
-
+namespace fileinstalltest {
 namespace {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -348,3 +347,4 @@ TEST_F(LegacyPresetsTest, OtherDestinationsNeverTouchTheApplicationDataFolder) {
 }
 
 }  // namespace
+}  // namespace fileinstalltest

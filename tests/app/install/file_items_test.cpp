@@ -6,11 +6,10 @@
 
 using namespace veltrane;
 
-using namespace fileinstalltest;
-
+namespace fileinstalltest {
 namespace {
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool ContainsText(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::vector<fs::path> Leftovers(const fs::path& folder) {
     std::vector<fs::path> found;
@@ -28,8 +27,8 @@ TEST_F(FileInstallerTest, WritesStampsAndSkipsACurrentFile) {
     const std::string first = Lines();
     for (const char* line : {"    Rewriting file ", "    File successfully created", "    Writing file 5",
                              "    Success, closing the file", "    Creating directory "})
-        EXPECT_TRUE(Has(first, line)) << line;
-    EXPECT_FALSE(Has(first, "Pre-deleting"));
+        EXPECT_TRUE(ContainsText(first, line)) << line;
+    EXPECT_FALSE(ContainsText(first, "Pre-deleting"));
     EXPECT_EQ(engine->filesDone, 1);
     EXPECT_EQ(engine->doneBytes, 5);
 
@@ -41,8 +40,8 @@ TEST_F(FileInstallerTest, WritesStampsAndSkipsACurrentFile) {
     EXPECT_EQ(engine->filesDone, 1);
     EXPECT_EQ(engine->doneBytes, 5);
     const std::string second = Lines().substr(Lines().size() - (Log().size() - before) + 0);
-    EXPECT_TRUE(
-        Has(Lines(), "    File " + Dest("Echo.dll") + " has identical timestamp (2021-03-04 05:06:07). Ignoring.\n"));
+    EXPECT_TRUE(ContainsText(Lines(), "    File " + Dest("Echo.dll") +
+                                          " has identical timestamp (2021-03-04 05:06:07). Ignoring.\n"));
 
     // Same time, other size: noted and rewritten, without a "Creating directory" line.
     WriteFile(Dest("Echo.dll"), "123");
@@ -54,9 +53,10 @@ TEST_F(FileInstallerTest, WritesStampsAndSkipsACurrentFile) {
     Commit();
     const std::string third = Lines();
     EXPECT_TRUE(
-        Has(third, "        Note: file size is not matching, installed 5, current 3. Proceeding with installation."));
-    EXPECT_FALSE(Has(third, "Creating directory"));
-    EXPECT_TRUE(Has(third, "    File exists=1 rewritable=1 mergepresets=0"));
+        ContainsText(third,
+                     "        Note: file size is not matching, installed 5, current 3. Proceeding with installation."));
+    EXPECT_FALSE(ContainsText(third, "Creating directory"));
+    EXPECT_TRUE(ContainsText(third, "    File exists=1 rewritable=1 mergepresets=0"));
     EXPECT_EQ(ReadFile(Dest("Echo.dll")), "12345");
     (void)second;
 }
@@ -65,7 +65,7 @@ TEST_F(FileInstallerTest, MissingTimeStampsTheDefaultDate) {
     File(component, "a.dll", "a", "update", nullptr);
     Run();
     Commit();
-    EXPECT_TRUE(Has(Lines(), "    File " + Dest("a.dll") + " does NOT include time!"));
+    EXPECT_TRUE(ContainsText(Lines(), "    File " + Dest("a.dll") + " does NOT include time!"));
     EXPECT_EQ(FileTime(Dest("a.dll")), Y("1980-01-01 00:00:00"));
 }
 
@@ -80,8 +80,8 @@ TEST_F(FileInstallerTest, ProtectedAndAlwaysRewrittenFiles) {
     EXPECT_EQ(ReadFile(Dest("Echo.dll")), "old dll");
     EXPECT_EQ(ReadFile(Dest("Echo.yAmp")), "new amp");
     const std::string lines = Lines();
-    EXPECT_TRUE(Has(lines, "    File exists=0 rewritable=0 mergepresets=0"));
-    EXPECT_TRUE(Has(lines, "    File exists=1 rewritable=0 mergepresets=0"));
+    EXPECT_TRUE(ContainsText(lines, "    File exists=0 rewritable=0 mergepresets=0"));
+    EXPECT_TRUE(ContainsText(lines, "    File exists=1 rewritable=0 mergepresets=0"));
     EXPECT_EQ(engine->filesDone, 1);  // the protected file is not counted
 }
 
@@ -161,7 +161,7 @@ TEST_F(FileInstallerTest, LockedFileAnswers) {
         };
         SetLockedFileQuestion([&](YControl*, const YString& target, const YString& error) {
             EXPECT_EQ(S(target), Dest("Echo.dll"));
-            EXPECT_TRUE(Has(S(error), "Permission denied"));
+            EXPECT_TRUE(ContainsText(S(error), "Permission denied"));
             return c.answers[static_cast<size_t>(asked++)];
         });
         if (c.cancelled) {
@@ -171,13 +171,13 @@ TEST_F(FileInstallerTest, LockedFileAnswers) {
             } catch (const YException& e) {
                 EXPECT_EQ(S(e.Message()), "Installation has been cancelled");
             }
-            EXPECT_TRUE(Has(Lines(), "    File could NOT been created. Terminating."));
+            EXPECT_TRUE(ContainsText(Lines(), "    File could NOT been created. Terminating."));
             EXPECT_EQ(opens, c.silent ? 4 : static_cast<int>(c.answers.size()));
         } else {
             Run();
             Commit();
             EXPECT_EQ(ReadFile(Dest("Other.dll")), "other");
-            EXPECT_TRUE(Has(Lines(), "    File could NOT been created. Ignoring.\nERROR: File not open!"));
+            EXPECT_TRUE(ContainsText(Lines(), "    File could NOT been created. Ignoring.\nERROR: File not open!"));
         }
         EXPECT_EQ(asked, c.asked);
         // Ignore leaves the old file and its time alone; nothing half written anywhere.
@@ -233,7 +233,7 @@ TEST_F(FileInstallerTest, AMergeFailingAtTheCommitAsksTheQuestion) {
             } catch (const YException& e) {
                 EXPECT_EQ(S(e.Message()), "Installation has been cancelled");
             }
-            EXPECT_TRUE(Has(Lines(), "    File could NOT been created. Terminating."));
+            EXPECT_TRUE(ContainsText(Lines(), "    File could NOT been created. Terminating."));
             EXPECT_EQ(ReadFile(Dest("Other.presets")), "<XML/>");  // not reached
             EXPECT_TRUE(fs::exists(Dest("Old.dll")));
         } else {
@@ -242,7 +242,7 @@ TEST_F(FileInstallerTest, AMergeFailingAtTheCommitAsksTheQuestion) {
             EXPECT_FALSE(fs::exists(Dest("Old.dll")));
         }
         EXPECT_EQ(asked, c.asked);
-        EXPECT_TRUE(Has(Lines(), "ERROR: "));
+        EXPECT_TRUE(ContainsText(Lines(), "ERROR: "));
         if (c.mendFirst) {
             EXPECT_NE(ReadFile(Dest("Synthpresets.xml")), mine);
         } else {
@@ -299,7 +299,7 @@ TEST_F(FileInstallerTest, DeleteLines) {
     Run();
     Commit();
     EXPECT_FALSE(fs::exists(Dest("Old.dll")));
-    EXPECT_TRUE(Has(Lines(), "deleting file " + Dest("Old.dll") + " (6 of 10)"));
+    EXPECT_TRUE(ContainsText(Lines(), "deleting file " + Dest("Old.dll") + " (6 of 10)"));
     fs::remove(Dest("Missing.dll"));
 
     NewEngine();
@@ -309,11 +309,13 @@ TEST_F(FileInstallerTest, DeleteLines) {
     EXPECT_FALSE(fs::exists(Dest("MyPresetsTool.dll")));
     for (const char* kept : {"Echopresets.xml", "Echo.PRESETS", "presets.active"}) EXPECT_TRUE(fs::exists(Dest(kept)));
     const std::string lines = Lines();
-    EXPECT_TRUE(Has(lines, "    Trying to delete " + Dest("Echo.dll") + "\n    Deleting file " + Dest("Echo.dll")));
-    EXPECT_TRUE(Has(lines, "    Deleting file " + Dest("Echopresets.xml") +
-                               "\n    Not deleting the file, since it is a presets file"));
-    EXPECT_FALSE(Has(lines, "    Deleting file " + Dest("Missing.dll")));
+    EXPECT_TRUE(
+        ContainsText(lines, "    Trying to delete " + Dest("Echo.dll") + "\n    Deleting file " + Dest("Echo.dll")));
+    EXPECT_TRUE(ContainsText(lines, "    Deleting file " + Dest("Echopresets.xml") +
+                                        "\n    Not deleting the file, since it is a presets file"));
+    EXPECT_FALSE(ContainsText(lines, "    Deleting file " + Dest("Missing.dll")));
     EXPECT_EQ(engine->filesDone, 7);  // the missing one too
 }
 
 }  // namespace
+}  // namespace fileinstalltest

@@ -16,6 +16,7 @@
 
 using namespace veltrane;
 
+namespace installationtest {
 namespace {
 
 namespace sfs = std::filesystem;
@@ -546,3 +547,4 @@ TEST(UpdateKeyTest, OnlyTheVariableOverridesTheBuiltInKeyAndTheSettingStandsInFo
 }
 
 }  // namespace
+}  // namespace installationtest

@@ -11,8 +11,7 @@
 
 using namespace veltrane;
 
-using namespace runtest;
-
+namespace runtest {
 namespace {
 
 class PackageRunUnitTest : public PackageRunTest {};
@@ -298,3 +297,4 @@ TEST_F(PackageRunUnitTest, OneFileInfoTextServesEveryPackage) {
 }
 
 }  // namespace
+}  // namespace runtest

@@ -6,8 +6,7 @@
 
 using namespace veltrane;
 
-using namespace runtest;
-
+namespace runtest {
 namespace {
 
 class RunFinishTest : public PackageRunTest {};
@@ -210,3 +209,4 @@ TEST_F(RunFinishTest, ASettingsFileThatCannotBeWrittenDoesNotStopTheOthers) {
 }
 
 }  // namespace
+}  // namespace runtest

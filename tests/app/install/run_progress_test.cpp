@@ -7,8 +7,7 @@
 
 using namespace veltrane;
 
-using namespace runtest;
-
+namespace runtest {
 namespace {
 
 class RunProgressTest : public PackageRunTest {
@@ -189,3 +188,4 @@ TEST_F(RunProgressTest, RemovesPluginsMarkedForUninstallationFromTheBinaries) {
 }
 
 }  // namespace
+}  // namespace runtest

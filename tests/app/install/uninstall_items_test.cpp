@@ -6,8 +6,7 @@
 
 using namespace veltrane;
 
-using namespace runtest;
-
+namespace runtest {
 namespace {
 
 class UninstallItemTest : public PackageRunTest {
@@ -142,3 +141,4 @@ TEST_F(UninstallItemTest, UnderUninstallModeAPackageOtherThanTheBinariesGoesEnti
 }
 
 }  // namespace
+}  // namespace runtest

@@ -11,7 +11,7 @@ using namespace veltrane;
 
 namespace {
 
-std::string Bytes(YMemoryStream& stream) {
+std::string StreamBytes(YMemoryStream& stream) {
     return std::string(reinterpret_cast<const char*>(stream.Data()), static_cast<size_t>(stream.GetSize()));
 }
 
@@ -40,7 +40,7 @@ TEST_F(CatalogueAheadTest, AFileIsTakenOnceFromTheSourceItCameFrom) {
     ASSERT_TRUE(ahead.Take(otherPackages, "/download/YINSTALLERDATABASE.xml", stream, error));
     EXPECT_TRUE(error.IsEmpty());
     EXPECT_EQ(stream.GetPosition(), 0);
-    EXPECT_EQ(Bytes(stream), "<database/>");
+    EXPECT_EQ(StreamBytes(stream), "<database/>");
     EXPECT_FALSE(ahead.Take(server, "/download/YINSTALLERDATABASE.xml", stream, error));
 
     ASSERT_TRUE(ahead.Take(server, "/download/PRODUCTSX.xml", stream, error));

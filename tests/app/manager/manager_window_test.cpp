@@ -30,9 +30,8 @@
 
 using namespace veltrane;
 
+namespace managertest {
 namespace {
-
-using namespace managertest;
 
 YVariant TextValue(const char* text) {
     YVariant value;
@@ -716,10 +715,10 @@ TEST_F(ManagerWindowTest, AWindowDestroyedWhileShownStoresTheStateItShowed) {
 }
 
 }  // namespace
+}  // namespace managertest
 
+namespace managertest {
 namespace {
-
-using namespace managertest;
 
 
 TEST_F(ManagerWindowTest, ScaleStepsZoomTheWindowsStyle) {
@@ -776,3 +775,4 @@ TEST_F(ManagerWindowTest, HiddenCategoriesAreHiddenAtStart) {
 }
 
 }  // namespace
+}  // namespace managertest

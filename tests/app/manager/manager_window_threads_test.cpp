@@ -25,9 +25,8 @@
 
 using namespace veltrane;
 
+namespace managertest {
 namespace {
-
-using namespace managertest;
 using veltrane::platform::display::WindowId;
 
 class ManagerWindowThreadsTest : public ManagerWindowTest {
@@ -311,3 +310,4 @@ TEST_F(ManagerWindowThreadsTest, TheWindowLogsUnderTheLogsLockWhileAnotherThread
 }
 
 }  // namespace
+}  // namespace managertest

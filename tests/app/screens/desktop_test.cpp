@@ -126,19 +126,19 @@ Measured& Result() {
 windowtest::XvfbSession* g_session = nullptr;
 DesktopProbe* g_probe = nullptr;
 
-YWindowSystem& System() { return *GuiContext().windowSystem; }
+YWindowSystem& DesktopSystem() { return *GuiContext().windowSystem; }
 
 void Pump(int32_t ms) {
     for (int32_t passed = 0; passed < ms; passed += 10) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        for (int32_t round = 0; round < 20 && System().PumpMessages() > 0; ++round) {
+        for (int32_t round = 0; round < 20 && DesktopSystem().PumpMessages() > 0; ++round) {
         }
         GlobalEventQueue().ExecutePending();
     }
 }
 
 uint64_t XWindowOf(YControl& window) {
-    return window.Native() != nullptr ? System().GetNativeSurface(window.Native()->handle).window : 0;
+    return window.Native() != nullptr ? DesktopSystem().GetNativeSurface(window.Native()->handle).window : 0;
 }
 
 // The screen point in the middle of a control of the window, from where X shows the window.
@@ -189,7 +189,7 @@ void SaveScreen(const std::string& name) {
 CaptionBar* BarOf(YControl& window) { return window.Attachments().FindObject<CaptionBar>(CaptionBar::kTag); }
 
 // The frame, the drag on the caption band, maximise and restore through the caption buttons.
-void CheckWindow(YControl& window, WindowChecks& out, const std::string& name) {
+void CheckDesktopWindow(YControl& window, WindowChecks& out, const std::string& name) {
     out.taken = true;
     Pump(300);
     const uint64_t id = XWindowOf(window);
@@ -268,12 +268,12 @@ void ClickUnderTheBox(ManagerWindow& window, veltrane::platform::display::Window
                       const std::string& name) {
     out.taken = true;
     Pump(600);
-    auto record = System().Find(id);
-    out.box = record != nullptr ? System().GetNativeSurface(id).window : 0;
+    auto record = DesktopSystem().Find(id);
+    out.box = record != nullptr ? DesktopSystem().GetNativeSurface(id).window : 0;
     out.owner = XWindowOf(window);
     if (out.box == 0 || out.owner == 0 || window.tabSet == nullptr) {
         out.problem = "no box, window or tab set on the screen";
-        System().EndModalLoop(id, 2);
+        DesktopSystem().EndModalLoop(id, 2);
         return;
     }
     out.transientFor = g_probe->TransientFor(out.box);
@@ -308,22 +308,22 @@ void ClickUnderTheBox(ManagerWindow& window, veltrane::platform::display::Window
             }
         }
     }
-    System().EndModalLoop(id, 2);
+    DesktopSystem().EndModalLoop(id, 2);
 }
 
 // A question the program asks, and the error box the Uninstall All button opens when nothing is
 // installed, each with a click on the window under it.
 void ClickUnderBoxes(ManagerWindow& window) {
     Measured& m = Result();
-    System().SetModalRunHook([&](veltrane::platform::display::WindowId id) {
+    DesktopSystem().SetModalRunHook([&](veltrane::platform::display::WindowId id) {
         BoxChecks& checks = m.question.taken ? m.error : m.question;
-        if (checks.taken) System().EndModalLoop(id, 2);
+        if (checks.taken) DesktopSystem().EndModalLoop(id, 2);
         else ClickUnderTheBox(window, id, checks, m.question.taken ? "error-box-clicked-under" : "question-clicked-under");
     });
     AskQuestion(&window, YString("Install the selected plugins?"), true);
     if (window.uninstallAllButton != nullptr) ClickAt(Middle(window, *window.uninstallAllButton));
     Pump(300);
-    System().SetModalRunHook(nullptr);
+    DesktopSystem().SetModalRunHook(nullptr);
 }
 
 void Drive(ManagerWindow& window) {
@@ -332,7 +332,7 @@ void Drive(ManagerWindow& window) {
     Pump(500);
     for (int32_t waited = 0; waited < 60000 && !window.installChangeButton->IsEnabled(); waited += 100) Pump(100);
     m.workArea = g_probe->WorkArea();
-    CheckWindow(window, m.manager, "manager");
+    CheckDesktopWindow(window, m.manager, "manager");
 
     // Minimise iconifies the window where a window manager can show it again (a task bar's
     // activation brings it back); without one it stays on the screen, where it can be reached.
@@ -370,15 +370,15 @@ void Drive(ManagerWindow& window) {
     }
 
     // A dialog: the file-selection window.
-    System().SetModalRunHook([](veltrane::platform::display::WindowId id) { System().EndModalLoop(id, 2); });
+    DesktopSystem().SetModalRunHook([](veltrane::platform::display::WindowId id) { DesktopSystem().EndModalLoop(id, 2); });
     if (GetFileSelectionBuilder() != nullptr) {
         FileSelectionWindow files(&window, YString("Desktop"), 0, YString("Open"), nullptr, YString(), 0);
         files.ShowModalAsync();
-        CheckWindow(files, m.dialog, "dialog");
+        CheckDesktopWindow(files, m.dialog, "dialog");
         files.CloseWindow();
         Pump(300);
     }
-    System().SetModalRunHook(nullptr);
+    DesktopSystem().SetModalRunHook(nullptr);
     ClickUnderBoxes(window);
 
     // Ten presses of "ScaleUp".
@@ -538,7 +538,7 @@ protected:
     }
 };
 
-std::string Text(const DesktopRect& r) {
+std::string RectText(const DesktopRect& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.width) + "x" +
            std::to_string(r.height);
 }
@@ -546,17 +546,17 @@ std::string Text(const DesktopRect& r) {
 void ExpectWindowBehaves(const WindowChecks& c, const DesktopRect& workArea) {
     ASSERT_TRUE(c.taken) << "the window was not shown";
     ASSERT_EQ(c.problem, "");
-    EXPECT_TRUE(c.start.Inside(workArea)) << Text(c.start);
+    EXPECT_TRUE(c.start.Inside(workArea)) << RectText(c.start);
     // A drag on the caption band moves the window by the drag, at its size.
     EXPECT_EQ(c.dragged, (DesktopRect{c.start.left + c.dragX, c.start.top + c.dragY, c.start.width, c.start.height}))
-        << Text(c.dragged) << " from " << Text(c.start);
-    EXPECT_EQ(c.clicked, c.dragged) << Text(c.clicked) << ": a click moved it";
-    EXPECT_EQ(c.doubleClicked, workArea) << Text(c.doubleClicked) << ": a double click on the band maximises";
-    EXPECT_EQ(c.doubleClickedAgain, c.dragged) << Text(c.doubleClickedAgain);
+        << RectText(c.dragged) << " from " << RectText(c.start);
+    EXPECT_EQ(c.clicked, c.dragged) << RectText(c.clicked) << ": a click moved it";
+    EXPECT_EQ(c.doubleClicked, workArea) << RectText(c.doubleClicked) << ": a double click on the band maximises";
+    EXPECT_EQ(c.doubleClickedAgain, c.dragged) << RectText(c.doubleClickedAgain);
     // Maximise fills the work area; restore gives the rectangle before it back.
-    EXPECT_EQ(c.maximised, workArea) << Text(c.maximised);
+    EXPECT_EQ(c.maximised, workArea) << RectText(c.maximised);
     EXPECT_TRUE(c.maximisedState);
-    EXPECT_EQ(c.restored, c.dragged) << Text(c.restored);
+    EXPECT_EQ(c.restored, c.dragged) << RectText(c.restored);
     EXPECT_FALSE(c.restoredState);
 }
 
@@ -564,7 +564,7 @@ TEST_F(DesktopWindows, NoFrameOfTheWindowManagers) {
     for (const WindowChecks* c : {&Result().manager, &Result().dialog}) {
         ASSERT_TRUE(c->taken);
         // One title band: the window manager's frame, if any, is the window itself.
-        EXPECT_EQ(c->outer, c->start) << Text(c->outer) << " around " << Text(c->start);
+        EXPECT_EQ(c->outer, c->start) << RectText(c->outer) << " around " << RectText(c->start);
         for (int64_t extent : c->extents) EXPECT_EQ(extent, 0);
     }
 }
@@ -617,13 +617,13 @@ TEST_F(DesktopWindows, AClickOnTheWindowUnderABoxLeavesTheBoxOnTopAndTheWindowUn
 TEST_F(DesktopWindows, TenScaleUpsAndARestartLeaveTheWindowWhole) {
     const Measured& m = Result();
     EXPECT_GT(m.scale, 1.0);
-    EXPECT_TRUE(m.scaled.Inside(m.workArea)) << Text(m.scaled) << " at " << m.scale;
-    EXPECT_TRUE(m.scaledClose.width > 0 && m.scaledClose.Inside(m.workArea)) << Text(m.scaledClose);
+    EXPECT_TRUE(m.scaled.Inside(m.workArea)) << RectText(m.scaled) << " at " << m.scale;
+    EXPECT_TRUE(m.scaledClose.width > 0 && m.scaledClose.Inside(m.workArea)) << RectText(m.scaledClose);
     ASSERT_EQ(m.restartProblem, "");
-    EXPECT_TRUE(m.restarted.Inside(m.workArea)) << Text(m.restarted);
+    EXPECT_TRUE(m.restarted.Inside(m.workArea)) << RectText(m.restarted);
     EXPECT_EQ(m.restarted.width, m.scaled.width);
     // A stored scale at which the window would not fit is reduced at start, and logged.
-    EXPECT_TRUE(m.restartedLarge.width > 0 && m.restartedLarge.Inside(m.workArea)) << Text(m.restartedLarge);
+    EXPECT_TRUE(m.restartedLarge.width > 0 && m.restartedLarge.Inside(m.workArea)) << RectText(m.restartedLarge);
     EXPECT_NE(m.largeLog.find("Scale reduced to fit the screen: "), std::string::npos) << m.largeLog;
 }
 

@@ -14,7 +14,7 @@ using namespace veltrane;
 namespace veltrane::audio {
 namespace {
 
-void Fill(AudioSample& s, int32_t channel, float (*f)(int32_t)) {
+void FillChannel(AudioSample& s, int32_t channel, float (*f)(int32_t)) {
     for (int32_t i = 0; i < s.Frames(); ++i) s.Data(channel)[i] = f(i);
 }
 
@@ -49,8 +49,8 @@ TEST(ResampleToLength, SameLengthChangesAndAllocatesNothing) {
 TEST(ResampleToLength, ConstantStaysNearOneAwayFromTheEnds) {
     AudioSample s;
     s.Create(2, 48000, 8192, false);
-    Fill(s, 0, [](int32_t) { return 1.0f; });
-    Fill(s, 1, [](int32_t) { return -0.5f; });
+    FillChannel(s, 0, [](int32_t) { return 1.0f; });
+    FillChannel(s, 1, [](int32_t) { return -0.5f; });
     s.SetName("tone");
     s.ResampleToLength(16384, true, false);
     ASSERT_EQ(s.Frames(), 16384);
@@ -68,17 +68,17 @@ TEST(ResampleToLength, ConstantStaysNearOneAwayFromTheEnds) {
 TEST(ResampleToLength, KeepLevelAndShortSources) {
     AudioSample s;
     s.Create(1, 48000, 100, false);
-    Fill(s, 0, [](int32_t i) { return static_cast<float>(std::sin(i * 0.05)); });
+    FillChannel(s, 0, [](int32_t i) { return static_cast<float>(std::sin(i * 0.05)); });
     AudioSample plain;
     plain.Create(1, 48000, 100, false);
-    Fill(plain, 0, [](int32_t i) { return static_cast<float>(std::sin(i * 0.05)); });
+    FillChannel(plain, 0, [](int32_t i) { return static_cast<float>(std::sin(i * 0.05)); });
     s.ResampleToLength(50, true, true);
     plain.ResampleToLength(50, true, false);
     for (int32_t j = 0; j < 50; ++j) ASSERT_FLOAT_EQ(s.Data(0)[j], 2.0f * plain.Data(0)[j]) << j;
 
     AudioSample tiny;
     tiny.Create(1, 48000, 10, false);
-    Fill(tiny, 0, [](int32_t) { return 0.5f; });
+    FillChannel(tiny, 0, [](int32_t) { return 0.5f; });
     tiny.ResampleToLength(8192, true, false);
     ASSERT_EQ(tiny.Frames(), 8192);
     // Every output frame is written: the last ones lie within the source's ten frames.
@@ -91,7 +91,7 @@ TEST(ResampleToLength, KeepLevelAndShortSources) {
 TEST(ResampleToLength, FastModePlaysThroughRenderSample) {
     AudioSample s;
     s.Create(1, 48000, 200, false);
-    Fill(s, 0, [](int32_t i) { return static_cast<float>(i); });
+    FillChannel(s, 0, [](int32_t i) { return static_cast<float>(i); });
     s.ResampleToLength(100, false, false);
     ASSERT_EQ(s.Frames(), 100);
     for (int32_t j = 0; j < 90; ++j) ASSERT_NEAR(s.Data(0)[j], 2.0f * j, 1e-3) << j;
@@ -101,10 +101,10 @@ class RenderSampleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mono.Create(1, 48000, 100, false);
-        Fill(mono, 0, [](int32_t i) { return static_cast<float>(i); });
+        FillChannel(mono, 0, [](int32_t i) { return static_cast<float>(i); });
         stereo.Create(2, 48000, 100, false);
-        Fill(stereo, 0, [](int32_t i) { return static_cast<float>(i); });
-        Fill(stereo, 1, [](int32_t i) { return static_cast<float>(-2 * i); });
+        FillChannel(stereo, 0, [](int32_t i) { return static_cast<float>(i); });
+        FillChannel(stereo, 1, [](int32_t i) { return static_cast<float>(-2 * i); });
     }
     AudioSample mono, stereo;
 };
@@ -160,7 +160,7 @@ TEST_F(RenderSampleTest, StereoCopiesEachChannelAndMonoFeedsBoth) {
     // A long render in pieces: the source is read on from where each piece ended.
     AudioSample slow;
     slow.Create(1, 48000, 2000, false);
-    Fill(slow, 0, [](int32_t i) { return static_cast<float>(i) * 0.001f; });
+    FillChannel(slow, 0, [](int32_t i) { return static_cast<float>(i) * 0.001f; });
     const double end = RenderSample(dst, 0, 2000, slow, 0.0, 0.5, 1.0f, 0.0f, 1.0f, nullptr, false);
     EXPECT_DOUBLE_EQ(end, 1000.0);
     EXPECT_NEAR(dst.Data(1)[1500], 0.75f, 1e-5);

@@ -21,7 +21,7 @@ Floats Window(int32_t n, SignalWindowType type, bool complementary = false, doub
     return Floats(w.coefficients.Items(), w.coefficients.Items() + w.coefficients.Count());
 }
 
-void ExpectNear(const Floats& actual, const Floats& expected, double tolerance) {
+void ExpectWindowNear(const Floats& actual, const Floats& expected, double tolerance) {
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << "index " << i;
 }
@@ -33,9 +33,9 @@ TEST(SignalWindow, ShortWindows) {
         EXPECT_EQ(Window(2, type), Floats({1, 1}));
     EXPECT_EQ(Window(3, SignalWindowType::Hann), Floats({0, 1, 0}));
     EXPECT_EQ(Window(3, SignalWindowType::Bartlett), Floats({0, 1, 0}));
-    ExpectNear(Window(3, SignalWindowType::Sinc), {0.841471f, 1, 0.841471f}, 1e-6);
-    ExpectNear(Window(3, SignalWindowType::Hamming), {0.07672f, 1, 0.07672f}, 1e-6);
-    ExpectNear(Window(3, SignalWindowType::Sine), {0, 1, 0}, 1e-7);
+    ExpectWindowNear(Window(3, SignalWindowType::Sinc), {0.841471f, 1, 0.841471f}, 1e-6);
+    ExpectWindowNear(Window(3, SignalWindowType::Hamming), {0.07672f, 1, 0.07672f}, 1e-6);
+    ExpectWindowNear(Window(3, SignalWindowType::Sine), {0, 1, 0}, 1e-7);
     EXPECT_TRUE(Window(0, SignalWindowType::Hann).empty());
 }
 
@@ -59,8 +59,8 @@ TEST(SignalWindow, GaussianEndsAndKaiserBeta) {
 }
 
 TEST(SignalWindow, ComplementaryHannAndSums) {
-    ExpectNear(Window(4, SignalWindowType::Hann), {0, 0.75f, 0.75f, 0}, 1e-7);
-    ExpectNear(Window(4, SignalWindowType::Hann, true), {0.25f, 1, 0.75f, 0}, 1e-7);
+    ExpectWindowNear(Window(4, SignalWindowType::Hann), {0, 0.75f, 0.75f, 0}, 1e-7);
+    ExpectWindowNear(Window(4, SignalWindowType::Hann, true), {0.25f, 1, 0.75f, 0}, 1e-7);
     SignalWindow w;
     w.Generate(4, SignalWindowType::Hann, true);
     EXPECT_NEAR(w.sum, 2.0f, 1e-6);

@@ -14,7 +14,7 @@ using namespace veltrane;
 namespace veltrane::audio {
 namespace {
 
-std::unique_ptr<YXmlNode> Parse(const std::string& text) {
+std::unique_ptr<YXmlNode> ParseEnvelopeXml(const std::string& text) {
     auto root = std::make_unique<YXmlNode>();
     YMemoryStream stream;
     stream.Write(text.data(), static_cast<int64_t>(text.size()));
@@ -23,23 +23,23 @@ std::unique_ptr<YXmlNode> Parse(const std::string& text) {
     return root;
 }
 
-std::string Attr(YXmlNode& node, const char* name) {
+std::string EnvelopeAttr(YXmlNode& node, const char* name) {
     YString out;
     node.GetAttributeText(out, YHashedName::FromLiteral(name), YString("<none>"));
     return ToNative(out);
 }
 
-void Save(YEnvelope& e, YXmlNode& node) {
+void SaveEnvelope(YEnvelope& e, YXmlNode& node) {
     YXmlExchange x(node, YXmlExchange::kSave);
     e.Exchange(x, false);
 }
 
-void Load(YEnvelope& e, YXmlNode& node, bool normalize = false) {
+void LoadEnvelope(YEnvelope& e, YXmlNode& node, bool normalize = false) {
     YXmlExchange x(node, 0);
     e.Exchange(x, normalize);
 }
 
-EnvelopePoint& Add(YEnvelope& e, double x, double y) {
+EnvelopePoint& AddXmlPoint(YEnvelope& e, double x, double y) {
     auto* p = new EnvelopePoint(x, y, 0);
     e.AppendPoint(p);
     return *p;
@@ -73,13 +73,13 @@ TEST(EnvelopeXmlTest, CompactForms) {
         e.Point(1).Type = PointSaw;    // the last point's type is not part of the test
         e.Point(0).Flags |= Selected;  // nor is selection
         YXmlNode node(YString("Envelope"));
-        Save(e, node);
-        EXPECT_EQ(Attr(node, "ENVPRESET"), std::to_string(c.code));
+        SaveEnvelope(e, node);
+        EXPECT_EQ(EnvelopeAttr(node, "ENVPRESET"), std::to_string(c.code));
         EXPECT_EQ(node.Attributes().Count(), 1);
         EXPECT_EQ(node.ChildCount(), 0);
         YEnvelope back;
         const int32_t stamp = back.ChangeStamp;
-        Load(back, node);
+        LoadEnvelope(back, node);
         ASSERT_EQ(back.Count(), 2);
         EXPECT_EQ(back.Point(0).Y, c.y0);
         EXPECT_EQ(back.Point(1).Y, c.y1);
@@ -93,21 +93,21 @@ TEST(EnvelopeXmlTest, FullFormWhenTheLineWouldNotComeBack) {
     e.ResetToLine(0, 1);
     e.Point(0).Curvature = 0.3;
     YXmlNode node(YString("Envelope"));
-    Save(e, node);
-    EXPECT_EQ(Attr(node, "ENVPRESET"), "<none>");
-    EXPECT_EQ(Attr(node, "Mode"), "Normal");
+    SaveEnvelope(e, node);
+    EXPECT_EQ(EnvelopeAttr(node, "ENVPRESET"), "<none>");
+    EXPECT_EQ(EnvelopeAttr(node, "Mode"), "Normal");
     ASSERT_EQ(node.ChildCount(), 2);
-    EXPECT_EQ(Attr(*node.FirstChild(), "Type"), "Mode 2");
-    EXPECT_EQ(Attr(*node.FirstChild(), "FlagsB"), "-115");
+    EXPECT_EQ(EnvelopeAttr(*node.FirstChild(), "Type"), "Mode 2");
+    EXPECT_EQ(EnvelopeAttr(*node.FirstChild(), "FlagsB"), "-115");
 
     YEnvelope plain;  // points made by hand (flags 0x8C, no FixedX) are not ResetToLine's
-    Add(plain, 0, 0);
-    Add(plain, 1, 1);
+    AddXmlPoint(plain, 0, 0);
+    AddXmlPoint(plain, 1, 1);
     YXmlNode other(YString("Envelope"));
-    Save(plain, other);
-    EXPECT_EQ(Attr(other, "ENVPRESET"), "<none>");
+    SaveEnvelope(plain, other);
+    EXPECT_EQ(EnvelopeAttr(other, "ENVPRESET"), "<none>");
     YEnvelope back;
-    Load(back, other);
+    LoadEnvelope(back, other);
     ExpectSamePoints(plain, back);
 }
 
@@ -119,7 +119,7 @@ TEST(EnvelopeXmlTest, RoundTripOfEveryTypeFlagsSmoothingAndModes) {
         e.OverrideUnitsX = 7;
         e.Assignable = false;
         for (int32_t t = 0; t < kPointTypeCount; ++t) {
-            EnvelopePoint& p = Add(e, t / 13.0, (t % 5) / 4.0);
+            EnvelopePoint& p = AddXmlPoint(e, t / 13.0, (t % 5) / 4.0);
             p.Type = t;
             p.Curvature = (t % 3 - 1) * 0.37;
             p.CurvatureX = t == PointFree1 ? -0.25 : 0;
@@ -129,9 +129,9 @@ TEST(EnvelopeXmlTest, RoundTripOfEveryTypeFlagsSmoothingAndModes) {
             p.SmoothingType = t % 2;
         }
         YXmlNode node(YString("Envelope"));
-        Save(e, node);
+        SaveEnvelope(e, node);
         YEnvelope back;
-        Load(back, node);
+        LoadEnvelope(back, node);
         ExpectSamePoints(e, back);
         EXPECT_EQ(back.Mode, mode);
         EXPECT_TRUE(back.SnapToGridY);
@@ -148,19 +148,19 @@ TEST(EnvelopeXmlTest, StoreRanges) {
     e.MaxY = 10;
     e.ResetToLine(0, 10);  // compact form is never used with stored ranges
     YXmlNode node(YString("Envelope"));
-    Save(e, node);
-    EXPECT_EQ(Attr(node, "ENVPRESET"), "<none>");
-    EXPECT_EQ(Attr(node, "MaxX"), "<none>");
+    SaveEnvelope(e, node);
+    EXPECT_EQ(EnvelopeAttr(node, "ENVPRESET"), "<none>");
+    EXPECT_EQ(EnvelopeAttr(node, "MaxX"), "<none>");
     YEnvelope back;
     back.OptionBits = YEnvelope::StoreRanges;
-    Load(back, node);
+    LoadEnvelope(back, node);
     EXPECT_EQ(back.MinX, -2);
     EXPECT_EQ(back.MaxY, 10);
     ExpectSamePoints(e, back);
 }
 
 TEST(EnvelopeXmlTest, LegacyKeysNamesAndDefaults) {
-    auto root = Parse(
+    auto root = ParseEnvelopeXml(
         "<Envelope Mode=\"bells\" DrawingMode=\"1\">"
         "<Point/>"
         "<point x=\"0.1\" c=\"2.5\" cx=\"-3\"/>"
@@ -170,7 +170,7 @@ TEST(EnvelopeXmlTest, LegacyKeysNamesAndDefaults) {
         "<Other/>"
         "</Envelope>");
     YEnvelope e;
-    Load(e, *root);
+    LoadEnvelope(e, *root);
     EXPECT_EQ(e.Mode, ModeDrawing);
     ASSERT_EQ(e.Count(), 5);
     EXPECT_EQ(e.Point(0).Flags, 0x0Cu);
@@ -188,16 +188,16 @@ TEST(EnvelopeXmlTest, LegacyKeysNamesAndDefaults) {
     EXPECT_EQ(e.Point(4).X, 0);  // not finite: the default
     EXPECT_EQ(e.Point(4).Y, 0);  // (flags differ from the first point's: both kept)
 
-    auto bells = Parse("<Envelope mode=\"Bells\"/>");
-    Load(e, *bells);
+    auto bells = ParseEnvelopeXml("<Envelope mode=\"Bells\"/>");
+    LoadEnvelope(e, *bells);
     EXPECT_EQ(e.Mode, ModeBells);
     EXPECT_EQ(e.Count(), 0);
 }
 
 TEST(EnvelopeXmlTest, CompactAttributeWinsOverPointChildren) {
-    auto root = Parse("<Envelope ENVPRESET=\"2\" Mode=\"Bells\"><Point x=\"0.5\"/><Point/></Envelope>");
+    auto root = ParseEnvelopeXml("<Envelope ENVPRESET=\"2\" Mode=\"Bells\"><Point x=\"0.5\"/><Point/></Envelope>");
     YEnvelope e;
-    Load(e, *root);
+    LoadEnvelope(e, *root);
     ASSERT_EQ(e.Count(), 2);
     EXPECT_EQ(e.Point(0).Y, 1);
     EXPECT_EQ(e.Point(1).Y, 0);
@@ -205,63 +205,64 @@ TEST(EnvelopeXmlTest, CompactAttributeWinsOverPointChildren) {
 }
 
 TEST(EnvelopeXmlTest, CoincidentPointsOnLoad) {
-    auto root = Parse(
+    auto root = ParseEnvelopeXml(
         "<Envelope><Point x=\"0.5\"/><Point x=\"0.5\" FlagsB=\"1\"/><Point x=\"0.7\"/><Point x=\"0.7\"/></Envelope>");
     YEnvelope e;
-    Load(e, *root);
+    LoadEnvelope(e, *root);
     EXPECT_EQ(e.Count(), 3);
 }
 
 TEST(EnvelopeXmlTest, SavingTwiceReplacesWhatTheSaveOwns) {
     YEnvelope e;
-    Add(e, 0, 0.3).Curvature = 0.5;
-    Add(e, 1, 0.6);
+    AddXmlPoint(e, 0, 0.3).Curvature = 0.5;
+    AddXmlPoint(e, 1, 0.6);
     e.Mode = ModeDrawing;
     YXmlNode node(YString("Envelope"));
     node.AddChild(YString("Zoom"));
     node.SetAttribute(YHashedName::FromLiteral("DrawingMode"), YVariant());
-    Save(e, node);
-    Save(e, node);
+    SaveEnvelope(e, node);
+    SaveEnvelope(e, node);
     EXPECT_EQ(node.ChildCount(), 3);  // "Zoom" stays, two points once
     YEnvelope back;
-    Load(back, node);
+    LoadEnvelope(back, node);
     ExpectSamePoints(e, back);
     EXPECT_EQ(back.Mode, ModeDrawing);
 
     YEnvelope line;
     line.ResetToLine(0, 1);
-    Save(line, node);  // now compact: the points and the full-form keys go
+    SaveEnvelope(line, node);  // now compact: the points and the full-form keys go
     EXPECT_EQ(node.ChildCount(), 1);
-    EXPECT_EQ(Attr(node, "Mode"), "<none>");
+    EXPECT_EQ(EnvelopeAttr(node, "Mode"), "<none>");
 }
 
 TEST(EnvelopeXmlTest, PresetDocumentsRescale) {
-    auto root = Parse(
+    auto root = ParseEnvelopeXml(
         "<Preset><Envelope minx=\"0\" maxx=\"10\" miny=\"-1\" maxy=\"1\">"
         "<Point x=\"5\" y=\"0\"/><Point x=\"10\" y=\"1\"/></Envelope></Preset>");
     YXmlNode& envelopeNode = *root->FirstChild();
     YEnvelope plain;
-    Load(plain, envelopeNode);
+    LoadEnvelope(plain, envelopeNode);
     EXPECT_EQ(plain.Point(0).X, 5);  // not marked: no rescale
     SetPresetDocument(envelopeNode, true);
     EXPECT_TRUE(IsPresetDocument(*root));
     YEnvelope e;
-    Load(e, envelopeNode);
+    LoadEnvelope(e, envelopeNode);
     EXPECT_DOUBLE_EQ(e.Point(0).X, 0.5);
     EXPECT_DOUBLE_EQ(e.Point(0).Y, 0.5);
     EXPECT_DOUBLE_EQ(e.Point(1).X, 1);
 
-    auto flat = Parse("<Envelope minx=\"3\" maxx=\"3\" miny=\"-1\" maxy=\"1\"><Point x=\"0.25\" y=\"0\"/></Envelope>");
+    auto flat = ParseEnvelopeXml(
+        "<Envelope minx=\"3\" maxx=\"3\" miny=\"-1\" maxy=\"1\"><Point x=\"0.25\" y=\"0\"/></Envelope>");
     SetPresetDocument(*flat, true);
-    Load(e, *flat);
+    LoadEnvelope(e, *flat);
     EXPECT_EQ(e.Point(0).X, 0.25);  // no width: the axis is left alone
     EXPECT_DOUBLE_EQ(e.Point(0).Y, 0.5);
 }
 
 TEST(EnvelopeXmlTest, NormalizeOnLoadRefreshesCache) {
-    auto root = Parse("<Envelope><Point x=\"0.8\" y=\"3\"/><Point x=\"0.2\"/></Envelope>");
+    auto root = ParseEnvelopeXml("<Envelope><Point x=\"0.8\" y=\"3\"/><Point x=\"0.2\"/></Envelope>");
     YEnvelope e;
-    Load(e, *root, true);
+    LoadEnvelope(e, *root, true);
     ASSERT_EQ(e.Count(), 2);
     EXPECT_EQ(e.Point(0).Y, 1);    // clamped
     EXPECT_EQ(e.Point(1).X, 0.8);  // the forward pass keeps x from decreasing

@@ -15,17 +15,17 @@ namespace {
 
 using namespace veltrane::test;
 
-constexpr uint16_t kPcm = 1, kFloat = 3, kExtensible = 0xFFFE;
+constexpr uint16_t kFormatPcm = 1, kFormatFloat = 3, kFormatExtensible = 0xFFFE;
 
 TEST(WavReader, SixteenBitStereo) {
     audio::AudioSample s;
-    ReadWavBytes(s, SimpleWav(kPcm, 2, 44100, 16, Samples16(kStereoFrames16)));
+    ReadWavBytes(s, SimpleWav(kFormatPcm, 2, 44100, 16, Samples16(kStereoFrames16)));
     ExpectStereoFrames16(s);
 }
 
 TEST(WavReader, EightBitIsCentredOn128) {
     audio::AudioSample s;
-    ReadWavBytes(s, SimpleWav(kPcm, 1, 8000, 8, {128, 255, 0}));
+    ReadWavBytes(s, SimpleWav(kFormatPcm, 1, 8000, 8, {128, 255, 0}));
     ASSERT_EQ(s.Frames(), 3);
     EXPECT_EQ(s.Data(0)[0], 0.0f);
     EXPECT_FLOAT_EQ(s.Data(0)[1], 1.0f);
@@ -41,14 +41,14 @@ TEST(WavReader, DepthsAndFormats) {
         float expected;
     };
     const Case cases[] = {
-        {kPcm, 24, 0, ByteWriter().LE24(0x800000).bytes, -1.0000001f},
-        {kPcm, 32, 0, ByteWriter().LE32(0x40000000).bytes, 0.5f},
-        {kFloat, 32, 0, ByteWriter().F32(0.625f).bytes, 0.625f},
-        {kFloat, 64, 0, ByteWriter().F64(1e6).bytes, 100.0f},
-        {kExtensible, 16, kPcm, Samples16({-16384}), -16384 / 32767.0f},
+        {kFormatPcm, 24, 0, ByteWriter().LE24(0x800000).bytes, -1.0000001f},
+        {kFormatPcm, 32, 0, ByteWriter().LE32(0x40000000).bytes, 0.5f},
+        {kFormatFloat, 32, 0, ByteWriter().F32(0.625f).bytes, 0.625f},
+        {kFormatFloat, 64, 0, ByteWriter().F64(1e6).bytes, 100.0f},
+        {kFormatExtensible, 16, kFormatPcm, Samples16({-16384}), -16384 / 32767.0f},
         // The sub-format decides: the same bytes as float and as integer.
-        {kExtensible, 32, kFloat, ByteWriter().F32(0.25f).bytes, 0.25f},
-        {kExtensible, 32, kPcm, ByteWriter().F32(0.25f).bytes, 0x3E800000 / 2147483647.0f},
+        {kFormatExtensible, 32, kFormatFloat, ByteWriter().F32(0.25f).bytes, 0.25f},
+        {kFormatExtensible, 32, kFormatPcm, ByteWriter().F32(0.25f).bytes, 0x3E800000 / 2147483647.0f},
     };
     for (const Case& c : cases) {
         audio::AudioSample s;
@@ -61,7 +61,7 @@ TEST(WavReader, DepthsAndFormats) {
 
 TEST(WavReader, CutDataChunksKeepTheirWholeFrames) {
     // 16-bit stereo claiming 10 frames, holding 4 and a half.
-    Bytes file = SimpleWav(kPcm, 2, 44100, 16,
+    Bytes file = SimpleWav(kFormatPcm, 2, 44100, 16,
                            Samples16({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
     file.resize(file.size() - 11 * 2);
     audio::AudioSample s;
@@ -72,7 +72,7 @@ TEST(WavReader, CutDataChunksKeepTheirWholeFrames) {
     // 32-bit float stereo claiming 1000 frames, cut after 700 and a half.
     ByteWriter floats;
     for (int f = 0; f < 1000; ++f) floats.F32(f / 1000.0f).F32(-f / 1000.0f);
-    Bytes stereo = SimpleWav(kFloat, 2, 48000, 32, floats.bytes);
+    Bytes stereo = SimpleWav(kFormatFloat, 2, 48000, 32, floats.bytes);
     stereo.resize(stereo.size() - 299 * 8 - 4);
     ReadWavBytes(s, stereo);
     ASSERT_EQ(s.Frames(), 700);
@@ -83,7 +83,7 @@ TEST(WavReader, CutDataChunksKeepTheirWholeFrames) {
     // 32-bit float mono reads straight into the channel.
     ByteWriter mono;
     for (int f = 0; f < 9; ++f) mono.F32(f * 0.125f);
-    Bytes monoFile = SimpleWav(kFloat, 1, 48000, 32, mono.bytes);
+    Bytes monoFile = SimpleWav(kFormatFloat, 1, 48000, 32, mono.bytes);
     monoFile.resize(monoFile.size() - 6);
     ReadWavBytes(s, monoFile);
     ASSERT_EQ(s.Frames(), 7);
@@ -93,7 +93,7 @@ TEST(WavReader, CutDataChunksKeepTheirWholeFrames) {
 TEST(WavReader, OddChunksBeforeDataAreSkippedWithTheirPad) {
     audio::AudioSample s;
     ReadWavBytes(s, WavFile({RiffChunk("LIST", {'I', 'N', 'F', 'O', 'x'}),
-                             RiffChunk("fmt ", WavFormatBody(kPcm, 1, 22050, 16, 0)), RiffChunk("junk", {1, 2, 3}),
+                             RiffChunk("fmt ", WavFormatBody(kFormatPcm, 1, 22050, 16, 0)), RiffChunk("junk", {1, 2, 3}),
                              RiffChunk("data", Samples16({-32767, 32767}))}));
     ASSERT_EQ(s.Frames(), 2);
     EXPECT_FLOAT_EQ(s.Data(0)[0], -1.0f);
@@ -102,19 +102,19 @@ TEST(WavReader, OddChunksBeforeDataAreSkippedWithTheirPad) {
 
 TEST(WavReader, NoDataChunkLoadsEmpty) {
     audio::AudioSample s;
-    ReadWavBytes(s, WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 22050, 16, 0))}));
+    ReadWavBytes(s, WavFile({RiffChunk("fmt ", WavFormatBody(kFormatPcm, 1, 22050, 16, 0))}));
     EXPECT_EQ(s.Frames(), 0);
     ReadWavBytes(s, WavFile({}));
     EXPECT_EQ(s.Frames(), 0);
     // An odd last chunk without its pad byte ends with the file all the same.
-    Bytes noPad = WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 22050, 16, 0)), RiffChunk("LIST", {'a'})});
+    Bytes noPad = WavFile({RiffChunk("fmt ", WavFormatBody(kFormatPcm, 1, 22050, 16, 0)), RiffChunk("LIST", {'a'})});
     noPad.pop_back();
     ReadWavBytes(s, noPad);
     EXPECT_EQ(s.Frames(), 0);
 }
 
 TEST(WavReader, MalformedFilesFailWithTheirMessages) {
-    const Bytes fmt16 = RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 16, 0));
+    const Bytes fmt16 = RiffChunk("fmt ", WavFormatBody(kFormatPcm, 1, 8000, 16, 0));
     const Bytes data = RiffChunk("data", Samples16({1, 2}));
     Bytes notRiff = WavFile({fmt16, data});
     std::memcpy(notRiff.data(), "RIFX", 4);
@@ -158,18 +158,18 @@ TEST(WavReader, MalformedFilesFailWithTheirMessages) {
         {cutUnknown.bytes, "Invalid file contents. No unknown chunk length found.", 256},
         {WavFile({RiffChunk("fmt ", WavFormatBody(2, 1, 8000, 4, 0)), data}),
          "Invalid file contents. Invalid WAVe file format tag contents.", 256},
-        {WavFile({RiffChunk("fmt ", WavFormatBody(kExtensible, 1, 8000, 16, 7)), data}),
+        {WavFile({RiffChunk("fmt ", WavFormatBody(kFormatExtensible, 1, 8000, 16, 7)), data}),
          "Invalid file contents. Invalid WAVe file format tag contents.", 256},
         // What the format leaves open is refused before anything is allocated.
         {WavFile({data, fmt16}), "Invalid file contents. Data chunk before the format chunk.", 256},
-        {WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 0, 8000, 16, 0)), data}),
+        {WavFile({RiffChunk("fmt ", WavFormatBody(kFormatPcm, 0, 8000, 16, 0)), data}),
          "Invalid file contents. Invalid channel count.", 256},
-        {WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, -2, 8000, 16, 0)), data}),
+        {WavFile({RiffChunk("fmt ", WavFormatBody(kFormatPcm, -2, 8000, 16, 0)), data}),
          "Invalid file contents. Invalid channel count.", 256},
-        {WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 0, 16, 0)), data}),
+        {WavFile({RiffChunk("fmt ", WavFormatBody(kFormatPcm, 1, 0, 16, 0)), data}),
          "Invalid file contents. Invalid sample rate.", 256},
-        {WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 4, 0)), data}), "Invalid source bitrate.", 0},
-        {WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 12, 0)), data}), "Invalid source bitrate.", 0},
+        {WavFile({RiffChunk("fmt ", WavFormatBody(kFormatPcm, 1, 8000, 4, 0)), data}), "Invalid source bitrate.", 0},
+        {WavFile({RiffChunk("fmt ", WavFormatBody(kFormatPcm, 1, 8000, 12, 0)), data}), "Invalid source bitrate.", 0},
         {smallFmt, "Invalid file contents. Invalid format chunk length.", 256},
         {longUnknown.bytes, "Empty audio file.", 0},
         {longFmt, "Empty audio file.", 0},
@@ -182,7 +182,7 @@ TEST(WavReader, MalformedFilesFailWithTheirMessages) {
     }
 }
 
-Bytes SmplBody(uint32_t loops) {
+Bytes SamplerChunkBody(uint32_t loops) {
     ByteWriter w;
     for (uint32_t field : {1u, 2u, 22675u, 60u, 0u, 0u, 0u}) w.LE32(field);
     w.LE32(loops).LE32(0);
@@ -194,9 +194,10 @@ TEST(WavChunks, SamplerInstrumentAndOtherChunksAreKept) {
     TempDir dir;
     const Bytes inst = {60, 0xFE, 3, 0, 127, 1, 127};
     const YString path = WriteBytes(dir.File("loop.wav"),
-                                    WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 16, 0)),
-                                             RiffChunk("smpl", SmplBody(1)), RiffChunk("data", Samples16({1, 2, 3})),
-                                             RiffChunk("inst", inst), RiffChunk("LIST", {'a', 'b', 'c'})}));
+                                    WavFile({RiffChunk("fmt ", WavFormatBody(kFormatPcm, 1, 8000, 16, 0)),
+                                             RiffChunk("smpl", SamplerChunkBody(1)),
+                                             RiffChunk("data", Samples16({1, 2, 3})), RiffChunk("inst", inst),
+                                             RiffChunk("LIST", {'a', 'b', 'c'})}));
     audio::AudioSample s;
     s.LoadWavFile(path);
     EXPECT_EQ(s.Frames(), 3);
@@ -220,8 +221,8 @@ TEST(WavChunks, SamplerInstrumentAndOtherChunksAreKept) {
 
     // A sampler chunk without loops.
     const YString plain = WriteBytes(dir.File("plain.wav"),
-                                     WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 16, 0)),
-                                              RiffChunk("data", Samples16({1})), RiffChunk("smpl", SmplBody(0))}));
+                                     WavFile({RiffChunk("fmt ", WavFormatBody(kFormatPcm, 1, 8000, 16, 0)),
+                                              RiffChunk("data", Samples16({1})), RiffChunk("smpl", SamplerChunkBody(0))}));
     s.LoadWavFile(plain);
     ASSERT_NE(s.ChunkList(), nullptr);
     EXPECT_TRUE(s.ChunkList()->hasSampler);
@@ -232,7 +233,7 @@ TEST(WavChunks, SamplerInstrumentAndOtherChunksAreKept) {
 TEST(WavChunks, AChunkOverOneMebibyteEndsTheCollection) {
     TempDir dir;
     const YString path = WriteBytes(dir.File("big.wav"),
-                                    WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 16, 0)),
+                                    WavFile({RiffChunk("fmt ", WavFormatBody(kFormatPcm, 1, 8000, 16, 0)),
                                              RiffChunk("data", Samples16({5})), RiffChunk("note", {1, 2}),
                                              RiffChunk("huge", Bytes(1048577, 9)), RiffChunk("last", {3, 4})}));
     audio::AudioSample s;
@@ -246,7 +247,7 @@ TEST(WavChunks, AChunkOverOneMebibyteEndsTheCollection) {
 TEST(WavChunks, ABrokenChunkKeepsTheAudioAndTheChunksBeforeIt) {
     TempDir dir;
     ByteWriter w;
-    w.Raw(WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 16, 0)), RiffChunk("data", Samples16({5, 6})),
+    w.Raw(WavFile({RiffChunk("fmt ", WavFormatBody(kFormatPcm, 1, 8000, 16, 0)), RiffChunk("data", Samples16({5, 6})),
                    RiffChunk("note", {1, 2})}))
         .Tag("bad ")
         .LE32(static_cast<uint32_t>(-8));

@@ -29,7 +29,7 @@ using veltrane::editors::LoadAudioFileDialog;
 
 namespace {
 
-YString Native(const fs::path& path) { return FromNative(path.string()); }
+YString DialogPathText(const fs::path& path) { return FromNative(path.string()); }
 
 void Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
     fs::create_directories(path.parent_path());
@@ -38,7 +38,7 @@ void Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
 }
 
 /// A mono 16-bit PCM WAV at 44.1 kHz holding the samples.
-std::vector<uint8_t> Wav(const std::vector<int16_t>& samples) {
+std::vector<uint8_t> MonoWav16(const std::vector<int16_t>& samples) {
     std::vector<uint8_t> out;
     auto tag = [&](const char* t) {
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
@@ -122,17 +122,17 @@ protected:
 }  // namespace
 
 TEST_F(LoadAudioDialogTest, OkLoadsTheChosenFileAndNamesTheSample) {
-    Write(temp.Path() / "Kick.wav", Wav({0, 16384, -16384, 32767}));
+    Write(temp.Path() / "Kick.wav", MonoWav16({0, 16384, -16384, 32767}));
     audio::AudioSample sample;
     YString chosen("before");
     pick = "Kick.wav";
-    ASSERT_TRUE(LoadAudioFileDialog(owner, sample, YString(), YString(), &chosen, Native(temp.Path())));
+    ASSERT_TRUE(LoadAudioFileDialog(owner, sample, YString(), YString(), &chosen, DialogPathText(temp.Path())));
     ASSERT_EQ(windowRuns.size(), 1u);
     EXPECT_EQ(windowRuns[0].windowName, YString("File_LoadAudio"));
     EXPECT_EQ(windowRuns[0].title, YString("Load audio file"));
     EXPECT_EQ(windowRuns[0].filterText, YString("Audio files (aif;aiff;flac;mp3;rf64;wav;yaf)"));
     EXPECT_TRUE(boxes.empty());
-    const YString path = Native(temp.Path() / "Kick.wav");
+    const YString path = DialogPathText(temp.Path() / "Kick.wav");
     EXPECT_EQ(chosen, path);
     EXPECT_EQ(sample.Name(), path);
     ASSERT_EQ(sample.Frames(), 4);
@@ -141,7 +141,7 @@ TEST_F(LoadAudioDialogTest, OkLoadsTheChosenFileAndNamesTheSample) {
     // The caller's title and name; no chosen-path string is fine.
     audio::AudioSample other;
     ASSERT_TRUE(LoadAudioFileDialog(owner, other, YString("Analyse audio file"), YString("AudioFileAnalysis"), nullptr,
-                                    Native(temp.Path())));
+                                    DialogPathText(temp.Path())));
     ASSERT_EQ(windowRuns.size(), 2u);
     EXPECT_EQ(windowRuns[1].windowName, YString("File_AudioFileAnalysis"));
     EXPECT_EQ(windowRuns[1].title, YString("Analyse audio file"));
@@ -149,32 +149,32 @@ TEST_F(LoadAudioDialogTest, OkLoadsTheChosenFileAndNamesTheSample) {
 }
 
 TEST_F(LoadAudioDialogTest, CallersOfOneNameShareTheRememberedFolder) {
-    Write(temp.Path() / "drums" / "Kick.wav", Wav({1, 2}));
+    Write(temp.Path() / "drums" / "Kick.wav", MonoWav16({1, 2}));
     fs::create_directories(temp.Path() / "pads");
     audio::AudioSample sample;
     pickFolder = YString("drums");
     pick = "Kick.wav";
-    ASSERT_TRUE(LoadAudioFileDialog(owner, sample, YString(), YString("Shared"), nullptr, Native(temp.Path())));
+    ASSERT_TRUE(LoadAudioFileDialog(owner, sample, YString(), YString("Shared"), nullptr, DialogPathText(temp.Path())));
     pickFolder = YString();
     button = "cancel";
-    EXPECT_FALSE(LoadAudioFileDialog(owner, sample, YString(), YString("Shared"), nullptr, Native(temp.Path())));
-    EXPECT_FALSE(LoadAudioFileDialog(owner, sample, YString(), YString("Other"), nullptr, Native(temp.Path())));
+    EXPECT_FALSE(LoadAudioFileDialog(owner, sample, YString(), YString("Shared"), nullptr, DialogPathText(temp.Path())));
+    EXPECT_FALSE(LoadAudioFileDialog(owner, sample, YString(), YString("Other"), nullptr, DialogPathText(temp.Path())));
     ASSERT_EQ(windowRuns.size(), 3u);
-    EXPECT_EQ(windowRuns[1].folder, Native(temp.Path() / "drums"));
-    EXPECT_EQ(windowRuns[2].folder, Native(temp.Path()));
+    EXPECT_EQ(windowRuns[1].folder, DialogPathText(temp.Path() / "drums"));
+    EXPECT_EQ(windowRuns[2].folder, DialogPathText(temp.Path()));
 }
 
 TEST_F(LoadAudioDialogTest, ADamagedFileShowsThePathAndTheLoadersMessage) {
     Write(temp.Path() / "Broken.wav", {'R', 'I', 'F', 'F', 1, 0, 0, 0, 'W', 'A', 'V', 'E', 'j', 'u', 'n', 'k'});
-    Write(temp.Path() / "Good.wav", Wav({100, 200, 300}));
+    Write(temp.Path() / "Good.wav", MonoWav16({100, 200, 300}));
     audio::AudioSample sample;
     YString chosen("before");
     pick = "Good.wav";
-    ASSERT_TRUE(LoadAudioFileDialog(owner, sample, YString(), YString("Damaged"), &chosen, Native(temp.Path())));
+    ASSERT_TRUE(LoadAudioFileDialog(owner, sample, YString(), YString("Damaged"), &chosen, DialogPathText(temp.Path())));
     const YString good = chosen;
 
     pick = "Broken.wav";
-    EXPECT_FALSE(LoadAudioFileDialog(owner, sample, YString(), YString("Damaged"), &chosen, Native(temp.Path())));
+    EXPECT_FALSE(LoadAudioFileDialog(owner, sample, YString(), YString("Damaged"), &chosen, DialogPathText(temp.Path())));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxTitles[0], YString("Error"));
     const std::string text = ToNative(boxes[0]);
@@ -187,13 +187,13 @@ TEST_F(LoadAudioDialogTest, ADamagedFileShowsThePathAndTheLoadersMessage) {
 }
 
 TEST_F(LoadAudioDialogTest, CancelLeavesSampleAndPathUntouched) {
-    Write(temp.Path() / "Kick.wav", Wav({5, 6, 7}));
+    Write(temp.Path() / "Kick.wav", MonoWav16({5, 6, 7}));
     audio::AudioSample sample;
     sample.SetName(YString("kept"));
     YString chosen("kept");
     pick = "Kick.wav";
     button = "cancel";
-    EXPECT_FALSE(LoadAudioFileDialog(owner, sample, YString(), YString(), &chosen, Native(temp.Path())));
+    EXPECT_FALSE(LoadAudioFileDialog(owner, sample, YString(), YString(), &chosen, DialogPathText(temp.Path())));
     EXPECT_EQ(windowRuns.size(), 1u);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(chosen, YString("kept"));

@@ -21,7 +21,7 @@ using test_display::SameBitmaps;
 // A grey ramp: one byte tells the level.
 constexpr uint32_t kGreys[5] = {0x00000000, 0x40404040, 0x80808080, 0xC0C0C0C0, 0xFFFFFFFF};
 
-void MakeSample(audio::AudioSample& sample, double rate, int32_t frames, const std::function<float(int32_t)>& value) {
+void MakeToneSample(audio::AudioSample& sample, double rate, int32_t frames, const std::function<float(int32_t)>& value) {
     sample.Create(1, rate, frames, false);
     for (int32_t i = 0; i < frames; ++i) sample.Data(0)[i] = value(i);
 }
@@ -151,7 +151,7 @@ TEST(Spectrogram, RefusesAnEmptyBitmapAndClearsForAnEmptySample) {
 
 TEST(Spectrogram, TaskCountFollowsTheThreadsAndTheColumns) {
     audio::AudioSample sample;
-    MakeSample(sample, 48000, 4800, [](int32_t i) { return Sine(i, 440, 48000); });
+    MakeToneSample(sample, 48000, 4800, [](int32_t i) { return Sine(i, 440, 48000); });
     struct Case {
         int32_t threads, tasks;
     };
@@ -202,7 +202,7 @@ int32_t BrightestRow(const YBitmap& bitmap, int32_t x) {
 TEST(Spectrogram, SineIsBrightestInItsRow) {
     for (const double rate : {48000.0, 44100.0, 96000.0, 22050.0}) {
         audio::AudioSample sample;
-        MakeSample(sample, rate, static_cast<int32_t>(rate), [rate](int32_t i) { return Sine(i, 1000, rate); });
+        MakeToneSample(sample, rate, static_cast<int32_t>(rate), [rate](int32_t i) { return Sine(i, 1000, rate); });
         SpectrogramSettings settings;
         std::copy(kGreys, kGreys + 5, settings.gradient);
         Levels(settings, -100, 40);  // the peak (about -6 dB) stays below the top stop
@@ -217,7 +217,7 @@ TEST(Spectrogram, SineIsBrightestInItsRow) {
 
 TEST(Spectrogram, OneTaskAndEightPaintTheSameInBothOrientations) {
     audio::AudioSample sample;
-    MakeSample(sample, 44100, 44100, [](int32_t i) {
+    MakeToneSample(sample, 44100, 44100, [](int32_t i) {
         return 0.5f * Sine(i, 200 + i * 0.2, 44100) + (i > 20000 ? 0.3f * Sine(i, 5000, 44100) : 0.0f);
     });
     for (const uint8_t orientation : {uint8_t{0}, uint8_t{1}}) {
@@ -241,7 +241,7 @@ TEST(Spectrogram, OrientationPutsTimeAlongTheRightAxis) {
     // Silence, then noise from the middle on: early columns show only the lowest colour.
     audio::AudioSample sample;
     uint32_t state = 1;
-    MakeSample(sample, 48000, 96000, [&state](int32_t i) {
+    MakeToneSample(sample, 48000, 96000, [&state](int32_t i) {
         state = state * 1664525u + 1013904223u;
         return i < 48000 ? 0.0f : static_cast<float>(state >> 8) / 16777216.0f - 0.5f;
     });
@@ -265,7 +265,7 @@ TEST(Spectrogram, OrientationPutsTimeAlongTheRightAxis) {
 
 TEST(Spectrogram, SingleColumnShowsTheFirstFrameAndEqualLevelsSpanOneDecibel) {
     audio::AudioSample sample;
-    MakeSample(sample, 48000, 48000, [](int32_t i) { return i >= 10000 && i < 12000 ? Sine(i, 3000, 48000) : 0.0f; });
+    MakeToneSample(sample, 48000, 48000, [](int32_t i) { return i >= 10000 && i < 12000 ? Sine(i, 3000, 48000) : 0.0f; });
     SpectrogramSettings settings;
     Levels(settings, -140, 0);
     settings.lastFrame = 0;
@@ -291,7 +291,7 @@ TEST(Spectrogram, SingleColumnShowsTheFirstFrameAndEqualLevelsSpanOneDecibel) {
 TEST(Spectrogram, RatesFromDamagedFilesRenderSafely) {
     for (const double rate : {8000.0, 1.0, 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), 1e12}) {
         audio::AudioSample sample;
-        MakeSample(sample, 48000, 5000, [](int32_t i) { return Sine(i, 700, 48000); });
+        MakeToneSample(sample, 48000, 5000, [](int32_t i) { return Sine(i, 700, 48000); });
         sample.SetSampleRate(rate);
         SpectrogramSettings settings;
         Levels(settings, -140, 0);

@@ -48,7 +48,7 @@ namespace {
 using audio::EnvelopePoint;
 using Points = std::vector<std::pair<double, double>>;
 
-YString Native(const fs::path& path) { return FromNative(path.string()); }
+YString ToolPathText(const fs::path& path) { return FromNative(path.string()); }
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -147,9 +147,9 @@ protected:
                 system->EndModalLoop(id, 2);
                 return;
             }
-            files->fileSelector->SetRootPath(Native(folder), false);
+            files->fileSelector->SetRootPath(ToolPathText(folder), false);
             if (files->fileNameEdit != nullptr) files->fileNameEdit->SetText(YString::FromLatin1(fileName));
-            else files->fileSelector->SelectFile(Native(folder / fileName));
+            else files->fileSelector->SelectFile(ToolPathText(folder / fileName));
             if (beforeOk) beforeOk(*files);
             system->EndModalLoop(id, 1);
         } else if (client != nullptr && other) {

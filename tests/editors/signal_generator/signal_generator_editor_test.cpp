@@ -39,22 +39,22 @@ using namespace veltrane;
 namespace veltrane::editors {
 namespace {
 
-YControl* FindNamed(YControl& control, const char* name) {
+YControl* FindNamedControl(YControl& control, const char* name) {
     for (YControl* child : control.Children()) {
         if (child->Name() == YString(name)) return child;
-        if (YControl* found = FindNamed(*child, name)) return found;
+        if (YControl* found = FindNamedControl(*child, name)) return found;
     }
     return nullptr;
 }
 
-std::string Attribute(YXmlNode& node, const char* name) {
+std::string GeneratorAttribute(YXmlNode& node, const char* name) {
     YString text;
     return node.HasAttribute(YHashedName::FromLiteral(name))
                ? ToNative(node.GetAttributeText(text, YHashedName::FromLiteral(name), YString()))
                : std::string("(none)");
 }
 
-struct ChangeCounter : YEventReceiver {
+struct GeneratorChangeCounter : YEventReceiver {
     void Count(YEventArgs24&) { ++count; }
     void Count32(YEventArgs32&) { ++count; }
     int32_t count = 0;
@@ -69,7 +69,7 @@ protected:
         editor = new SignalGeneratorEditor(window, YString("sg"));
         window->SetClientControl(editor);
         window->LayoutWindow();
-        editor->OnChange.Connect(&changes, &ChangeCounter::Count);
+        editor->OnChange.Connect(&changes, &GeneratorChangeCounter::Count);
     }
     ~SignalGeneratorEditorTest() override {
         SetGeneratorWindowFactory({});
@@ -79,7 +79,7 @@ protected:
         ReleaseFontLibrary();
     }
     audio::SignalGenerator& Gen() { return editor->Generator(); }
-    YButton* Button(const char* name) { return dynamic_cast<YButton*>(FindNamed(*editor, name)); }
+    YButton* Button(const char* name) { return dynamic_cast<YButton*>(FindNamedControl(*editor, name)); }
     YPixelPoint Centre(YControl& control) {
         const YPixelPoint at = control.WindowPosition();
         return {at.x + control.Width() / 2, at.y + control.Height() / 2};
@@ -101,7 +101,7 @@ protected:
 
     YControl* window = nullptr;
     SignalGeneratorEditor* editor = nullptr;
-    ChangeCounter changes;
+    GeneratorChangeCounter changes;
 };
 
 TEST_F(SignalGeneratorEditorTest, BuildsTheFaceBoundToItsGenerator) {
@@ -110,7 +110,7 @@ TEST_F(SignalGeneratorEditorTest, BuildsTheFaceBoundToItsGenerator) {
     for (const char* name : {"ModeShape", "ConvertToHarmonics", "ModeHarmonics", "ModeNormal", "Shape", "sin", "tri",
                              "rect", "saw", "CustomShapeDepth", "StepDepth", "Smooth", "Advanced", "Viewer", "Harmonics",
                              "Generator", "Random", "Magnitudes", "Phases"})
-        EXPECT_NE(FindNamed(*editor, name), nullptr) << name;
+        EXPECT_NE(FindNamedControl(*editor, name), nullptr) << name;
     // The four pictures: 32 x 22, each drawn, no two alike.
     const YAlphaMask* masks[] = {&editor->sineIcon, &editor->triangleIcon, &editor->rectangleIcon, &editor->sawIcon};
     for (int32_t i = 0; i < 4; ++i) {
@@ -171,8 +171,8 @@ TEST_F(SignalGeneratorEditorTest, ModeButtonsAndConvertKeepTheFaceInLine) {
 }
 
 TEST_F(SignalGeneratorEditorTest, QuickShapesSetExactShapesAndRaiseTheShapeEventOnce) {
-    ChangeCounter shapeEvents;
-    Gen().GroupEvents[kShapeEvent].Connect(&shapeEvents, &ChangeCounter::Count);
+    GeneratorChangeCounter shapeEvents;
+    Gen().GroupEvents[kShapeEvent].Connect(&shapeEvents, &GeneratorChangeCounter::Count);
     const struct {
         const char* name;
         double shape;
@@ -206,8 +206,8 @@ TEST_F(SignalGeneratorEditorTest, KnobEditsReachTheGeneratorBeforeItsParameterEv
 
 TEST_F(SignalGeneratorEditorTest, HostedHarmonicEditsPostOneRequest) {
     int host = 0;
-    ChangeCounter requests;
-    Gen().GroupEvents[kRecomputeRequestEvent].Connect(&requests, &ChangeCounter::Count);
+    GeneratorChangeCounter requests;
+    Gen().GroupEvents[kRecomputeRequestEvent].Connect(&requests, &GeneratorChangeCounter::Count);
     Gen().AssignTarget = &host;
     Gen().Assignable = true;
     Gen().InterpolateShapeChanges = true;
@@ -234,7 +234,7 @@ TEST_F(SignalGeneratorEditorTest, StateCarriesTheSettingsUnderValue) {
     YXmlNode state(YString("sg"));
     EXPECT_TRUE(editor->SaveState(state));
     YXmlNode* value = state.GetOrAddSubItem(YString("value"));
-    EXPECT_EQ(Attribute(*value, "value"), "7.25");
+    EXPECT_EQ(GeneratorAttribute(*value, "value"), "7.25");
 
     // Round trip into a fresh editor, applied and recomputed.
     auto* other = new SignalGeneratorEditor(window, YString("other"));
@@ -267,13 +267,13 @@ TEST_F(SignalGeneratorEditorTest, CurrentPresetIdentityTable) {
     YXmlNode saved(YString("value"));
     YXmlExchange save(saved, YXmlExchange::kSave);
     ExchangeCurrentPresetInfo(current, save);
-    EXPECT_EQ(Attribute(saved, "CurrentPresetID"), "Pads~Warm");
-    EXPECT_EQ(Attribute(saved, "CurrentPresetName"), "(none)");
+    EXPECT_EQ(GeneratorAttribute(saved, "CurrentPresetID"), "Pads~Warm");
+    EXPECT_EQ(GeneratorAttribute(saved, "CurrentPresetName"), "(none)");
     CurrentPresetInfo none;
     YXmlNode unsaved(YString("value"));
     YXmlExchange saveNone(unsaved, YXmlExchange::kSave);
     ExchangeCurrentPresetInfo(none, saveNone);
-    EXPECT_EQ(Attribute(unsaved, "CurrentPresetID"), "(none)");
+    EXPECT_EQ(GeneratorAttribute(unsaved, "CurrentPresetID"), "(none)");
 
     const struct {
         const char* id;    // null: no attribute
@@ -306,7 +306,7 @@ TEST_F(SignalGeneratorEditorTest, CurrentPresetIdentityTable) {
     editor->Presets().currentPreset->path = YString("Basses~Round");
     YXmlNode state(YString("sg"));
     editor->SaveState(state);
-    EXPECT_EQ(Attribute(*state.GetOrAddSubItem(YString("value")), "CurrentPresetID"), "Basses~Round");
+    EXPECT_EQ(GeneratorAttribute(*state.GetOrAddSubItem(YString("value")), "CurrentPresetID"), "Basses~Round");
     editor->Presets().currentPreset->path = YString();
     editor->Presets().currentPreset->name = YString();
     editor->LoadState(state);
@@ -317,10 +317,10 @@ TEST_F(SignalGeneratorEditorTest, HelpResetAndDocumentation) {
     YXmlNode help(YString("help"));
     editor->SetHelp(YString());
     editor->GetHelp(help);
-    EXPECT_EQ(Attribute(help, "info"), "");
+    EXPECT_EQ(GeneratorAttribute(help, "info"), "");
     editor->SetHelp(YString("Designs a cycle."));
     editor->GetHelp(help);
-    EXPECT_EQ(Attribute(help, "info").rfind("Designs a cycle.", 0), 0u);
+    EXPECT_EQ(GeneratorAttribute(help, "info").rfind("Designs a cycle.", 0), 0u);
 
     editor->ResetState();
     EXPECT_EQ(Gen().PendingShape.EnvelopeDepth, 0.25);
@@ -349,18 +349,18 @@ TEST_F(SignalGeneratorEditorTest, WritingTheManualKeepsTheUsersSound) {
 }
 
 TEST_F(SignalGeneratorEditorTest, DocumentationListenersOnlyWhenDocIsNot2) {
-    YControl* stepEdit = FindNamed(*FindNamed(*editor, "Step"), "edit");
+    YControl* stepEdit = FindNamedControl(*FindNamedControl(*editor, "Step"), "edit");
     EXPECT_EQ(stepEdit->DocumentationEvent.ListenerCount(), 1);
     const int32_t doc = GlobalGuiSettings().doc.load();
     GlobalGuiSettings().doc = 2;
     auto* quiet = new SignalGeneratorEditor(window, YString("quiet"));
     GlobalGuiSettings().doc = doc;
     for (const char* box : {"Step", "Custom", "Advanced"})
-        EXPECT_EQ(FindNamed(*FindNamed(*quiet, box), box == std::string("Advanced") ? "Advanced" : "edit")
+        EXPECT_EQ(FindNamedControl(*FindNamedControl(*quiet, box), box == std::string("Advanced") ? "Advanced" : "edit")
                       ->DocumentationEvent.ListenerCount(),
                   0)
             << box;
-    EXPECT_EQ(FindNamed(*quiet, "Generator")->DocumentationEvent.ListenerCount(), 0);
+    EXPECT_EQ(FindNamedControl(*quiet, "Generator")->DocumentationEvent.ListenerCount(), 0);
     delete quiet;
 }
 
@@ -379,8 +379,8 @@ TEST_F(SignalGeneratorEditorTest, ShapeMenuChoosesShapesAndCtrlResetsThePhase) {
     EXPECT_EQ(changes.count, 1);
 
     // Ctrl + right click on the view: the phase back to 0, no menu.
-    ChangeCounter phaseEvents;
-    Gen().GroupEvents[kPhaseEvent].Connect(&phaseEvents, &ChangeCounter::Count);
+    GeneratorChangeCounter phaseEvents;
+    Gen().GroupEvents[kPhaseEvent].Connect(&phaseEvents, &GeneratorChangeCounter::Count);
     Gen().PendingShape.Phase = 0.4;
     Click(*editor->viewer, InputEvent::kRightDown, InputEvent::kCtrl);
     EXPECT_EQ(Gen().PendingShape.Phase, 0.0);
@@ -448,7 +448,7 @@ TEST_F(SignalGeneratorEditorTest, PresetsButtonShowsTheCurrentPreset) {
 
 TEST_F(SignalGeneratorEditorTest, PresetsButtonTogglesThePresetWindow) {
     InstallPresetServices();  // the presets window, as the program's start installs it
-    auto* presets = dynamic_cast<YButton*>(FindNamed(*FindNamed(*editor, "Advanced"), "Presets"));
+    auto* presets = dynamic_cast<YButton*>(FindNamedControl(*FindNamedControl(*editor, "Advanced"), "Presets"));
     ASSERT_NE(presets, nullptr);
     Press(*presets);
     ASSERT_NE(editor->Presets().presetWindow, nullptr);
@@ -485,7 +485,7 @@ TEST_F(SignalGeneratorEditorTest, RandomPicksAFreshTimbreOrNudgesItWithCtrl) {
 }
 
 TEST_F(SignalGeneratorEditorTest, StepEditOpensClosesAndOpensANewWindow) {
-    YControl* stepEdit = FindNamed(*FindNamed(*editor, "Step"), "edit");
+    YControl* stepEdit = FindNamedControl(*FindNamedControl(*editor, "Step"), "edit");
     ASSERT_NE(stepEdit, nullptr);
     auto& button = *static_cast<YButton*>(stepEdit);
     Press(button);
@@ -515,7 +515,7 @@ TEST_F(SignalGeneratorEditorTest, AdvancedOpensClosesAndReopensTheSameWindow) {
         w->CreateWindow(&owner, YString("Advanced"), 0, 0, 200, 100);
         return w;
     });
-    auto* advanced = dynamic_cast<YButton*>(FindNamed(*FindNamed(*editor, "Advanced"), "Advanced"));
+    auto* advanced = dynamic_cast<YButton*>(FindNamedControl(*FindNamedControl(*editor, "Advanced"), "Advanced"));
     ASSERT_NE(advanced, nullptr);
     Press(*advanced);
     ASSERT_NE(editor->advancedWindow, nullptr);
@@ -543,13 +543,13 @@ TEST_F(SignalGeneratorEditorTest, GuiDefinitionBuildsAnEditorDrivenByInput) {
     ASSERT_NE(built, nullptr);
     host->SetClientControl(built);
     host->LayoutWindow();
-    ChangeCounter edits;
-    built->OnChange.Connect(&edits, &ChangeCounter::Count);
+    GeneratorChangeCounter edits;
+    built->OnChange.Connect(&edits, &GeneratorChangeCounter::Count);
     Repaint(host);
     int32_t width = 0, height = 0;
     const std::vector<uint32_t> before = headless->Presented(host->Native()->handle, width, height);
 
-    YControl* rect = FindNamed(*built, "rect");
+    YControl* rect = FindNamedControl(*built, "rect");
     ASSERT_NE(rect, nullptr);
     ASSERT_GT(rect->Width(), 0);
     headless->SetModifiers(0);

@@ -23,13 +23,13 @@ using namespace veltrane;
 namespace veltrane::editors {
 namespace {
 
-struct ChangeCounter : YEventReceiver {
+struct WavetableChangeCounter : YEventReceiver {
     void On(YEventArgs24&) { ++count; }
     int32_t count = 0;
 };
 
 // A style whose colour 1 can be set.
-class ColourStyle : public markuptest::TestStyle {
+class WavetableColourStyle : public markuptest::TestStyle {
 public:
     uint32_t GetStdColor(int32_t index, const YDrawerOwner* owner, uint8_t flags) override {
         return index == 1 ? shape : TestStyle::GetStdColor(index, owner, flags);
@@ -75,7 +75,7 @@ protected:
         view = new WavetableView(window, "Viewer", &generator);
         view->SetPosition(20, 10);
         view->SetSize(kWidth, 120);
-        view->OnChange.Connect(&changes, &ChangeCounter::On);
+        view->OnChange.Connect(&changes, &WavetableChangeCounter::On);
     }
     ~WavetableViewTest() override { audio::g_showHighlightPosition = true; }
     void Input(int32_t kind, int32_t x, int32_t y = 40, uint8_t mods = 0, int32_t wheel = 0) {
@@ -95,12 +95,12 @@ protected:
     } fontLibrary;
     static constexpr int32_t kWidth = 200;
     audio::SignalGenerator generator;
-    ColourStyle style;
+    WavetableColourStyle style;
     YBitmap bitmap;
     std::unique_ptr<CurveDrawer> drawer;
     YControl* window = nullptr;
     WavetableView* view = nullptr;
-    ChangeCounter changes;
+    WavetableChangeCounter changes;
 };
 
 TEST_F(WavetableViewTest, WithoutATargetEverythingGoesToTheBase) {
