@@ -16,15 +16,15 @@ uint64_t StartSeed() {
 
 std::atomic<uint64_t> g_randomState{StartSeed()};
 
-constexpr uint64_t Step(uint64_t state) { return (state * 0x5DEECE66Dull + 11) & kMask48; }
+constexpr uint64_t NextRandomState(uint64_t state) { return (state * 0x5DEECE66Dull + 11) & kMask48; }
 
 }  // namespace
 
 uint32_t NextRandom32() {
     uint64_t old = g_randomState.load(std::memory_order_relaxed);
-    uint64_t next = Step(old);
+    uint64_t next = NextRandomState(old);
     // Two threads drawing at once each get their own step instead of the same number twice.
-    while (!g_randomState.compare_exchange_weak(old, next, std::memory_order_relaxed)) next = Step(old);
+    while (!g_randomState.compare_exchange_weak(old, next, std::memory_order_relaxed)) next = NextRandomState(old);
     uint32_t result = static_cast<uint32_t>(next >> 16);
     return result == 0xFFFFFFFFu ? 0 : result;
 }

@@ -17,8 +17,6 @@
 
 namespace veltrane::inline presets {
 
-using namespace preset_bar;
-
 namespace {
 
 using Action = std::function<void(YControl* control)>;
@@ -84,12 +82,12 @@ PresetCommand* YPresetManager::CreatePresetBar(YControl* window, int32_t showNam
         const YString& caption = currentPreset->name.IsEmpty() ? title : currentPreset->name;
         presets->wideCaption = YCaptionRef::FromTextAndStdIcon(caption, 111, 1);
         presets->flags2 |= YCommand::kUsesWideCaption;
-        presets->maxWidth = kPresetsMaxWidth;
-        presets->buttonValue = kPresetsLayoutValue;
+        presets->maxWidth = preset_bar::kPresetsMaxWidth;
+        presets->buttonValue = preset_bar::kPresetsLayoutValue;
     }
     PresetCommand* presetsCommand = presets.get();
     presetsCommand->Destroyed.Connect(this, &YPresetManager::OnPresetCommandDestroyed);
-    YCommand* last = &Register(*this, window, std::move(presets), kOrderPresets,
+    YCommand* last = &Register(*this, window, std::move(presets), preset_bar::kOrderPresets,
                                "<name><img icon=presets /> Presets</name> button displays a window where you can load "
                                "and manage available presets. Hold <control>Ctrl</control> when clicking to load a "
                                "random preset instead.",
@@ -99,37 +97,37 @@ PresetCommand* YPresetManager::CreatePresetBar(YControl* window, int32_t showNam
                                });
     presetCommand = presetsCommand;
     if (withNavigation) {
-        Register(*this, window, Icon("Previous", 9), kOrderPrevious,
+        Register(*this, window, Icon("Previous", 9), preset_bar::kOrderPrevious,
                  "<name><img icon=lefttriangle> Left arrow</name> button loads the previous preset.",
                  [this](YControl* control) { StepPreset(control, -1); });
-        last = &Register(*this, window, Icon("Next", 8), kOrderNext,
+        last = &Register(*this, window, Icon("Next", 8), preset_bar::kOrderNext,
                          "<name><img icon=righttriangle> Right arrow</name> button loads the next preset.",
                          [this](YControl* control) { StepPreset(control, 1); });
     }
     if (withRandom)
-        last = &Register(*this, window, Icon("Random", 112), kOrderRandom,
+        last = &Register(*this, window, Icon("Random", 112), preset_bar::kOrderRandom,
                          "<name><img icon=randomize> Randomize</name> button loads a random preset.",
                          [this](YControl* control) { LoadRandomPreset(control); });
     if (withNavigation && showName > 0) {
         if (GlobalGuiSettings().secretFeatures.load() != 0)
-            last = &Register(*this, window, Icon("Save", 36), kOrderSave,
+            last = &Register(*this, window, Icon("Save", 36), preset_bar::kOrderSave,
                              "<name><img icon=save> Save</name> button replaces the current preset.",
                              [this](YControl* control) { SaveCurrentPreset(control); });
-        last = &Register(*this, window, Icon("Create", 12), kOrderCreate, nullptr,
+        last = &Register(*this, window, Icon("Create", 12), preset_bar::kOrderCreate, nullptr,
                          [this](YControl* control) { OnCreateClick(control); });
     }
-    last->flags2 |= kSeparator;
+    last->flags2 |= preset_bar::kSeparator;
     return presetsCommand;
 }
 
 void YPresetManager::CreateClipboardButtons(YControl* window) {
-    Register(*this, window, Icon("Copy", 63), kOrderClipboard,
+    Register(*this, window, Icon("Copy", 63), preset_bar::kOrderClipboard,
              "<name><img icon=clipboardcopy> Copy</name> button copies the settings onto the system clipboard.",
              [this](YControl* control) { ClipboardCopy(control); });
-    Register(*this, window, Icon("Paste", 64), kOrderClipboard,
+    Register(*this, window, Icon("Paste", 64), preset_bar::kOrderClipboard,
              "<name><img icon=clipboardpaste> Paste</name> button loads the settings from the system clipboard.",
              [this](YControl* control) { ClipboardPaste(control); })
-        .flags2 |= kSeparator;
+        .flags2 |= preset_bar::kSeparator;
 }
 
 YCommand* YPresetManager::CreateRandomButton(YControl* window, bool textCaption, bool connect) {
@@ -140,10 +138,10 @@ YCommand* YPresetManager::CreateRandomButton(YControl* window, bool textCaption,
     Action action = [](YControl*) {};
     if (connect) action = [this](YControl*) { Randomize(); };
     YCommand& registered =
-        Register(*this, window, std::move(command), kOrderRandomizer,
+        Register(*this, window, std::move(command), preset_bar::kOrderRandomizer,
                  "<name><img icon=randomize> Random</name> button generates random settings using the existing presets.",
                  std::move(action));
-    registered.flags2 |= kSeparator;
+    registered.flags2 |= preset_bar::kSeparator;
     return &registered;
 }
 

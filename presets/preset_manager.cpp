@@ -29,16 +29,16 @@ YString Joined(const YString& a, const char* b) {
     return out;
 }
 
-const YHashedName kName = YHashedName::FromLiteral("name");
-const YHashedName kFolderName = YHashedName::FromLiteral("Name");
-const YHashedName kCompressed = YHashedName::FromLiteral("compressed");
-constexpr uint8_t kPresetDocument = 1;
+const YHashedName kManagerNameKey = YHashedName::FromLiteral("name");
+const YHashedName kManagerFolderNameKey = YHashedName::FromLiteral("Name");
+const YHashedName kManagerCompressedKey = YHashedName::FromLiteral("compressed");
+constexpr uint8_t kManagerPresetDocument = 1;
 
-bool IsNamed(const YXmlNode& node, const char* name) {
+bool IsManagerNodeNamed(const YXmlNode& node, const char* name) {
     return node.Name().CompareNoCase(0, YString(name), 0, INT32_MAX) == 0;
 }
 
-YString AttributeText(const YXmlNode& node, const YHashedName& name) {
+YString ManagerAttributeText(const YXmlNode& node, const YHashedName& name) {
     YString out;
     node.GetAttributeText(out, name, YString());
     return out;
@@ -57,7 +57,8 @@ YXmlNode& Topmost(YXmlNode& node) {
 // The first child element of that kind whose attribute equals the text exactly.
 YXmlNode* FindChild(const YXmlNode& folder, const char* element, const YHashedName& attribute, const YString& text) {
     for (YXmlNode* child = folder.FirstChild(); child != nullptr; child = child->NextSibling())
-        if (IsNamed(*child, element) && HasAttribute(*child, attribute) && AttributeText(*child, attribute) == text)
+        if (IsManagerNodeNamed(*child, element) && HasAttribute(*child, attribute) &&
+            ManagerAttributeText(*child, attribute) == text)
             return child;
     return nullptr;
 }
@@ -169,7 +170,7 @@ void YPresetManager::LoadPresets() {
     }
     const YString rootName = Joined(presetSetName, "presets");
     presetTree.SetName(rootName);
-    presetTree.SetMarks(static_cast<uint8_t>(presetTree.Marks() | kPresetDocument));
+    presetTree.SetMarks(static_cast<uint8_t>(presetTree.Marks() | kManagerPresetDocument));
 
     // Everything is read into a fresh tree, so a file that fails half-way leaves nothing of it.
     YXmlNode fresh(rootName);
@@ -223,14 +224,14 @@ void YPresetManager::LoadPresets() {
             }
         }
     }
-    presetTree.SetMarks(static_cast<uint8_t>(presetTree.Marks() | kPresetDocument));
+    presetTree.SetMarks(static_cast<uint8_t>(presetTree.Marks() | kManagerPresetDocument));
     StampFile();
 }
 
 void YPresetManager::WritePresetFile() {
     if (!IsBound()) return;
     if (presetFilePath.IsEmpty()) GetUserFilePath(presetFilePath, false);
-    presetTree.SetMarks(static_cast<uint8_t>(presetTree.Marks() | kPresetDocument));
+    presetTree.SetMarks(static_cast<uint8_t>(presetTree.Marks() | kManagerPresetDocument));
     CompactPresetTree(presetTree);
     if (keepUnreadable_ && YFile::Exists(presetFilePath)) {
         // Rename never replaces, so an older kept copy stays too.
@@ -273,13 +274,14 @@ void YPresetManager::ReloadPresets() {
 void YPresetManager::CollectPresets(const YXmlNode& folder, std::vector<YXmlNode*>& list, bool topLevel) const {
     const YXmlNode* skipped[2] = {nullptr, nullptr};
     if (topLevel && !SecretFeatures()) {
-        skipped[0] = FindChild(folder, "Directory", kFolderName, YString("Randomizer"));
-        skipped[1] = FindChild(folder, "Directory", kFolderName, YString("Randomizer Multi"));
+        skipped[0] = FindChild(folder, "Directory", kManagerFolderNameKey, YString("Randomizer"));
+        skipped[1] = FindChild(folder, "Directory", kManagerFolderNameKey, YString("Randomizer Multi"));
     }
     std::vector<YXmlNode*> folders;
     for (YXmlNode* child = folder.FirstChild(); child != nullptr; child = child->NextSibling()) {
-        if (IsNamed(*child, "preset")) list.push_back(child);
-        else if (IsNamed(*child, "Directory") && child != skipped[0] && child != skipped[1]) folders.push_back(child);
+        if (IsManagerNodeNamed(*child, "preset")) list.push_back(child);
+        else if (IsManagerNodeNamed(*child, "Directory") && child != skipped[0] && child != skipped[1])
+            folders.push_back(child);
     }
     SortNodesByName(folders);
     for (YXmlNode* sub : folders) CollectPresets(*sub, list, false);
@@ -307,11 +309,11 @@ int32_t YPresetManager::FindPresetIndex(const YXmlNode& folder, const std::vecto
     for (;;) {
         const int32_t cut = path.Find(YString("~"), start);
         if (cut < 0) break;
-        current = FindChild(*current, "Directory", kFolderName, path.Substring(start, cut - start));
+        current = FindChild(*current, "Directory", kManagerFolderNameKey, path.Substring(start, cut - start));
         if (current == nullptr) return -1;
         start = cut + 1;
     }
-    const YXmlNode* preset = FindChild(*current, "preset", kName, path.Substring(start, path.Length() - start));
+    const YXmlNode* preset = FindChild(*current, "preset", kManagerNameKey, path.Substring(start, path.Length() - start));
     if (preset == nullptr) return -1;
     for (int32_t i = 0; i < count; ++i)
         if (list[static_cast<size_t>(i)] == preset) return i;
@@ -319,7 +321,7 @@ int32_t YPresetManager::FindPresetIndex(const YXmlNode& folder, const std::vecto
 }
 
 YString YPresetManager::GetPresetPath(const YXmlNode& preset, const std::vector<YXmlNode*>& list) const {
-    if (!HasAttribute(preset, kName)) {
+    if (!HasAttribute(preset, kManagerNameKey)) {
         int32_t index = -1;
         for (size_t i = 0; i < list.size(); ++i)
             if (list[i] == &preset) {
@@ -330,10 +332,10 @@ YString YPresetManager::GetPresetPath(const YXmlNode& preset, const std::vector<
         out.Append(YString::FromInt(index));
         return out;
     }
-    YString out = AttributeText(preset, kName);
+    YString out = ManagerAttributeText(preset, kManagerNameKey);
     for (const YXmlNode* folder = preset.Parent(); folder != nullptr && folder->Parent() != nullptr;
          folder = folder->Parent()) {
-        YString prefix = AttributeText(*folder, kFolderName);
+        YString prefix = ManagerAttributeText(*folder, kManagerFolderNameKey);
         prefix.Append(YString("~"));
         prefix.Append(out);
         out = std::move(prefix);
@@ -344,7 +346,7 @@ YString YPresetManager::GetPresetPath(const YXmlNode& preset, const std::vector<
 // ---- Loading presets ----
 
 void YPresetManager::GetPresetSettings(const YXmlNode& preset, YXmlNode& settings) const {
-    if (HasAttribute(preset, kCompressed)) Expand(preset, settings);
+    if (HasAttribute(preset, kManagerCompressedKey)) Expand(preset, settings);
     else settings.Assign(preset);
 }
 
@@ -364,7 +366,7 @@ void YPresetManager::CopySharedAttributes(const YXmlNode& preset, YXmlNode& sett
 bool YPresetManager::ApplyPreset(YXmlNode& preset, YControl* control) {
     YXmlNode expanded;
     YXmlNode* node = &preset;
-    if (HasAttribute(preset, kCompressed)) {
+    if (HasAttribute(preset, kManagerCompressedKey)) {
         Expand(preset, expanded);  // an undecodable value throws to the caller
         CopySharedAttributes(preset, expanded);
         node = &expanded;
@@ -372,7 +374,7 @@ bool YPresetManager::ApplyPreset(YXmlNode& preset, YControl* control) {
     // The mark goes back to what it was: the presets tree keeps its own.
     YXmlNode& root = Topmost(*node);
     const uint8_t marks = root.Marks();
-    root.SetMarks(static_cast<uint8_t>(marks | kPresetDocument));
+    root.SetMarks(static_cast<uint8_t>(marks | kManagerPresetDocument));
     bool loaded = false;
     try {
         loaded = owner != nullptr && owner->LoadPreset(node, control);
@@ -404,7 +406,7 @@ bool YPresetManager::LoadPresetList(std::vector<YXmlNode*>& list, bool topLevel)
 void YPresetManager::TakeAsCurrent(YXmlNode& preset, const std::vector<YXmlNode*>& list, YControl* control) {
     ApplyPreset(preset, control);
     currentPreset->path = GetPresetPath(preset, list);
-    currentPreset->name = AttributeText(preset, kName);
+    currentPreset->name = ManagerAttributeText(preset, kManagerNameKey);
     UpdatePresetButton();
 }
 
@@ -448,7 +450,7 @@ bool YPresetManager::SaveCurrentPreset(YControl* control) {
     YXmlNode& preset = *list[static_cast<size_t>(index)];
     preset.DestroyChildren();
     preset.Value().SetText(YString());
-    preset.RemoveAttribute(kCompressed);
+    preset.RemoveAttribute(kManagerCompressedKey);
     if (owner != nullptr) owner->SavePreset(&preset, static_cast<int32_t>(list.size()), control, true, YString());
     WritePresetFile();
     return true;
@@ -472,7 +474,7 @@ bool YPresetManager::AppendPreset(YControl* control, bool quiet, const YString& 
     if (setName) {
         YVariant value;
         value.SetText(name);
-        preset->SetAttribute(kName, value);
+        preset->SetAttribute(kManagerNameKey, value);
     }
     WritePresetFile();
     return true;
@@ -500,12 +502,12 @@ YMenu* YPresetManager::ShowPresetMenu(YControl* menuOwner, bool withEdit) {
     int64_t index = 0;
     for (YXmlNode* child = presetTree.FirstChild(); child != nullptr && index < kMenuPresets;
          child = child->NextSibling()) {
-        if (!IsNamed(*child, "preset")) continue;
+        if (!IsManagerNodeNamed(*child, "preset")) continue;
         YCaptionRef caption;
         caption.Detach();
         YXmlNode expanded;
         YXmlNode* node = child;
-        if (expand && HasAttribute(*child, kCompressed)) {
+        if (expand && HasAttribute(*child, kManagerCompressedKey)) {
             Expand(*child, expanded);
             node = &expanded;
         }
@@ -553,14 +555,14 @@ YXmlNode* YPresetManager::FindRootPreset(int32_t index) {
     if (index >= 0) {
         int32_t seen = 0;
         for (YXmlNode* child = presetTree.FirstChild(); child != nullptr; child = child->NextSibling())
-            if (IsNamed(*child, "preset") && seen++ == index) return child;
+            if (IsManagerNodeNamed(*child, "preset") && seen++ == index) return child;
     }
     throw YException(YString(), YString("Preset hasn't been found."), 0);
 }
 
 void YPresetManager::CopyRootPreset(int32_t index, YXmlNode& target) {
     YXmlNode* preset = FindRootPreset(index);
-    if (HasAttribute(*preset, kCompressed)) {
+    if (HasAttribute(*preset, kManagerCompressedKey)) {
         Expand(*preset, target);
         CopySharedAttributes(*preset, target);
     } else {

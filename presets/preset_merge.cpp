@@ -24,23 +24,25 @@ namespace veltrane::inline presets {
 
 namespace {
 
-const YHashedName kName = YHashedName::FromLiteral("name");
-const YHashedName kFolderName = YHashedName::FromLiteral("Name");
-const YHashedName kCompressed = YHashedName::FromLiteral("compressed");
-const YHashedName kExchangeIndex = YHashedName::FromLiteral("ExchangeIndex");
+const YHashedName kMergeNameKey = YHashedName::FromLiteral("name");
+const YHashedName kMergeFolderNameKey = YHashedName::FromLiteral("Name");
+const YHashedName kMergeCompressedKey = YHashedName::FromLiteral("compressed");
+const YHashedName kMergeExchangeIndexKey = YHashedName::FromLiteral("ExchangeIndex");
 
-bool IsNamed(const YXmlNode& node, const char* name) { return CompareTextNoCase(node.Name(), YString(name)) == 0; }
+bool IsMergeNodeNamed(const YXmlNode& node, const char* name) {
+    return CompareTextNoCase(node.Name(), YString(name)) == 0;
+}
 
-bool IsPreset(const YXmlNode& node) { return IsNamed(node, "preset"); }
-bool IsFolder(const YXmlNode& node) { return IsNamed(node, "Directory"); }
+bool IsPreset(const YXmlNode& node) { return IsMergeNodeNamed(node, "preset"); }
+bool IsFolder(const YXmlNode& node) { return IsMergeNodeNamed(node, "Directory"); }
 
-YString FolderName(YXmlNode& folder) { return folder.GetRequiredAttribute(kFolderName).ToString(); }
+YString FolderName(YXmlNode& folder) { return folder.GetRequiredAttribute(kMergeFolderNameKey).ToString(); }
 
 void StampExchangeIndex(YXmlNode& preset, int32_t exchangeIndex) {
     if (exchangeIndex < 0) return;
     YVariant value;
     value.SetInt32(exchangeIndex);
-    preset.SetAttribute(kExchangeIndex, value);
+    preset.SetAttribute(kMergeExchangeIndexKey, value);
 }
 
 YXmlNode* AppendCopy(YXmlNode& destination, const YXmlNode& original) {
@@ -76,7 +78,7 @@ YString FactoryPath(const YString& path) {
     return factory;
 }
 
-YString Joined(const char* first, const YString& second) {
+YString PrefixJoined(const char* first, const YString& second) {
     YString text(first);
     text.Append(second);
     return text;
@@ -153,7 +155,7 @@ void AppendLogLine(YString& log, const YString& line) {
 YString GetPresetContentKey(const YXmlNode& preset) {
     if (preset.FirstChild()) throw YException(YString("Cannot merge presets without names."), YException::kGeneral);
     if (!preset.Value().IsEmpty()) {
-        const YXmlAttribute* compressed = preset.Attributes().Find(kCompressed);
+        const YXmlAttribute* compressed = preset.Attributes().Find(kMergeCompressedKey);
         if (compressed && compressed->value.ToInt64() != 0) return preset.Value().ToString();
     }
     YString key;
@@ -169,7 +171,7 @@ YString GetPresetContentKey(const YXmlNode& preset) {
 }
 
 YString GetPresetKey(const YXmlNode& preset) {
-    if (const YXmlAttribute* name = preset.Attributes().Find(kName)) return name->value.ToString();
+    if (const YXmlAttribute* name = preset.Attributes().Find(kMergeNameKey)) return name->value.ToString();
     return GetPresetContentKey(preset);
 }
 
@@ -179,7 +181,7 @@ int32_t SetExchangeIndex(YXmlNode& folder, const YString& text) {
     int32_t count = 0;
     for (YXmlNode* child = folder.FirstChild(); child; child = child->NextSibling()) {
         if (!IsPreset(*child)) continue;
-        child->SetAttribute(kExchangeIndex, value);
+        child->SetAttribute(kMergeExchangeIndexKey, value);
         ++count;
     }
     for (YXmlNode* child = folder.FirstChild(); child; child = child->NextSibling())
@@ -192,7 +194,7 @@ void NormalisePresetNames(YXmlNode& tree) {
     // the nearest node that has one, stopping at the tree's root.
     for (YXmlNode* node = &tree; node;) {
         if (IsPreset(*node)) {
-            if (YXmlAttribute* attribute = node->Attributes().Find(kName)) {
+            if (YXmlAttribute* attribute = node->Attributes().Find(kMergeNameKey)) {
                 const YString name = attribute->value.ToString();
                 YString tidy;
                 int32_t start = 0;
@@ -240,12 +242,12 @@ int32_t MergePresetTrees(YXmlNode& destination, YXmlNode& source, int32_t exchan
         YXmlNode* match = presets.Find(keyOf(*preset));
         if (match && mode != 2) {
             if (mode == 0) continue;
-            if (preset->Attributes().Find(kCompressed)) {
+            if (preset->Attributes().Find(kMergeCompressedKey)) {
                 // Only the data changes; the user's own attributes ("Favourite", "info") stay.
                 match->DeleteChildList(false);
                 YVariant one;
                 one.SetInt8(1);
-                match->SetAttribute(kCompressed, one);
+                match->SetAttribute(kMergeCompressedKey, one);
                 match->Value() = preset->Value();
             } else {
                 match->Assign(*preset);
@@ -267,7 +269,7 @@ int32_t MergePresetTrees(YXmlNode& destination, YXmlNode& source, int32_t exchan
             name = AutomaticFolderName(name);
             YVariant text;
             text.SetText(name);
-            folder->SetAttribute(kFolderName, text);
+            folder->SetAttribute(kMergeFolderNameKey, text);
         }
         if (YXmlNode* match = folders.Find(name)) {
             count += MergePresetTrees(*match, *folder, exchangeIndex, mode, automaticFolders, false);
@@ -287,7 +289,7 @@ int32_t MergePresetFile(YControl* parent, const YString& path, YStream& newFile,
             return 0;
         }
     } catch (const YException& e) {
-        AppendLogLine(log, Joined("COMPARISON ERROR: ", e.Message()));
+        AppendLogLine(log, PrefixJoined("COMPARISON ERROR: ", e.Message()));
     }
 
     YXmlNode existing;
@@ -308,7 +310,7 @@ int32_t MergePresetFile(YControl* parent, const YString& path, YStream& newFile,
                 return CopyNewFile(path, newFile);
             case -1: AppendLogLine(log, YString("Couldn't load existing presets. Ignoring.")); return 0;
             default:
-                throw YException(YString(), Joined("Couldn't load existing presets. Terminating. ", e.Message()),
+                throw YException(YString(), PrefixJoined("Couldn't load existing presets. Terminating. ", e.Message()),
                                  YException::kGeneral);
         }
     }
@@ -332,10 +334,10 @@ int32_t MergePresetFile(YControl* parent, const YString& path, YStream& newFile,
         NormalisePresetNames(source);
         count = MergePresetTrees(destination, source, 0, inverted ? 0 : 1, false, inverted);
     } catch (const YException& e) {
-        AppendLogLine(log, Joined("Cannot merge: ", e.Message()));
+        AppendLogLine(log, PrefixJoined("Cannot merge: ", e.Message()));
         return -1;
     }
-    AppendLogLine(log, Joined("Returned count: ", YString::FromInt(count)));
+    AppendLogLine(log, PrefixJoined("Returned count: ", YString::FromInt(count)));
     // An inverted merge always writes: the new file's presets are themselves the change.
     if (count == 0 && !inverted) return 0;
 
@@ -348,11 +350,11 @@ int32_t MergePresetFile(YControl* parent, const YString& path, YStream& newFile,
         if (YFile::Exists(path)) YFile::Copy(path, backup);
         else if (YFile::Exists(backup)) YFile::Delete(backup);
     });
-    AppendLogLine(log, Joined("Saving new file ", path));
+    AppendLogLine(log, PrefixJoined("Saving new file ", path));
     if (destination.Name().Length() == 0) destination.SetName(YString("XML"));
     destination.SaveFile(path, false);
     YFile::SetFileTime(path, nullptr, &time, nullptr);
-    AppendLogLine(log, Joined("Added presets : ", YString::FromInt(count)));
+    AppendLogLine(log, PrefixJoined("Added presets : ", YString::FromInt(count)));
     return count;
 }
 

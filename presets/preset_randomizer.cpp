@@ -20,14 +20,14 @@ namespace veltrane::inline presets {
 namespace {
 
 // Marks on the root of the settings handed to the owner: preset data, and drawn at random.
-constexpr uint8_t kPresetDocument = 0x01;
+constexpr uint8_t kRandomizerPresetDocument = 0x01;
 constexpr uint8_t kRandomLoad = 0x02;
 
-bool IsNamed(const YXmlNode& node, const char* name) {
+bool IsRandomizerNodeNamed(const YXmlNode& node, const char* name) {
     return node.Name().CompareNoCase(0, YString(name), 0, INT32_MAX) == 0;
 }
 
-YHashedName Hashed(const YString& text) {
+YHashedName HashedText(const YString& text) {
     YHashedName name;
     name.Set(text);
     return name;
@@ -35,17 +35,19 @@ YHashedName Hashed(const YString& text) {
 
 // The int32 of the attribute, or the default when the node has none.
 int32_t IntAttribute(const YXmlNode& node, const YString& name, int32_t fallback) {
-    const YXmlAttribute* found = node.Attributes().Find(Hashed(name));
+    const YXmlAttribute* found = node.Attributes().Find(HashedText(name));
     return found != nullptr ? found->value.ToInt() : fallback;
 }
 
-bool HasAttribute(const YXmlNode& node, const YString& name) { return node.Attributes().Find(Hashed(name)) != nullptr; }
+bool HasRandomizerAttribute(const YXmlNode& node, const YString& name) {
+    return node.Attributes().Find(HashedText(name)) != nullptr;
+}
 
 // The top-level folder named exactly so.
 YXmlNode* FindFolder(const YXmlNode& root, const char* folderName) {
     const YHashedName name = YHashedName::FromLiteral("Name");
     for (YXmlNode* child = root.FirstChild(); child != nullptr; child = child->NextSibling()) {
-        if (!IsNamed(*child, "Directory")) continue;
+        if (!IsRandomizerNodeNamed(*child, "Directory")) continue;
         YString text;
         child->GetAttributeText(text, name, YString());
         if (child->Attributes().Find(name) != nullptr && text == YString(folderName)) return child;
@@ -98,7 +100,7 @@ int32_t YPresetManager::Randomize() {
     if (folder != nullptr) {
         std::vector<YXmlNode*> subFolders;
         for (YXmlNode* child = folder->FirstChild(); child != nullptr; child = child->NextSibling())
-            if (IsNamed(*child, "Directory")) subFolders.push_back(child);
+            if (IsRandomizerNodeNamed(*child, "Directory")) subFolders.push_back(child);
         const int32_t chosen = RandomizerWeightedPick(subFolders, weightName);
         if (chosen >= 0) {
             source = subFolders[static_cast<size_t>(chosen)];
@@ -115,7 +117,7 @@ int32_t YPresetManager::Randomize() {
     if (n >= 2) {
         // The main preset: weighted when the first preset carries a weight, else uniform.
         size_t index = 0;
-        if (HasAttribute(*list.front(), weightName)) {
+        if (HasRandomizerAttribute(*list.front(), weightName)) {
             const int32_t picked = RandomizerWeightedPick(list, weightName);
             index = picked >= 0 ? static_cast<size_t>(picked) : list.size() - 1;
         } else {
@@ -126,7 +128,7 @@ int32_t YPresetManager::Randomize() {
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
 
         if (IntAttribute(*source, YString("Merge"), 1) != 0) {
-            const int32_t count = HasAttribute(*source, YString("Iterations"))
+            const int32_t count = HasRandomizerAttribute(*source, YString("Iterations"))
                                       ? IntAttribute(*source, YString("Iterations"), 0)
                                       : RandomizerMergeCount(static_cast<int32_t>(list.size()), multi);
             for (int32_t k = 0; k < count && !list.empty(); ++k) {
@@ -143,7 +145,7 @@ int32_t YPresetManager::Randomize() {
         edit.SetInt8(1);
         result.GetOrAddSubItem(YString("ActivePreset"))->SetAttribute(YHashedName::FromLiteral("Edit"), edit);
 
-        result.SetMarks(static_cast<uint8_t>(result.Marks() | kPresetDocument | kRandomLoad));
+        result.SetMarks(static_cast<uint8_t>(result.Marks() | kRandomizerPresetDocument | kRandomLoad));
         try {
             refused = owner == nullptr || !owner->LoadPreset(&result, editor);
         } catch (...) {

@@ -31,9 +31,9 @@ const char* const kSampleRootQuestion =
     "plugin always knows where the data is, since these may be referenced from various places. It is recommended "
     "to use a high-speed SSD drive for this data for optimal performance.";
 
-bool SameText(const YString& a, const YString& b) { return CompareTextNoCase(a, b) == 0; }
+bool SameLibraryText(const YString& a, const YString& b) { return CompareTextNoCase(a, b) == 0; }
 
-void SetText(YXmlNode& node, const char* name, const YString& text) {
+void SetLibraryText(YXmlNode& node, const char* name, const YString& text) {
     YVariant value;
     value.SetText(text);
     node.SetAttribute(YHashedName::FromLiteral(name), value);
@@ -80,8 +80,8 @@ YString GetTonalithPresetPaths(const YString& productId, bool create) {
         throw YException(YFormat("Product identifier \"{0}\" is not a plain name.").AddText(productId).text,
                          YException::kInvalidArgument);
     YString name;
-    if (SameText(productId, YString("Tonalith"))) name = YString("TonalithInstruments");
-    else if (SameText(productId, YString("YXXX"))) name = YString("Corvanta YXXX/ActivePresets");
+    if (SameLibraryText(productId, YString("Tonalith"))) name = YString("TonalithInstruments");
+    else if (SameLibraryText(productId, YString("YXXX"))) name = YString("Corvanta YXXX/ActivePresets");
     else name = YFormat("{0}Devices").AddText(productId).text;
 
     const YString user = YFile::NormalizePath(JoinPath(GetSystemFolder(kSystemFolderUserData), name));
@@ -130,15 +130,15 @@ void InstallTonalithLibrary(ManagerModel& window, YPresetManager* presets, const
     }
 
     YXmlNode log(YString("Installation"));
-    SetText(log, "type", productId);
-    SetText(log, "name", packName);
+    SetLibraryText(log, "type", productId);
+    SetLibraryText(log, "name", packName);
     PackExtraction extraction(targets);
     if (YXmlNode* section = archive.FindSubItem(YString("Devices"))) {
         ShowStep(reporter, "Installing devices");
         // Tonalith's devices keep their old section; other products name theirs in the log, so
         // that removal finds their own folder.
-        const bool tonalith = SameText(productId, YString("Tonalith"));
-        if (!tonalith) SetText(log, "PluginID", productId);
+        const bool tonalith = SameLibraryText(productId, YString("Tonalith"));
+        if (!tonalith) SetLibraryText(log, "PluginID", productId);
         YXmlNode* logSection = log.AddChild(YString(tonalith ? "Tonalith" : "Devices"));
         extraction.Extract(archive, devicesFolder, reporter, section, *logSection, true);
     }

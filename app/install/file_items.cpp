@@ -61,7 +61,7 @@ YDateTime DefaultItemTime() {
     return time;
 }
 
-YString Text(YXmlNode& element, const char* name) {
+YString ItemAttributeText(YXmlNode& element, const char* name) {
     YString text;
     return element.GetAttributeText(text, YHashedName::FromLiteral(name), YString());
 }
@@ -298,7 +298,7 @@ void InstallFileItem(InstallationEngine& engine, InstallOptions& options, FileIt
         YFile::GetFileTime(item.target, nullptr, &installed, nullptr);
         installed.microseconds = 0;
         if (installed.ToMicroseconds() == time.ToMicroseconds()) {
-            const int64_t declared = Text(element, "filesize").ToInt64();
+            const int64_t declared = ItemAttributeText(element, "filesize").ToInt64();
             const int64_t current = YFile::GetFileSize(item.target);
             LogCat("    File ", item.target, " has identical timestamp (", time.ToString(), "). Ignoring.");
             if (declared == current) {

@@ -30,7 +30,9 @@ namespace veltrane::inline app {
 
 namespace {
 
-bool IsNamed(const YXmlNode& node, const char* name) { return CompareTextNoCase(node.Name(), YString(name)) == 0; }
+bool IsEngineNodeNamed(const YXmlNode& node, const char* name) {
+    return CompareTextNoCase(node.Name(), YString(name)) == 0;
+}
 
 YHashedName Hashed(const char* name) {
     YHashedName hashed;
@@ -38,16 +40,16 @@ YHashedName Hashed(const char* name) {
     return hashed;
 }
 
-YString Text(const YXmlNode& node, const char* name) {
+YString EngineAttributeText(const YXmlNode& node, const char* name) {
     YString out;
     node.GetAttributeText(out, Hashed(name), YString());
     return out;
 }
 
-YString RequiredText(YXmlNode& node, const char* name) { return node.GetRequiredAttribute(Hashed(name)).ToString(); }
+YString EngineRequiredText(YXmlNode& node, const char* name) { return node.GetRequiredAttribute(Hashed(name)).ToString(); }
 
 // A flag is set when its integer value is not 0; a missing one takes the default.
-bool Flag(YXmlNode& node, const char* name, bool fallback) {
+bool EngineFlag(YXmlNode& node, const char* name, bool fallback) {
     return node.HasAttribute(Hashed(name)) ? node.GetAttribute().ToInt() != 0 : fallback;
 }
 
@@ -84,7 +86,7 @@ struct Destination {
 void CheckItemNames(const std::vector<YXmlNode*>& files, const YString& destination) {
     for (YXmlNode* file : files) {
         for (const char* attribute : {"path", "name"}) {
-            const YString name = Text(*file, attribute);
+            const YString name = EngineAttributeText(*file, attribute);
             if (!name.IsEmpty()) JoinPathConfined(destination, name, true);
         }
     }
@@ -119,7 +121,7 @@ void CheckFreeSpace(const std::vector<Destination>& destinations, int64_t needed
     }
 }
 
-int HexValue(char16_t c) {
+int EngineHexValue(char16_t c) {
     if (c >= u'0' && c <= u'9') return c - u'0';
     if (c >= u'a' && c <= u'f') return c - u'a' + 10;
     if (c >= u'A' && c <= u'F') return c - u'A' + 10;
@@ -136,8 +138,8 @@ bool ParseHex(const YString& text, uint8_t* out, int32_t size) {
     }
     if (static_cast<int32_t>(digits.size()) != size * 2) return false;
     for (int32_t i = 0; i < size; ++i) {
-        const int high = HexValue(digits[2 * i]);
-        const int low = HexValue(digits[2 * i + 1]);
+        const int high = EngineHexValue(digits[2 * i]);
+        const int low = EngineHexValue(digits[2 * i + 1]);
         if (high < 0 || low < 0) return false;
         out[i] = static_cast<uint8_t>(high * 16 + low);
     }
@@ -219,8 +221,8 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
             ++fileCount;
             continue;
         }
-        const YString op = RequiredText(*file, "op");
-        if (logged) WriteToLog(YFormat("  file {0} op {1}").AddText(Text(*file, "name")).AddText(op).text);
+        const YString op = EngineRequiredText(*file, "op");
+        if (logged) WriteToLog(YFormat("  file {0} op {1}").AddText(EngineAttributeText(*file, "name")).AddText(op).text);
         if (CompareTextNoCase(op, YString("leave")) == 0) continue;
         ++fileCount;
         if (CompareTextNoCase(op, YString("create")) == 0 || CompareTextNoCase(op, YString("update")) == 0) {
@@ -229,7 +231,7 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
             byteSum += size;
         }
     }
-    const YString name = Text(component, "name");
+    const YString name = EngineAttributeText(component, "name");
     if (logged)
         WriteToLog(YFormat("Checking file item {0} done, size {1} ({2}), files {3}")
                        .AddText(name)
@@ -238,12 +240,12 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
                        .AddInt(fileCount)
                        .text);
 
-    const bool enabled = Flag(component, "enabled", false);
+    const bool enabled = EngineFlag(component, "enabled", false);
     std::vector<Destination> destinations;
     // Text alone (the model's folders and the folder table): taken once for every destination.
     const FolderSet roots = model->InstallDestinationRoots();
     if (enabled) {
-        Destination own{&component, RequiredText(component, "currentpath"), true};
+        Destination own{&component, EngineRequiredText(component, "currentpath"), true};
         ManagerModel::CheckInstallDestination(own.path, roots);
         stage.Links().CheckDestination(own.path);
         CheckItemNames(files, own.path);
@@ -252,14 +254,16 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
         totalBytes += byteSum;
     }
     for (YXmlNode* copy = component.FirstChild(); copy; copy = copy->NextSibling()) {
-        if (!IsNamed(*copy, "copy")) continue;
+        if (!IsEngineNodeNamed(*copy, "copy")) continue;
         if (logged)
-            WriteToLog(
-                YFormat("Checking copy {0}, path {1}").AddText(Text(*copy, "name")).AddText(Text(*copy, "path")).text);
-        if (!Flag(*copy, "enabled", false)) continue;
-        Destination target{copy, YString(), Flag(*copy, "windows", true)};
+            WriteToLog(YFormat("Checking copy {0}, path {1}")
+                           .AddText(EngineAttributeText(*copy, "name"))
+                           .AddText(EngineAttributeText(*copy, "path"))
+                           .text);
+        if (!EngineFlag(*copy, "enabled", false)) continue;
+        Destination target{copy, YString(), EngineFlag(*copy, "windows", true)};
         if (target.receivesFiles || !uninstalling) {
-            target.path = RequiredText(*copy, "currentpath");
+            target.path = EngineRequiredText(*copy, "currentpath");
             ManagerModel::CheckInstallDestination(target.path, roots);
             stage.Links().CheckDestination(target.path);
             CheckItemNames(files, target.path);
@@ -274,11 +278,11 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
         CheckFreeSpace(destinations, byteSum);
         bool runsPrograms = false;
         for (YXmlNode* child = component.FirstChild(); child && enabled; child = child->NextSibling())
-            runsPrograms = runsPrograms || IsNamed(*child, "execute");
+            runsPrograms = runsPrograms || IsEngineNodeNamed(*child, "execute");
         if (runsPrograms && offlinePackage) CheckPackageSignature(packagePath, updateKey);
         // Destinations are made only now, and every folder made is undone by a rollback.
         for (const Destination& destination : destinations) {
-            if (Flag(*destination.node, "createpath", true)) stage.CreateFolders(destination.path);
+            if (EngineFlag(*destination.node, "createpath", true)) stage.CreateFolders(destination.path);
         }
     }
 
@@ -291,24 +295,24 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
     WriteToLog(YString("Performing installation"));
 
     // ---- performing: the file installer stages every change ----
-    if (uninstalling && !Flag(component, "uninstall", true)) return lastRun;
+    if (uninstalling && !EngineFlag(component, "uninstall", true)) return lastRun;
     InstallOptions options;
-    options.detectItems = Flag(component, "detectitems", false) && !Flag(component, "allowall", false);
+    options.detectItems = EngineFlag(component, "detectitems", false) && !EngineFlag(component, "allowall", false);
     if (options.detectItems) {
-        options.detectPostfix = Text(component, "detectitemspostfix");
-        options.noMBPostfix = Flag(component, "detectitemsnoMBpostfix", false);
+        options.detectPostfix = EngineAttributeText(component, "detectitemspostfix");
+        options.noMBPostfix = EngineFlag(component, "detectitemsnoMBpostfix", false);
     }
 
     YString onceOnlyKey;
-    const bool createPath = Flag(component, "createpath", true);
+    const bool createPath = EngineFlag(component, "createpath", true);
     YString ownPath;
     if (enabled) {
-        if (Flag(component, "onlyonce", false)) {
+        if (EngineFlag(component, "onlyonce", false)) {
             onceOnlyKey = OnceOnlyKey(name);
             // Installing, a recorded component is skipped whole; uninstalling removes its record.
             if (!uninstalling && IsRecorded(onceOnlyKey)) return lastRun;
         }
-        ownPath = RequiredText(component, "currentpath");
+        ownPath = EngineRequiredText(component, "currentpath");
         LogBanner(ownPath);
         const int64_t divisor = totalBytes >= 2 ? totalBytes : 1;
         if (logged)
@@ -325,8 +329,8 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
             LogPrefixed("   Detect items postfix : ", options.detectPostfix);
         }
         options.uninstall = uninstalling;
-        options.ignoreSubDirs = Flag(component, "ignoresubdirs", false) && !HasDot(ownPath);
-        options.mergePresets = Flag(component, "mergepresets", true);
+        options.ignoreSubDirs = EngineFlag(component, "ignoresubdirs", false) && !HasDot(ownPath);
+        options.mergePresets = EngineFlag(component, "mergepresets", true);
         fileInstaller->InstallFiles(*this, ownPath, component, true, options);
     }
     std::vector<YString> copyPaths;
@@ -334,14 +338,14 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
         if (destination.node == &component || !destination.receivesFiles) continue;
         YXmlNode& copy = *destination.node;
         options.uninstall = uninstalling;
-        options.ignoreSubDirs = Flag(copy, "ignoresubdirs", false) && !HasDot(destination.path);
-        options.mergePresets = Flag(copy, "mergepresets", true);
+        options.ignoreSubDirs = EngineFlag(copy, "ignoresubdirs", false) && !HasDot(destination.path);
+        options.mergePresets = EngineFlag(copy, "mergepresets", true);
         options.extensionSources.Clear_Strings();
         options.extensionTargets.Clear_Strings();
         for (YXmlNode* extension = copy.FirstChild(); extension; extension = extension->NextSibling()) {
-            if (!IsNamed(*extension, "extension")) continue;
-            options.extensionSources.Append_String(RequiredText(*extension, "src"));
-            options.extensionTargets.Append_String(RequiredText(*extension, "dst"));
+            if (!IsEngineNodeNamed(*extension, "extension")) continue;
+            options.extensionSources.Append_String(EngineRequiredText(*extension, "src"));
+            options.extensionTargets.Append_String(EngineRequiredText(*extension, "dst"));
         }
         fileInstaller->InstallFiles(*this, destination.path, component, true, options);
         copyPaths.push_back(destination.path);
@@ -351,7 +355,7 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
     if (!uninstalling && !commitJournal.path.IsEmpty()) {
         StagedRun::Journal journal = commitJournal;
         for (YXmlNode* child = component.FirstChild(); child && enabled; child = child->NextSibling())
-            journal.runsPrograms = journal.runsPrograms || IsNamed(*child, "execute");
+            journal.runsPrograms = journal.runsPrograms || IsEngineNodeNamed(*child, "execute");
         stage.SetJournal(std::move(journal));
     }
     lastRun.committed = true;
@@ -374,7 +378,7 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
 
     if (enabled) {
         for (YXmlNode* child = component.FirstChild(); child; child = child->NextSibling()) {
-            if (IsNamed(*child, "execute")) RunProgram(*child, ownPath);
+            if (IsEngineNodeNamed(*child, "execute")) RunProgram(*child, ownPath);
         }
     }
     // Recorded only once the component has succeeded, so a failed one is tried again.
@@ -387,7 +391,7 @@ void InstallationEngine::RunProgram(YXmlNode& execute, const YString& path) {
     const YString full = JoinPathConfined(path, execute.Value().ToString(), true);
     LinkGuard().Check(path, full);  // neither started nor made executable outside the destination
     YArray<YString> arguments;
-    Text(execute, "params").Split(u' ', arguments, YString());
+    EngineAttributeText(execute, "params").Split(u' ', arguments, YString());
     const bool redistributable = full.Find(YString("vcredist_x64.exe"), 0) >= 0;
     if (redistributable) arguments.Append_String(YString("/repair"));
     // Installed files carry no execute permission of their own; the program gets it here.

@@ -39,7 +39,7 @@ YString Required(YXmlNode& node, const char* name) {
     return node.GetRequiredAttribute(YHashedName::FromLiteral(name)).ToString();
 }
 
-bool Contains(const YString& text, const char* part) { return text.FindNoCase(YString(part), 0) >= 0; }
+bool ContainsNoCase(const YString& text, const char* part) { return text.FindNoCase(YString(part), 0) >= 0; }
 
 void LogLine(const char* prefix, const YString& text) {
     YString line(prefix);
@@ -196,7 +196,7 @@ void UpdateSelectedComponentsAndPaths(ManagerModel& model, YXmlNode& root, bool)
     const bool aax = model.selectedFormats[2] != 0;
 
     const YString name = Attribute(root, "name");
-    const bool pluginTree = Contains(name, "Plugins");
+    const bool pluginTree = ContainsNoCase(name, "Plugins");
     if (pluginTree) {
         widgetxml::SetInt(root, "enabled", vst ? 1 : 0);
         if (vst) widgetxml::SetText(root, "currentpath", model.vst64PluginsPath);
@@ -213,13 +213,13 @@ void UpdateSelectedComponentsAndPaths(ManagerModel& model, YXmlNode& root, bool)
         }
         const YString copyName = Required(*copy, "name");
         const YString destination = model.ExpandPathVariables(Required(*copy, "destination"));
-        if (Contains(copyName, "(VST3)")) {
+        if (ContainsNoCase(copyName, "(VST3)")) {
             widgetxml::SetInt(*copy, "enabled", vst3 ? 1 : 0);
             if (vst3) {
                 widgetxml::SetText(*copy, "currentpath",
                                    model.vst3CustomPath.IsEmpty() ? destination : model.vst3CustomPath);
             }
-        } else if (Contains(copyName, "(AAX)")) {
+        } else if (ContainsNoCase(copyName, "(AAX)")) {
             widgetxml::SetInt(*copy, "enabled", aax ? 1 : 0);
             if (aax) widgetxml::SetText(*copy, "currentpath", destination);
         }

@@ -33,7 +33,7 @@ namespace veltrane::inline app {
 
 namespace {
 
-constexpr int32_t kFontLarge1 = 4;
+constexpr int32_t kTileFontLarge1 = 4;
 constexpr uint32_t kEssentialTint = 0xFF7F0000;
 constexpr int32_t kStdIconWww = 95;
 
@@ -161,7 +161,7 @@ YButton* BuildContentTile(const ServerSite& site, AddonItem& pack, int32_t index
     YCaptionRef sizeCaption(pack.GetSize(), 24);
     if (auto* block = dynamic_cast<YCaption*>(&sizeCaption.Detach())) block->alignment = 0;
     auto* size = new YStaticText(tile, YString(), sizeCaption);
-    size->SetFont(kFontLarge1);
+    size->SetFont(kTileFontLarge1);
     size->minClientSizeX = 64;
     size->layoutPlacement = 0;
     AppendLayout<YSideLayout>(*tile, YSideLayout::kTop).AddControl(*size);

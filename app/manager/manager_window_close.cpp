@@ -27,7 +27,7 @@ namespace veltrane::inline app {
 
 namespace {
 
-void RaiseTransferAbort() {
+void RaiseCloseTransferAbort() {
     ScopedLock lock(g_managerDownload.lock);
     g_managerDownload.abortRequested = true;
 }
@@ -78,7 +78,7 @@ bool ManagerWindow::QueryClose() {
 
 void ManagerWindow::OnCloseButton() {
     if (!QueryClose()) return;
-    RaiseTransferAbort();
+    RaiseCloseTransferAbort();
     Close();
 }
 
@@ -144,7 +144,7 @@ void ManagerWindow::StoreSettingKeys() {
 }
 
 void ManagerWindow::Shutdown() {
-    RaiseTransferAbort();
+    RaiseCloseTransferAbort();
     if (PluginsPage* page = PluginsPage::Of(pluginsPage)) page->StopPictures();
     if (selfUpdate.upToDate) {
         // Boxes the worker has open end with their cancel value, so that the wait never hangs

@@ -30,7 +30,7 @@ void AbortTransfer() {
     g_managerDownload.abortRequested = true;
 }
 
-bool TileSelected(const PluginItem& plugin) { return plugin.hasTile && plugin.selected.load(); }
+bool PluginTileSelected(const PluginItem& plugin) { return plugin.hasTile && plugin.selected.load(); }
 
 bool AnyPackageMarked(const ManagerModel& model) {
     for (const PackageItem* package : model.packages)
@@ -120,7 +120,7 @@ void PluginActions::PlanInstallChange(bool repair, bool redownload) {
     bool anySelected = false;
     bool anyInstalled = false;
     for (PluginItem* plugin : model_.plugins) {
-        const bool selected = TileSelected(*plugin);
+        const bool selected = PluginTileSelected(*plugin);
         anySelected = anySelected || selected;
         anyInstalled = anyInstalled || plugin->installed;
         if (!model_.options.SilentMode && selected && (!plugin->installed || repair))

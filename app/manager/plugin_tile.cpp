@@ -123,9 +123,9 @@ TilePicture* PictureOf(YHighlightPanel* tile) {
     return dynamic_cast<TilePicture*>(tile->Children()[0]);
 }
 
-void Tag(YControl& control, int64_t value) { control.Attachments().InsertValue(kRecordTag, value); }
+void TagPluginRecord(YControl& control, int64_t value) { control.Attachments().InsertValue(kRecordTag, value); }
 
-YString Joined(std::initializer_list<YString> parts) {
+YString JoinedParts(std::initializer_list<YString> parts) {
     YString out;
     for (const YString& part : parts) out.Append(part);
     return out;
@@ -138,9 +138,9 @@ bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 YString PluginNameMarkup(const YString& visualName, const YString& postfix, const YString& categoryName) {
     YString shownPostfix;
     if (CompareTextNoCase(postfix, YString("(new)")) == 0) {
-        shownPostfix = Joined({YString("<cgreen>"), EscapeXmlText(postfix), YString("</cgreen>")});
+        shownPostfix = JoinedParts({YString("<cgreen>"), EscapeXmlText(postfix), YString("</cgreen>")});
     } else if (CompareTextNoCase(postfix, YString("(alpha)")) == 0) {
-        shownPostfix = Joined({YString("<cblue>"), EscapeXmlText(postfix), YString("</cblue>")});
+        shownPostfix = JoinedParts({YString("<cblue>"), EscapeXmlText(postfix), YString("</cblue>")});
     } else if (CompareTextNoCase(categoryName, YString("Free effects")) == 0) {
         shownPostfix = YString("<cred>FREE</cred>");
     } else {
@@ -165,7 +165,7 @@ bool BundlesHaveId(const YString& bundles, const YString& id) {
 }
 
 YString PluginWebPage(const YString& name) {
-    return Joined({YString(kServerBaseAddress), YString("/"), YHttpClient::PercentEncode(name)});
+    return JoinedParts({YString(kServerBaseAddress), YString("/"), YHttpClient::PercentEncode(name)});
 }
 
 namespace {
@@ -173,14 +173,14 @@ namespace {
 /// The plug-in's picture folder and file (empty for a name that is no plain file name) and
 /// where the site has it.
 bool PluginPicturePlace(const PluginItem& plugin, YString& folder, YString& file, YString& serverPath) {
-    const YString fileName = Joined({plugin.name, YString("00.png")});
+    const YString fileName = JoinedParts({plugin.name, YString("00.png")});
     return ExceptionGuard("LoadPluginPicture",
                           [&] {
                               folder = JoinPathConfined(plugin.window ? plugin.window->state.DataFolder : YString(),
                                                         YString("PluginPictures"), true);
                               // Strict: a name with a separator or ".." gets no picture and touches no file.
                               file = JoinPathConfined(folder, fileName, true);
-                              serverPath = Joined({YString("/download/PluginPictures/"), fileName});
+                              serverPath = JoinedParts({YString("/download/PluginPictures/"), fileName});
                           }) &&
            !file.IsEmpty();
 }
@@ -279,7 +279,7 @@ void BuildPluginTile(PluginsPage& page, PluginItem& plugin, YControl& container,
     auto* picture = new TilePicture(tile, YString(), YCaptionRef::FromBitmap(&plugin.picture, 0));
     picture->waiting = pictureSize;
     AppendLayout<YSideLayout>(*tile, YSideLayout::kTop).AddControl(*picture);
-    Tag(*picture, plugin.position);
+    TagPluginRecord(*picture, plugin.position);
     picture->layoutPlacement = YControl::kTop;
     picture->LeftClickEvent.Connect(&page, &PluginsPage::OnTileTextClick);
 
@@ -287,19 +287,19 @@ void BuildPluginTile(PluginsPage& page, PluginItem& plugin, YControl& container,
     document->Parse(PluginNameMarkup(visualName, postfix, categoryName));
     auto* nameText = new TileText(tile, YString(), YCaptionRef::FromDocument(document));
     AppendLayout<YSideLayout>(*tile, YSideLayout::kTop).AddControl(*nameText);
-    Tag(*nameText, plugin.position);
+    TagPluginRecord(*nameText, plugin.position);
     nameText->layoutPlacement = 0;
     nameText->LeftClickEvent.Connect(&page, &PluginsPage::OnTileTextClick);
 
     auto& statusRow = AppendLayout<YSideLayout>(*tile, YSideLayout::kTop);
     auto* status = new TileText(tile, YString(), YCaptionRef());
-    Tag(*status, plugin.position);
+    TagPluginRecord(*status, plugin.position);
     status->layoutRatioX = 100;
     status->LeftClickEvent.Connect(&page, &PluginsPage::OnTileTextClick);
     statusRow.AddControl(*status);
     tiles.SetPluginStatusText(plugin, status);
     auto* www = new YButton(tile, YString("www"), YCaptionRef::FromStdIcon(StdIconNames().Find(YString("www")), 0));
-    Tag(*www, plugin.position);
+    TagPluginRecord(*www, plugin.position);
     www->layoutRatioX = 0;
     www->clickEvent.Connect(&page, &PluginsPage::OnWwwClick);
     statusRow.AddControl(*www);

@@ -27,9 +27,9 @@ namespace veltrane::inline app {
 
 namespace {
 
-constexpr int32_t kFontNormal = 0;
-constexpr int32_t kFontLarge1 = 4;
-constexpr int32_t kFontLarge2 = 5;
+constexpr int32_t kVersionsFontNormal = 0;
+constexpr int32_t kVersionsFontLarge1 = 4;
+constexpr int32_t kVersionsFontLarge2 = 5;
 
 YSideLayout& AddRow(YControl& owner) { return AppendLayout<YSideLayout>(owner, YSideLayout::kTop); }
 
@@ -151,13 +151,13 @@ void PluginActionControls::Build(YControl& bundles, YControl& page) {
     model_.packageSettings.GetAttributeText(stored, YHashedName::FromLiteral("InstalledVersion"), YString());
     installed.Append(stored);
     pluginVersionLabel =
-        &AddLabel(bundles, installed, kFontLarge2,
+        &AddLabel(bundles, installed, kVersionsFontLarge2,
                   "<name>Plugin version number</name> refers to installed Corvanta plugin version number. "
                   "If nothing is installed, v17 is shown.");
     AddSpacer(bundles, AddRow(bundles));
     YString own("Installer v");
     own.Append(kInstallerVersion);
-    installerVersionLabel = &AddLabel(bundles, own, kFontNormal,
+    installerVersionLabel = &AddLabel(bundles, own, kVersionsFontNormal,
                                       "<name>Veltrane version number</name> refers to version number of this installer.");
 
     YSideLayout& selectorRow = AddRow(bundles);
@@ -167,7 +167,7 @@ void PluginActionControls::Build(YControl& bundles, YControl& page) {
     versionSelector = new YSwitcher(&bundles, YString(),
                                     new YValueStringList(YString("value"), &manualPluginVersion, std::move(names)), true,
                                     false);
-    versionSelector->SetFont(kFontNormal);
+    versionSelector->SetFont(kVersionsFontNormal);
     YLabel* selectorLabel = AddWithLabel(bundles, YCaptionRef(YString("Other versions"), 24), *versionSelector);
     versionSelector->OnChange.Connect(this, &PluginActionControls::OnVersionChange);
     if (model_.state.OfflineMode) versionSelector->SetEnabled(false);
@@ -177,7 +177,7 @@ void PluginActionControls::Build(YControl& bundles, YControl& page) {
 
     allowBetaCheck = new YCheckBox(&bundles, YString("AllowBeta"), Centred(YString("Allow betas")),
                                    YCell::Given(allowBeta ? 1 : 0));
-    allowBetaCheck->SetFont(kFontLarge1);
+    allowBetaCheck->SetFont(kVersionsFontLarge1);
     allowBetaCheck->layoutRatioX = 100;
     allowBetaCheck->SetHelp(YString(
         "<name>Allow betas</name> lets you choose, whether to install also newest beta installation packages, if they are "
@@ -193,7 +193,7 @@ void PluginActionControls::Build(YControl& bundles, YControl& page) {
         "instrument and click on this button, such item will be uninstalled.<p>Installing and uninstalling can be "
         "combined in one run: select what you want to add, de-select what you want to remove and click once. On macOS "
         "the AU plugins need a restart of the system to be registered.");
-    installChangeButton->SetFont(kFontLarge2);
+    installChangeButton->SetFont(kVersionsFontLarge2);
     installChangeButton->minClientSizeY = 40;
     installChangeButton->clickEvent.Connect(this, &PluginActionControls::OnInstallChangeClick);
     repairButton = &AddActionButton(

@@ -32,8 +32,8 @@ void ForgetRefusingPage(PluginsPage* page);
 
 namespace {
 
-constexpr int32_t kFontNormal = 0;
-constexpr int32_t kFontLarge1 = 4;
+constexpr int32_t kPluginsPageFontNormal = 0;
+constexpr int32_t kPluginsPageFontLarge1 = 4;
 constexpr int32_t kFontLarge3 = 6;
 constexpr int32_t kCaptionTypeNormal = 2;
 
@@ -41,13 +41,15 @@ const char* const kCloseHelp =
     "<name>Close</name> button closes the Veltrane. It makes any download and installation stop. Addons downloads "
     "will be automatically resumed when you run the Veltrane later.";
 
-YString TextAttribute(YXmlNode& node, const char* name) {
+YString PluginsPageTextAttribute(YXmlNode& node, const char* name) {
     YString out;
     node.GetAttributeText(out, YHashedName::FromLiteral(name), YString());
     return out;
 }
 
-bool IsNamed(YXmlNode& node, const char* name) { return CompareTextNoCase(node.Name(), YString(name)) == 0; }
+bool IsPluginsPageNodeNamed(YXmlNode& node, const char* name) {
+    return CompareTextNoCase(node.Name(), YString(name)) == 0;
+}
 
 }  // namespace
 
@@ -76,7 +78,7 @@ void PluginsPage::Build(YControl& pageControl) {
     page = &pageControl;
 
     closeButton = new YButton(&window, YString(), YCaptionRef(YString("Close"), 25));
-    closeButton->SetFont(kFontNormal);
+    closeButton->SetFont(kPluginsPageFontNormal);
     closeButton->minClientSizeY = 18;
     closeButton->layoutBorderX = closeButton->layoutBorderY = 8;
     closeButton->SetHelp(YString(kCloseHelp));
@@ -98,7 +100,7 @@ void PluginsPage::Build(YControl& pageControl) {
     AppendLayout<YSideLayout>(*bundlesPanel, YSideLayout::kTop).AddControl(*bundlesControl);
 
     auto* filterLabel = new YStaticText(page, YString(), YCaptionRef(YString("Filter plugins: "), 24));
-    filterLabel->SetFont(kFontLarge1);
+    filterLabel->SetFont(kPluginsPageFontLarge1);
     filterLabel->layoutBorderX = filterLabel->layoutBorderY = 8;
     filterRow = &AppendLayout<YSideLayout>(*page, YSideLayout::kTop);
     filterRow->AddControl(*filterLabel);
@@ -126,7 +128,7 @@ void PluginsPage::BuildGrid() {
     // Each plug-in's settings record, found without a walk over all of them per plug-in.
     YXmlChildIndex settingsItems(model.pluginSettings, YString("item"), YString("name"));
     for (YXmlNode* category = root.FirstChild(); category; category = category->NextSibling()) {
-        if (!IsNamed(*category, "category")) continue;
+        if (!IsPluginsPageNodeNamed(*category, "category")) continue;
         const bool hidden = category->HasAttribute(YHashedName::FromLiteral("hidden"));
         const YString name = category->GetRequiredAttribute(YHashedName::FromLiteral("name")).ToString();
 
@@ -152,14 +154,14 @@ void PluginsPage::BuildGrid() {
         if (!hidden && !links.categoryFilter.Contains(name)) links.categoryFilter.Insert(name, 1);
 
         for (YXmlNode* item = category->FirstChild(); item; item = item->NextSibling()) {
-            if (!IsNamed(*item, "item")) continue;
+            if (!IsPluginsPageNodeNamed(*item, "item")) continue;
             const YString pluginName = item->GetRequiredAttribute(YHashedName::FromLiteral("name")).ToString();
             const YString visualName = item->HasAttribute(YHashedName::FromLiteral("namevisual"))
-                                           ? TextAttribute(*item, "namevisual")
+                                           ? PluginsPageTextAttribute(*item, "namevisual")
                                            : pluginName;
-            const YString postfix = TextAttribute(*item, "postfix");
-            const YString bundles = TextAttribute(*item, "bundles");
-            const YString flags = TextAttribute(*item, "flags");
+            const YString postfix = PluginsPageTextAttribute(*item, "postfix");
+            const YString bundles = PluginsPageTextAttribute(*item, "bundles");
+            const YString flags = PluginsPageTextAttribute(*item, "flags");
             const bool customGui = item->HasAttribute(YHashedName::FromLiteral("customgui"));
 
             YVariant nameValue;
@@ -183,7 +185,7 @@ void PluginsPage::BuildGrid() {
 void PluginsPage::BuildCategoryBoxes() {
     links.categoryFilter.ForEach([&](const YString& name, uint8_t& shown) {
         auto* box = new YCheckBox(page, name, YCaptionRef(name, 24), YCell::Linked(&shown));
-        box->SetFont(kFontLarge1);
+        box->SetFont(kPluginsPageFontLarge1);
         box->layoutRatioX = 0;
         int32_t headingIndex = 0;
         for (size_t i = 0; i < headingNames.size(); ++i) {

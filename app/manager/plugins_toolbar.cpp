@@ -24,12 +24,12 @@ namespace veltrane::inline app {
 
 namespace {
 
-constexpr int32_t kFontLarge1 = 4;
-constexpr int32_t kFontLarge2 = 5;
+constexpr int32_t kToolbarFontLarge1 = 4;
+constexpr int32_t kToolbarFontLarge2 = 5;
 // Ctrl, Alt and Shift as GetKeyModifiers reports them.
 constexpr uint8_t kHiddenKeys = 0x10 | 0x20 | 0x40;
 
-void AddRow(YControl& owner, YControl& control) {
+void AddToolbarRow(YControl& owner, YControl& control) {
     AppendLayout<YSideLayout>(owner, YSideLayout::kTop).AddControl(control);
 }
 
@@ -38,7 +38,7 @@ void AddSpacerRow(YControl& owner) {
     spacer->SetContentType(YControl::kEmpty);
     spacer->minClientSizeX = spacer->minClientSizeY = 8;
     spacer->layoutRatioX = spacer->layoutRatioY = 0;
-    AddRow(owner, *spacer);
+    AddToolbarRow(owner, *spacer);
 }
 
 void SetCentredCaption(YStaticText& label, const YString& text) {
@@ -55,7 +55,7 @@ void PluginsPage::BuildSearchControls() {
     filterRow->AddControl(*spacer);
 
     auto* label = new YStaticText(page, YString(), YCaptionRef(YString("Search : "), 24));
-    label->SetFont(kFontLarge1);
+    label->SetFont(kToolbarFontLarge1);
     filterRow->AddControl(*label);
 
     auto* edit = new YEdit(page, YString("Search"), YString(), true);
@@ -80,25 +80,25 @@ void PluginsPage::BuildBundleRows() {
     auto* selected = new YStaticText(&rows, YString(), YCaptionRef(YString("Selected"), 25));
     selected->layoutRatioX = 100;
     SetCentredCaption(*selected, YString("Selected"));
-    AddRow(rows, *selected);
+    AddToolbarRow(rows, *selected);
     AddSpacerRow(rows);
 
     auto* count = new YStaticText(&rows, YString(), YCaptionRef(YString("0"), 25));
-    count->SetFont(kFontLarge2);
+    count->SetFont(kToolbarFontLarge2);
     count->layoutRatioX = 100;
     count->SetHelp(YString("<name>Selected plugin count</name> shows total count of selected plugins."));
-    AddRow(rows, *count);
+    AddToolbarRow(rows, *count);
     links.selectedCountLabel = count;
     AddSpacerRow(rows);
 
     selectAllButton = new YButton(&rows, YString("SelectAll"), YCaptionRef(YString("Select all"), 25));
     selectAllButton->SetHelp(YString("<name>Select all</name> selects all plugins for install / change process."));
     selectAllButton->clickEvent.Connect(this, &PluginsPage::OnSelectAllClick);
-    AddRow(rows, *selectAllButton);
+    AddToolbarRow(rows, *selectAllButton);
     selectNoneButton = new YButton(&rows, YString("SelectNone"), YCaptionRef(YString("Select none"), 25));
     selectNoneButton->SetHelp(YString("<name>Select none</name> de-selects all plugins."));
     selectNoneButton->clickEvent.Connect(this, &PluginsPage::OnSelectNoneClick);
-    AddRow(rows, *selectNoneButton);
+    AddToolbarRow(rows, *selectNoneButton);
     AddSpacerRow(rows);
     AddSpacerRow(rows);
 
@@ -122,7 +122,7 @@ void PluginsPage::BuildBundleRows() {
             button->minClientSizeY = 27;
         }
         button->clickEvent.Connect(this, &PluginsPage::OnBundleClick);
-        AddRow(rows, *button);
+        AddToolbarRow(rows, *button);
         bundleButtons.push_back(button);
     }
     AddSpacerRow(rows);

@@ -37,7 +37,7 @@ namespace veltrane::inline app {
 
 namespace {
 
-constexpr int32_t kCaptionTypeNormal = 2;
+constexpr int32_t kSettingsCaptionTypeNormal = 2;
 constexpr int32_t kStdIconBrowse = 121;
 
 const char* const kVstFolderHelp =
@@ -106,7 +106,7 @@ const char* const kDeleteOnline =
     "Are you sure you want to delete all installation packages?\nFuture plugin installations or updates will require "
     "re-downloading these files.";
 
-YString Attribute(const YXmlNode* node, const char* name) {
+YString SettingsAttribute(const YXmlNode* node, const char* name) {
     YString text;
     if (node == nullptr) return text;
     return node->GetAttributeText(text, YHashedName::FromLiteral(name), YString());
@@ -132,7 +132,7 @@ YCheckBox* AddCheck(YControl& parent, YSideLayout& row, const char* name, const 
     return box;
 }
 
-YSideLayout& AddRow(YControl& panel, const char* title) {
+YSideLayout& AddSettingsRow(YControl& panel, const char* title) {
     YSideLayout& row = AppendLayout<YSideLayout>(panel, YSideLayout::kTop);
     if (title != nullptr) {
         auto* text = new YStaticText(&panel, YString(), YCaptionRef(YString(title), 24));
@@ -145,7 +145,7 @@ YSideLayout& AddRow(YControl& panel, const char* title) {
 
 YPanel* AddPanel(YControl& page, const char* name, const char* caption) {
     auto* panel = new YPanel(&page, YString(name), true);
-    panel->SetCaption(YString(caption), kCaptionTypeNormal);
+    panel->SetCaption(YString(caption), kSettingsCaptionTypeNormal);
     AppendLayout<YSideLayout>(page, YSideLayout::kTop).AddControl(*panel);
     return panel;
 }
@@ -218,15 +218,16 @@ void ManagerWindow::BuildSettingsPage(YPanel* page) {
                                           model.vst64PluginsPath, kVstFolderHelp, pathLabels);
     connectPath(vst64FolderEdit);
 
-    YSideLayout& formats = AddRow(*plugins, "Audio plugins installation type");
-    vstCheck = AddCheck(*plugins, formats, "VST", "VST", Cat(YString(kVstHelp), Attribute(&model.definition, "hostsVST")),
-                        BoolCell(vstChecked));
+    YSideLayout& formats = AddSettingsRow(*plugins, "Audio plugins installation type");
+    vstCheck = AddCheck(*plugins, formats, "VST", "VST",
+                        Cat(YString(kVstHelp), SettingsAttribute(&model.definition, "hostsVST")), BoolCell(vstChecked));
     vst3Check = AddCheck(*plugins, formats, "VST3", "VST3",
-                         Cat(YString(kVst3Help), Attribute(&model.definition, "hostsVST3")), BoolCell(vst3Checked));
+                         Cat(YString(kVst3Help), SettingsAttribute(&model.definition, "hostsVST3")),
+                         BoolCell(vst3Checked));
     aaxCheck = AddCheck(*plugins, formats, "AAX", "AAX", YString(kAaxHelp), BoolCell(aaxChecked));
     for (YCheckBox* box : {vstCheck, vst3Check, aaxCheck}) box->OnChange.Connect(this, &ManagerWindow::OnFormatBoxChanged);
 
-    YSideLayout& additional = AddRow(*plugins, "Additional installation settings");
+    YSideLayout& additional = AddSettingsRow(*plugins, "Additional installation settings");
     tonalithInstrumentsCheck = AddCheck(*plugins, additional, "TNLInstr", "Install Tonalith factory instruments",
                                         YString(kInstrumentsHelp), BoolCell(tonalithInstrumentsChecked));
     autoPackageUpdateCheck = AddCheck(*plugins, additional, "AutoPkgUpdate", "Auto plugin updates",
@@ -241,7 +242,7 @@ void ManagerWindow::BuildSettingsPage(YPanel* page) {
     deletePackagesButton->layoutRatioX = 0;
     deletePackagesButton->minClientSizeX = 220;
     deletePackagesButton->layoutBorderX = deletePackagesButton->layoutBorderY = 4;
-    AddRow(*plugins, nullptr).AddControl(*deletePackagesButton);
+    AddSettingsRow(*plugins, nullptr).AddControl(*deletePackagesButton);
     deletePackagesButton->clickEvent.Connect(this, &ManagerWindow::OnSettingsButton);
 
     // The saved values; a missing key checks its box.
@@ -300,7 +301,7 @@ void ManagerWindow::BuildSettingsPage(YPanel* page) {
                                             model.offlineFolderPath, kOfflineFolderHelp, pathLabels);
     connectPath(offlineFolderEdit);
 
-    YSideLayout& buttons = AddRow(*offline, nullptr);
+    YSideLayout& buttons = AddSettingsRow(*offline, nullptr);
     downloadOfflineDataButton = new YButton(offline, YString(), YCaptionRef(offlineDownloadCaption, 25));
     downloadOfflineDataButton->SetHelp(YString(kOfflineDownloadHelp));
     loadOfflineDataButton = new YButton(offline, YString(), YCaptionRef(YString("Load offline installation data"), 25));
@@ -313,7 +314,7 @@ void ManagerWindow::BuildSettingsPage(YPanel* page) {
         button->clickEvent.Connect(this, &ManagerWindow::OnSettingsButton);
     }
 
-    YSideLayout& include = AddRow(*offline, "Include in offline installation data");
+    YSideLayout& include = AddSettingsRow(*offline, "Include in offline installation data");
     offlineInstallerPCCheck = AddCheck(*offline, include, "InstallerPC", "PC installer", YString(kInstallerPCHelp));
     offlineInstallerMacCheck = AddCheck(*offline, include, "InstallerMac", "macOS installer", YString(kInstallerMacHelp));
     offlineInstallerPCCheck->SetChecked(

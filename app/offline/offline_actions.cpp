@@ -17,7 +17,7 @@ const char* const kOfflineDownloadCaption = "Download offline installation data"
 
 namespace {
 
-void AbortTransfer() {
+void AbortOfflineTransfer() {
     ScopedLock hold(g_managerDownload.lock);
     g_managerDownload.abortRequested = true;
 }
@@ -82,7 +82,7 @@ void StartJob(OfflineActionContext& context) {
         if (context.saveAddonSettings)
             ExceptionGuard("OnDownloadOfflineInstallData", [&] { context.saveAddonSettings(); });
         model.offlineJob = 1;
-        AbortTransfer();
+        AbortOfflineTransfer();
         if (context.actions) context.actions->EnableOfflineDataActions(false);
     } else if (context.startOfflineDataDownload) {
         context.startOfflineDataDownload();
@@ -95,7 +95,7 @@ void SetOfflineDataCancel(ManagerModel& model, bool cancel) {
     model.offlineDataCancel.exchange(cancel ? 1 : 0);
     if (cancel) {
         model.offlineJob = 2;
-        AbortTransfer();
+        AbortOfflineTransfer();
     }
 }
 

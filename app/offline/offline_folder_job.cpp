@@ -32,14 +32,14 @@ YString SeparatorLine() {
     return line;
 }
 
-bool Cancelled(const ManagerModel& model) { return (model.offlineDataCancel.load() & 1) != 0; }
+bool FolderJobCancelled(const ManagerModel& model) { return (model.offlineDataCancel.load() & 1) != 0; }
 
 double CurrentProgress() {
     ScopedLock hold(g_managerDownload.lock);
     return g_managerDownload.progress;
 }
 
-void ShowError(ManagerModel& model, const YString& text) {
+void ShowFolderJobError(ManagerModel& model, const YString& text) {
     if (model.messages) model.messages->ShowErrorMessage(text);
 }
 
@@ -100,7 +100,7 @@ void ShowMissing(ManagerModel& model, const YString& folder, const YArray<YStrin
                              .AddText(JoinPath(model.state.DataFolder, YString("log.txt")))
                              .text;
     WriteToLog(Cat("\nOffline folder not complete, missing: ", names));
-    ShowError(model, text);
+    ShowFolderJobError(model, text);
     SetDownloadStatus(text, true, 0);
 }
 
@@ -122,7 +122,7 @@ YArray<YString> ListPackFiles(ManagerModel& model, const YString& downloads, con
             if (YFile::Exists(ownPath)) {
                 total += std::max<int64_t>(0, YFile::GetFileSize(ownPath));
             } else {
-                ShowError(model, Cat("Cannot obtain size of file: ", ownPath));
+                ShowFolderJobError(model, Cat("Cannot obtain size of file: ", ownPath));
             }
             for (YXmlNode* update : pack->updateNodes) {
                 const YString name = GetFileName(UrlOf(update));
@@ -158,13 +158,14 @@ bool CopyPackFiles(ManagerModel& model, const YString& folder, const YString& do
     const YArray<YString> files = ListPackFiles(model, downloads, missing, total);
     if (files.Count() == 0) return true;  // every chosen pack is missing: named at the end
     if (total == 0) {
-        ShowError(model, "No downloded addon available, user deleted? Please download offline installation data again.");
+        ShowFolderJobError(model,
+                           "No downloded addon available, user deleted? Please download offline installation data again.");
         return false;
     }
     const double start = CurrentProgress();
     int64_t sum = 0;
     for (const YString& name : files) {
-        if (Cancelled(model)) return false;
+        if (FolderJobCancelled(model)) return false;
         YString source;
         try {
             source = JoinPathConfined(downloads, name, true);
@@ -187,7 +188,7 @@ bool CopyPackFiles(ManagerModel& model, const YString& folder, const YString& do
             YFile::Copy(source, Cat(target, ".md5"));
             WriteToLog(YString("Success!"));
         } catch (const YException& e) {
-            ShowError(model, Cat("Error copying file: ", source, " to folder ", folder, " ", e.Message()));
+            ShowFolderJobError(model, Cat("Error copying file: ", source, " to folder ", folder, " ", e.Message()));
             return false;
         }
     }
@@ -196,7 +197,7 @@ bool CopyPackFiles(ManagerModel& model, const YString& folder, const YString& do
 
 /// The package's folder below the offline folder's "PKG"; empty (logged) when its local
 /// sub-folder would lead anywhere else.
-YString PackageFolder(PackageItem& package, const YString& folder) {
+YString OfflinePackageFolder(PackageItem& package, const YString& folder) {
     YString relative = package.GetLocalFolder(false);
     relative.ReplaceChar(u'\\', u'/');
     const YString pkg("PKG");
@@ -220,13 +221,13 @@ void CopyIfPresent(const YString& source, const YString& target) {
 
 void CopyPackages(ManagerModel& model, const YString& folder, bool& cancelled) {
     for (PackageItem* package : model.packages) {
-        if (Cancelled(model)) {
+        if (FolderJobCancelled(model)) {
             cancelled = true;
             return;
         }
         // Only a download that completed and verified goes into the folder.
         if (PackageMissing(*package)) continue;
-        const YString target = PackageFolder(*package, folder);
+        const YString target = OfflinePackageFolder(*package, folder);
         if (target.IsEmpty()) continue;
         if (!YFile::Exists(target)) YFile::CreatePathRecursive(target);
         const YString local = PackageFile(*package);
@@ -292,7 +293,7 @@ bool CreateOfflineDataSteps(OfflineJobContext& context) {
     // The folder must never be one the job copies from or the manager keeps its own files in.
     const YString conflict = OfflineFolderConflict(model.state, folder);
     if (!conflict.IsEmpty()) {
-        ShowError(model, conflict);
+        ShowFolderJobError(model, conflict);
         return false;
     }
 
@@ -315,7 +316,7 @@ bool CreateOfflineDataSteps(OfflineJobContext& context) {
             YFile::RemoveTree(pkg);
             WriteToLog(Cat("Target folder: ", pkg, " successfully deleted.\n"));
         } catch (const YException& e) {
-            ShowError(model, Cat("Error deleting target folder: ", pkg, " ", e.Message()));
+            ShowFolderJobError(model, Cat("Error deleting target folder: ", pkg, " ", e.Message()));
         }
     }
     SetDownloadStatus(Cat("Copying packages to ", folder), true, 0.8);
@@ -345,12 +346,12 @@ bool CreateOfflineDataSteps(OfflineJobContext& context) {
     YString versionText = context.newestVersion;
     const int32_t dot = versionText.FindNoCase(YString("."), 0);
     if (dot >= 0) versionText.ReplaceRange(dot, 1, YString("_"));
-    if (Cancelled(model)) return false;
+    if (FolderJobCancelled(model)) return false;
 
     // ---- setups ----
     if (versionText.IsEmpty()) {
         WriteToLog(YString("The newest version of the program is not known; no setup was fetched or deleted."));
-        return !Cancelled(model);
+        return !FolderJobCancelled(model);
     }
     DeleteOldSetups(folder, versionText);
     const bool pc = context.pcInstaller && context.pcInstaller();
@@ -363,13 +364,13 @@ bool CreateOfflineDataSteps(OfflineJobContext& context) {
         SetDownloadStatus(Cat("Downloading setup: ", name, " ..."), true, 0.9);
         FetchSetup(context, folder, name, step);
     }
-    if (Cancelled(model)) return false;
+    if (FolderJobCancelled(model)) return false;
     if (mac) {
         const YString name = YFormat("YVeltrane_{0}_setupmac.zip").AddText(versionText).text;
         SetDownloadStatus(Cat("Downloading setup: ", name, " ..."), true, CurrentProgress());
         FetchSetup(context, folder, name, step);
     }
-    return !Cancelled(model);
+    return !FolderJobCancelled(model);
 }
 
 }  // namespace
@@ -432,7 +433,7 @@ bool CreateOfflineData(OfflineJobContext& context) {
     try {
         return CreateOfflineDataSteps(context);
     } catch (const YException& e) {
-        ShowError(model, YFormat("  Exception when copying to offline folder {0} ").AddText(e.Message()).text);
+        ShowFolderJobError(model, YFormat("  Exception when copying to offline folder {0} ").AddText(e.Message()).text);
         SetDownloadStatus(e.Message(), false, 0);
         return false;
     }
@@ -440,12 +441,13 @@ bool CreateOfflineData(OfflineJobContext& context) {
 
 bool PrepareOfflineFolder(ManagerModel& model) {
     if (model.offlineFolderPath.IsEmpty()) {
-        ShowError(model, "No target folder for offline installation data is set. Please set correct folder first!");
+        ShowFolderJobError(model,
+                           "No target folder for offline installation data is set. Please set correct folder first!");
         return false;
     }
     const YString conflict = OfflineFolderConflict(model.state, model.offlineFolderPath);
     if (!conflict.IsEmpty()) {
-        ShowError(model, conflict);
+        ShowFolderJobError(model, conflict);
         return false;
     }
     try {
@@ -454,8 +456,9 @@ bool PrepareOfflineFolder(ManagerModel& model) {
             YFile::CreatePathRecursive(model.offlineFolderPath);
         }
     } catch (const YException& e) {
-        ShowError(model, Cat("Cannot create target folder: ", model.offlineFolderPath,
-                             " Please set folder with offline installation data in different location.\n ", e.Message()));
+        ShowFolderJobError(model, Cat("Cannot create target folder: ", model.offlineFolderPath,
+                                      " Please set folder with offline installation data in different location.\n ",
+                                      e.Message()));
         return false;
     }
     return true;

@@ -25,7 +25,7 @@ namespace veltrane::inline app {
 
 namespace {
 
-const char* const kDatabaseName = "YINSTALLERDATABASE.ybx";
+const char* const kLoadDatabaseName = "YINSTALLERDATABASE.ybx";
 const char* const kStartupPath = "OfflineDataStartupPath";
 
 void SetTextAttribute(YXmlNode& node, const char* name, const YString& text) {
@@ -34,7 +34,7 @@ void SetTextAttribute(YXmlNode& node, const char* name, const YString& text) {
     node.SetAttribute(YHashedName::FromLiteral(name), value);
 }
 
-void ShowError(ManagerModel& model, const YString& text) {
+void ShowLoadError(ManagerModel& model, const YString& text) {
     if (model.messages) model.messages->ShowErrorMessage(text);
 }
 
@@ -89,7 +89,7 @@ bool FindNewerSetup(ManagerModel& model, const YString& folder, YString& setupNa
         } catch (const YException& e) {
             WriteToLog(Cat("Setup ", name, ": ", e.Message()));
             ExceptionGuard("FindNewerSetup", [&] { YFile::RemoveTree(copy); });
-            ShowError(model, YFormat("The setup {0} has no valid signature; it was not started.").AddText(name).text);
+            ShowLoadError(model, YFormat("The setup {0} has no valid signature; it was not started.").AddText(name).text);
             continue;
         }
         setupName = name;
@@ -140,17 +140,17 @@ bool ReloadCatalogue(ManagerModel& model, const YString& folder) {
         try {
             YFile::Copy(source, JoinPath(model.state.DataFolder, name));
         } catch (const YException& e) {
-            ShowError(model, Cat("Cannot copy file ", name, " to:  ", model.state.DataFolder, " ", e.Message()));
+            ShowLoadError(model, Cat("Cannot copy file ", name, " to:  ", model.state.DataFolder, " ", e.Message()));
         }
     }
     ScopedLock hold(model.itemListLock);
     try {
         model.database.Clear();
-        LoadManagerDocument(model.database, JoinPath(model.state.DataFolder, kDatabaseName));
+        LoadManagerDocument(model.database, JoinPath(model.state.DataFolder, kLoadDatabaseName));
     } catch (const YException& e) {
-        ShowError(model,
-                  Cat("Cannot load file ", kDatabaseName,
-                      ", please contact our support, or try creating the offline installation data again.", e.Message()));
+        ShowLoadError(model, Cat("Cannot load file ", kLoadDatabaseName,
+                                 ", please contact our support, or try creating the offline installation data again.",
+                                 e.Message()));
         return false;
     }
     try {
@@ -163,7 +163,7 @@ bool ReloadCatalogue(ManagerModel& model, const YString& folder) {
         // window started without them.
         model.InitPathVariables();
     } catch (const YException& e) {
-        ShowError(model, Cat("Cannot load file YInstallerDefinition.ybx ", e.Message()));
+        ShowLoadError(model, Cat("Cannot load file YInstallerDefinition.ybx ", e.Message()));
         return false;
     }
     return true;
@@ -200,8 +200,8 @@ bool CopyContentFiles(ManagerModel& model, const YString& folder, YProgressWindo
             if (progress && total > 0) progress->SetProgress(done / total, 0, 0);
             WriteToLog(YString("Success!"));
         } catch (const YException& e) {
-            ShowError(model,
-                      Cat("Cannot copy file: ", source, "to :", model.state.AddonDownloadFolder, "\n ", e.Message()));
+            ShowLoadError(model,
+                          Cat("Cannot copy file: ", source, "to :", model.state.AddonDownloadFolder, "\n ", e.Message()));
             return false;
         }
     }
@@ -213,18 +213,19 @@ bool CopyPackageFolder(ManagerModel& model, const YString& folder, YProgressWind
     WriteToLog(Cat("\nCopying folder '(UP)PKG' from : ", folder, "to user data folder: ", model.state.DataFolder));
     const YString source = JoinPath(folder, "PKG");
     if (!YFile::IsDirectory(source) || YFile::IsLink(source)) {
-        ShowError(model,
-                  "Folder with offline installation data is incomplete: missing folder with packages. \nPlease download "
-                  "the offline installation data again.");
+        ShowLoadError(
+            model,
+            "Folder with offline installation data is incomplete: missing folder with packages. \nPlease download "
+            "the offline installation data again.");
         return false;
     }
     try {
         YFile::CopyRecursive(source, JoinPath(model.state.DataFolder, "PKG"));
         if (progress) progress->SetProgress(1.0, 0, 0);
     } catch (const YException& e) {
-        ShowError(model,
-                  Cat("Cannot copy folder with packages from offline installation folder to:  ", model.state.DataFolder,
-                      " Try to delete the target folder: ", model.state.DataFolder, " and then try again. ", e.Message()));
+        ShowLoadError(model, Cat("Cannot copy folder with packages from offline installation folder to:  ",
+                                 model.state.DataFolder, " Try to delete the target folder: ", model.state.DataFolder,
+                                 " and then try again. ", e.Message()));
         return false;
     }
     return true;
@@ -271,22 +272,23 @@ void OnLoadOfflineInstallData(OfflineLoadContext& context, const YString& folder
             return;
         }
 
-        const YString database = JoinPath(folder, kDatabaseName);
+        const YString database = JoinPath(folder, kLoadDatabaseName);
         if (!YFile::IsFile(database)) {
-            ShowError(model, Cat("The folder with offline installation data is incomplete; the file ", kDatabaseName,
-                                 " is missing.\nPlease double-check that you have selected the correct folder with the "
-                                 "offline installation data for loading.\nIf you are sure the folder path is correct, it "
-                                 "is incomplete and you need to download the offline installation data again."));
+            ShowLoadError(model,
+                          Cat("The folder with offline installation data is incomplete; the file ", kLoadDatabaseName,
+                              " is missing.\nPlease double-check that you have selected the correct folder with the "
+                              "offline installation data for loading.\nIf you are sure the folder path is correct, it "
+                              "is incomplete and you need to download the offline installation data again."));
             return;
         }
         WriteToLog(Cat("\nCopying file : ", database, "to user data..."));
         try {
-            YFile::Copy(database, JoinPath(model.state.DataFolder, kDatabaseName));
+            YFile::Copy(database, JoinPath(model.state.DataFolder, kLoadDatabaseName));
             WriteToLog(YString("\nSuccess."));
         } catch (const YException& e) {
             // An older database left in DataFolder would not match the packages of this folder.
-            ShowError(model, Cat("Cannot copy file ", kDatabaseName, " to:  ", model.state.DataFolder,
-                                 " Try to delete the file in target folder.\n", e.Message()));
+            ShowLoadError(model, Cat("Cannot copy file ", kLoadDatabaseName, " to:  ", model.state.DataFolder,
+                                     " Try to delete the file in target folder.\n", e.Message()));
             return;
         }
         if (!ReloadCatalogue(model, folder)) return;
@@ -309,7 +311,7 @@ void OnLoadOfflineInstallData(OfflineLoadContext& context, const YString& folder
         if (context.updateControlsForOfflineMode) context.updateControlsForOfflineMode();
         if (context.checkForUpdates) context.checkForUpdates(true);
     } catch (const YException& e) {
-        ShowError(model, e.Message());
+        ShowLoadError(model, e.Message());
     }
 }
 

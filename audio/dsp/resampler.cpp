@@ -19,7 +19,7 @@ constexpr double kCutoff = 0.8314304712336005;
 constexpr double kBeta = 11.805072406271323;
 constexpr double kHalfWidth = 20.845804698863073;
 constexpr double kIntegerSum = 1.0000126;
-constexpr double kPi = 3.14159265358979323846264338327950288;
+constexpr double kSincPi = 3.14159265358979323846264338327950288;
 
 double FullBesselI0(double x) {
     double sum = 1.0, term = 1.0;
@@ -31,7 +31,7 @@ double FullBesselI0(double x) {
 }
 
 double WindowedSinc(double x) {
-    const double a = kPi * kCutoff * x;
+    const double a = kSincPi * kCutoff * x;
     const double sinc = x == 0 ? 1.0 : std::sin(a) / a;
     const double r = 1 - (x / kHalfWidth) * (x / kHalfWidth);
     return kCutoff * sinc * FullBesselI0(kBeta * std::sqrt(r > 0 ? r : 0.0)) / FullBesselI0(kBeta);

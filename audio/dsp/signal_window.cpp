@@ -8,7 +8,7 @@
 namespace veltrane::audio {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846264338327950288;
+constexpr double kWindowPi = 3.14159265358979323846264338327950288;
 
 template <class Formula>
 void Fill(float* w, int32_t count, Formula formula) {
@@ -49,7 +49,7 @@ void SignalWindow::Generate(int32_t windowLength, SignalWindowType windowType, b
         switch (windowType) {
             case SignalWindowType::Rectangular: kernels::SetValues(w, L, 1.0f); break;
             case SignalWindowType::Hamming:
-                Fill(w, L, [&](double n) { return 0.53836 - 0.46164 * std::cos(2 * kPi * n / last); });
+                Fill(w, L, [&](double n) { return 0.53836 - 0.46164 * std::cos(2 * kWindowPi * n / last); });
                 break;
             case SignalWindowType::Hann:
                 kernels::SetValues(w, L, 1.0f);
@@ -59,7 +59,7 @@ void SignalWindow::Generate(int32_t windowLength, SignalWindowType windowType, b
                 kernels::SetValues(w, L, 1.0f);
                 kernels::BlackmanWindow(w, L, -0.16);
                 break;
-            case SignalWindowType::Sine: Fill(w, L, [&](double n) { return std::sin(kPi * n / last); }); break;
+            case SignalWindowType::Sine: Fill(w, L, [&](double n) { return std::sin(kWindowPi * n / last); }); break;
             case SignalWindowType::Sinc:
                 Fill(w, L, [&](double n) {
                     const double x = 2 * n / last - 1;

@@ -11,14 +11,14 @@ namespace k = veltrane::kernels;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kCurvePi = 3.141592653589793;
 
 double EffectiveStep(double step) { return std::abs(step) < 1e-10 ? 0.0 : step; }
 
 // The table of a shape S: S::Block, S::Value, S::Ramp and S::Map (float and double), and either
 // S::Slope (analytic) or numeric difference quotients.
 template <class S>
-struct Table {
+struct SegmentOpsTable {
     using B = typename S::Block;
     static const B& Of(const CurveSegment& s) { return s.As<B>(); }
     static double ValueAt(const CurveSegment& s, double x) { return S::Value(Of(s), x); }
@@ -231,14 +231,14 @@ struct WaveShape {
     using Block = k::SegmentWaveBlock;
     static constexpr bool kAnalytic = false;
     static double Value(const Block& b, double x) {
-        return b.Mid + b.HalfAmplitude * std::sin((x - b.StartX) * b.Rate - kPi / 2);
+        return b.Mid + b.HalfAmplitude * std::sin((x - b.StartX) * b.Rate - kCurvePi / 2);
     }
     SEGMENT_KERNELS(Wave)
 };
 
 template <class S>
 typename S::Block& Begin(CurveSegment& s, double end) {
-    s.Shape = &Table<S>::kOps;
+    s.Shape = &SegmentOpsTable<S>::kOps;
     s.End = end;
     return s.As<typename S::Block>();
 }
@@ -326,7 +326,7 @@ void BezierSegment::SetControl(CurveSegment& s, CurvePoint p0, CurvePoint q, Cur
     b.RootScale = 1 / ax;
 }
 
-const SegmentOps& BezierSegment::Ops() { return Table<BezierShape>::kOps; }
+const SegmentOps& BezierSegment::Ops() { return SegmentOpsTable<BezierShape>::kOps; }
 
 void DoubleQuarticSegment::Setup(CurveSegment& s, CurvePoint p0, CurvePoint p1, double c) {
     const CurvePoint m{(p0.x + p1.x) / 2, (p0.y + p1.y) / 2};
@@ -345,7 +345,7 @@ void CubicSegment::SetHermite(CurveSegment& s, CurvePoint a, double sa, CurvePoi
                                     C * a.x * a.x + a.y - sa * a.x - D * a.x * a.x * a.x};
 }
 
-const SegmentOps& CubicSegment::Ops() { return Table<CubicShape>::kOps; }
+const SegmentOps& CubicSegment::Ops() { return SegmentOpsTable<CubicShape>::kOps; }
 
 void StairsSegment::Setup(CurveSegment& s, CurvePoint p0, CurvePoint p1, double n) {
     if (n <= 1) {

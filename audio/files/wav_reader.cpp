@@ -20,8 +20,8 @@ constexpr uint16_t kTagPcm = 1;
 constexpr uint16_t kTagFloat = 3;
 constexpr uint16_t kTagExtensible = 0xFFFE;
 constexpr int64_t kMaxKeptChunk = 1048576;
-constexpr int32_t kStereoFloatBlock = 512;     // frames per read of 32-bit float stereo data
-constexpr int32_t kConversionBlock = 1 << 16;  // bytes per read of data that is converted
+constexpr int32_t kStereoFloatBlock = 512;        // frames per read of 32-bit float stereo data
+constexpr int32_t kWavConversionBlock = 1 << 16;  // bytes per read of data that is converted
 
 int32_t LoadLE32Signed(const uint8_t* p) { return static_cast<int32_t>(LoadLE32(p)); }
 
@@ -153,7 +153,7 @@ void WavReader::ReadSamples(AudioSample& sample) {
         layout.bits = bitsPerSample_;
         layout.isFloat = isFloat_;
         layout.stride = frameBytes;
-        const int32_t blockFrames = std::max(1, kConversionBlock / frameBytes);
+        const int32_t blockFrames = std::max(1, kWavConversionBlock / frameBytes);
         conversion_.resize(static_cast<size_t>(blockFrames) * static_cast<size_t>(frameBytes) + kPcmBlockSlack);
         const int32_t channels = sample.Channels();
         std::vector<float*> out(static_cast<size_t>(channels));

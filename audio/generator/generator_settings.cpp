@@ -24,10 +24,10 @@
 namespace veltrane::audio {
 namespace {
 
-const NameTable<2> kModeNames("Normal", "Harmonics");
+const NameTable<2> kGeneratorModeNames("Normal", "Harmonics");
 const NameTable<3> kDetectionNames("Quick", "Accurate by detection", "Accurate by pitch");
 
-YHashedName Key(const char* name) { return YHashedName::FromLiteral(name); }
+YHashedName GeneratorKey(const char* name) { return YHashedName::FromLiteral(name); }
 
 bool Differs(double a, double b) { return !(std::fabs(a - b) < 1e-10); }
 
@@ -42,7 +42,7 @@ public:
 
     // A double written when `write`; a missing or non-finite value loads as `missing`.
     void Double(const char* name, double& value, bool write, double missing) {
-        const YHashedName key = Key(name);
+        const YHashedName key = GeneratorKey(name);
         if (Saving()) {
             if (!write) return;
             YVariant v;
@@ -56,7 +56,7 @@ public:
     void DoubleKept(const char* name, double& value) {
         if (Saving()) {
             Double(name, value, true, value);
-        } else if (node_.HasAttribute(Key(name))) {
+        } else if (node_.HasAttribute(GeneratorKey(name))) {
             const double v = node_.GetAttribute().ToDouble();
             if (std::isfinite(v)) value = v;
         }
@@ -65,7 +65,7 @@ public:
         Double(name, value, Differs(value, fallback), fallback);
     }
     void Bool(const char* name, bool& value, bool fallback) {
-        const YHashedName key = Key(name);
+        const YHashedName key = GeneratorKey(name);
         if (Saving()) {
             if (value == fallback) return;
             YVariant v;
@@ -76,7 +76,7 @@ public:
         }
     }
     void Int(const char* name, int32_t& value, int32_t fallback) {
-        const YHashedName key = Key(name);
+        const YHashedName key = GeneratorKey(name);
         if (Saving()) {
             if (value == fallback) return;
             YVariant v;
@@ -89,7 +89,7 @@ public:
     // A name of the table, written when it is not `fallback`; an unknown name loads as fallback.
     template <int32_t K>
     void Choice(const char* name, int32_t& value, const NameTable<K>& names, int32_t fallback) {
-        const YHashedName key = Key(name);
+        const YHashedName key = GeneratorKey(name);
         if (Saving()) {
             if (value == fallback || value < 0 || value >= K) return;
             YVariant v;
@@ -122,7 +122,7 @@ void RemoveChildren(YXmlNode& node, std::initializer_list<const char*> names) {
 }
 
 void RemoveAttributes(YXmlNode& node, std::initializer_list<const char*> names) {
-    for (const char* name : names) node.RemoveAttribute(Key(name));
+    for (const char* name : names) node.RemoveAttribute(GeneratorKey(name));
 }
 
 // Floats as little-endian bytes in a zlib-packed value, or read back tolerantly (short data
@@ -156,7 +156,7 @@ void SignalGenerator::ExchangeSettings(YXmlExchange& exchange) {
     } else {
         Reset(false);
     }
-    keys.Choice("Mode", Mode, kModeNames, 0);
+    keys.Choice("Mode", Mode, kGeneratorModeNames, 0);
     keys.Bool("Normalize", Normalize, true);
     keys.Bool("Invert", Invert, false);
     keys.Bool("InterpolateShapeChanges", InterpolateShapeChanges, !UnsmoothedRectangle);
@@ -205,11 +205,11 @@ void SignalGenerator::ExchangeSettings(YXmlExchange& exchange) {
             if (IsDefaultStepLevels(p.StepValues)) {
                 YVariant marker;
                 marker.SetInt32(0);
-                node.SetAttribute(Key("STEPPRESET"), marker);
+                node.SetAttribute(GeneratorKey("STEPPRESET"), marker);
             } else {
                 ExchangeDoubleArray(stepExchange, p.StepValues, m.StepItemCount, YString("Item"), 0, 1.0);
             }
-        } else if (node.HasAttribute(Key("STEPPRESET"))) {
+        } else if (node.HasAttribute(GeneratorKey("STEPPRESET"))) {
             for (int32_t i = 0; i < 32; ++i) p.StepValues[i] = i % 2 == 0 ? 1.0 : -1.0;
         } else {
             ExchangeDoubleArray(stepExchange, p.StepValues, m.StepItemCount, YString("Item"), 0, 1.0);
@@ -291,7 +291,7 @@ void SignalGenerator::ExchangeShapeSettings(YXmlExchange& exchange) {
             YXmlNode* custom = node.GetOrAddSubItem(YString("CustomSample"));
             YVariant depth;
             depth.SetDouble(p.CustomSampleDepth);
-            custom->SetAttribute(Key("Depth"), depth);
+            custom->SetAttribute(GeneratorKey("Depth"), depth);
             AudioSample sample;
             sample.SetSampleRate(48000);
             float* channel = m.CustomSample;
@@ -307,15 +307,15 @@ void SignalGenerator::ExchangeShapeSettings(YXmlExchange& exchange) {
             custom->SetValueBuffer(stream.Data(), stream.GetSize(), false);
             YVariant flac;
             flac.SetInt8(1);
-            custom->SetAttribute(Key("flac"), flac);
+            custom->SetAttribute(GeneratorKey("flac"), flac);
         }
     } else if (YXmlNode* custom = node.FindSubItem(YString("CustomSample"))) {
         m.CustomSampleAvailable = true;
-        if (custom->HasAttribute(Key("Depth"))) {
+        if (custom->HasAttribute(GeneratorKey("Depth"))) {
             const double depth = custom->GetAttribute().ToDouble();
             if (std::isfinite(depth)) p.CustomSampleDepth = depth;
         }
-        if (custom->HasAttribute(Key("flac"))) {
+        if (custom->HasAttribute(GeneratorKey("flac"))) {
             YMemoryStream stream;
             custom->WriteValueToStream(stream, true);
             AudioSample sample;
@@ -348,11 +348,11 @@ void SignalGenerator::ExchangeHarmonicsTable(YXmlExchange& exchange) {
         Source.Count = std::clamp(Source.Count, 0, 256);
         YVariant v;
         v.SetInt32(Source.Count);
-        node.SetAttribute(Key("Count"), v);
+        node.SetAttribute(GeneratorKey("Count"), v);
         SaveFloats(*node.GetOrAddSubItem(YString("Magnitudes")), b.Magnitudes, Source.Count);
         SaveFloats(*node.GetOrAddSubItem(YString("Phases")), b.Phases, Source.Count);
     } else {
-        if (node.HasAttribute(Key("Count"))) Source.Count = node.GetAttribute().ToInt();
+        if (node.HasAttribute(GeneratorKey("Count"))) Source.Count = node.GetAttribute().ToInt();
         Source.Count = std::clamp(Source.Count, 0, 256);  // before Count x 4 bytes are read
         if (YXmlNode* magnitudes = node.FindSubItem(YString("Magnitudes"))) {
             LoadFloats(*magnitudes, b.Magnitudes, Source.Count);
@@ -388,8 +388,8 @@ void SignalGenerator::ExchangeHarmonicsSettings(YXmlExchange& exchange) {
     if (keys.Saving()) {
         YVariant seed;
         seed.SetInt64(s.Seed);
-        node.SetAttribute(Key("Seed"), seed);
-    } else if (node.HasAttribute(Key("Seed"))) {
+        node.SetAttribute(GeneratorKey("Seed"), seed);
+    } else if (node.HasAttribute(GeneratorKey("Seed"))) {
         s.Seed = node.GetAttribute().ToInt64();
     }
     keys.DoubleKept("SamplePosition", s.SamplePosition);
@@ -399,8 +399,8 @@ void SignalGenerator::ExchangeHarmonicsSettings(YXmlExchange& exchange) {
     if (keys.Saving()) {
         YVariant path;
         path.SetText(s.SampleFilePath);
-        node.SetAttribute(Key("SampleFilePath"), path);
-    } else if (node.HasAttribute(Key("SampleFilePath"))) {
+        node.SetAttribute(GeneratorKey("SampleFilePath"), path);
+    } else if (node.HasAttribute(GeneratorKey("SampleFilePath"))) {
         s.SampleFilePath = node.GetAttribute().ToString();
     }
     keys.Bool("SampleAvailable", s.SampleAvailable, false);

@@ -18,7 +18,7 @@ namespace veltrane::audio {
 namespace {
 
 constexpr int32_t N = kCycleLength;
-constexpr double kPi = 3.14159265358979323846264338327950288;
+constexpr double kHarmonicsPi = 3.14159265358979323846264338327950288;
 constexpr double kPitchClassWeights[12] = {1.0, 0.1, 0.6, 0.3, 0.3, 0.5, 0.15, 0.8, 0.15, 0.4, 0.45, 0.2};
 
 // The generator's own 64-bit sequence, seeded from Seed.
@@ -135,7 +135,7 @@ void SignalGenerator::RenderHarmonics(const HarmonicsParameters& b, float* out, 
     kernels::ZeroValues(out, N);
     const int32_t n = SafeCount(Source.Count);
     for (int32_t k = 0; k < n && k < N / 2 - 1; ++k) {
-        const float phi = static_cast<float>(b.Phases[k] * 2 * kPi);
+        const float phi = static_cast<float>(b.Phases[k] * 2 * kHarmonicsPi);
         const float a = b.Magnitudes[k] * b.Magnitudes[k];
         out[2 * k + 2] = std::sin(phi) * a;
         out[2 * k + 3] = -std::cos(phi) * a;
@@ -194,7 +194,8 @@ void SignalGenerator::AnalyseToHarmonics(const float* cycle, float* magnitudes, 
         magnitudes[k] = g;
         float phase = 0.0f;
         if (g > 0.001f) {
-            phase = static_cast<float>(std::fmod(P[k] + kPi / 2 + 2 * kPi, 2 * kPi) / (2 * kPi));
+            phase = static_cast<float>(std::fmod(P[k] + kHarmonicsPi / 2 + 2 * kHarmonicsPi, 2 * kHarmonicsPi) /
+                                       (2 * kHarmonicsPi));
             if (phase >= 0.99999f) phase = 0.0f;
         }
         phases[k] = phase;

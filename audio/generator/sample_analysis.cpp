@@ -18,7 +18,7 @@
 namespace veltrane::audio {
 namespace {
 
-constexpr int32_t N = kCycleLength;
+constexpr int32_t kAnalysisCycle = kCycleLength;
 
 // The FFT size for a rate: the power of two nearest lround(4096 rate / 48000) (ties to the
 // smaller), kept within 2^5..2^16 whatever rate a file states.
@@ -33,18 +33,18 @@ int32_t BlockSizeForRate(double rate) {
 }  // namespace
 
 void StretchCycleLinear(float* v, int32_t n) {
-    if (n == N || n <= 0) return;
+    if (n == kAnalysisCycle || n <= 0) return;
     const double a = (n - 1) / 8191.0;
     auto at = [&](int32_t i) {
         const double c = i * a;
         const int32_t t = static_cast<int32_t>(c);
         return static_cast<float>(v[t] + (v[t + 1] - v[t]) * (c - t));
     };
-    if (n > N) {
+    if (n > kAnalysisCycle) {
         for (int32_t i = 1; i <= 8190; ++i) v[i] = at(i);
         v[8191] = v[n - 1];
     } else if (n == 1) {
-        kernels::SetValues(v, N, v[0]);
+        kernels::SetValues(v, kAnalysisCycle, v[0]);
     } else {
         v[8191] = v[n - 1];
         for (int32_t i = 8190; i >= 1; --i) v[i] = at(i);
@@ -53,7 +53,7 @@ void StretchCycleLinear(float* v, int32_t n) {
 
 void ResampleCycleCubic(const float* s, int32_t n, float* d, double step) {
     if (n <= 0) return;
-    for (int32_t i = 0; i < N; ++i) {
+    for (int32_t i = 0; i < kAnalysisCycle; ++i) {
         // The source is periodic: the position is taken modulo its length first, so any step
         // (also a negative, huge or NaN one from odd audio) reads inside it.
         double x = std::fmod(i * step, static_cast<double>(n));
@@ -68,11 +68,11 @@ void ResampleCycleCubic(const float* s, int32_t n, float* d, double step) {
 
 void SignalGenerator::SetCustomSample(AudioSample& sample) {
     if (sample.Frames() <= 0 || sample.Channels() <= 0) throw YException("", "The specified sample is empty.", 0);
-    sample.ResampleToLength(N, true, false);
+    sample.ResampleToLength(kAnalysisCycle, true, false);
     float* custom = Modulators.CustomSample;
-    kernels::CopyValues(custom, sample.Data(0), N);
-    const float peak = kernels::MaxMagnitude(custom, N);
-    if (peak > 1.0f) kernels::ScaleInPlace(custom, N, 1.0f / peak);
+    kernels::CopyValues(custom, sample.Data(0), kAnalysisCycle);
+    const float peak = kernels::MaxMagnitude(custom, kAnalysisCycle);
+    if (peak > 1.0f) kernels::ScaleInPlace(custom, kAnalysisCycle, 1.0f / peak);
     Modulators.CustomSampleAvailable = true;
     NeedsRegenerate = false;
     PostOnce(ReloadEvent);
@@ -89,7 +89,7 @@ void SignalGenerator::AnalyseSample() {
     HarmonicsSource& src = Source;
     AudioSample& sample = src.AnalysisSample;
     const int32_t frames = sample.Frames();
-    if (frames < N || sample.Channels() <= 0) {
+    if (frames < kAnalysisCycle || sample.Channels() <= 0) {
         src.AnalysisReport = YString("Sample was not loaded or is too short.");
         src.SampleAvailable = false;
         return;
@@ -108,7 +108,7 @@ void SignalGenerator::AnalyseSample() {
         tracker.state.Configure(0.5, rate, n);
         tracker.Reset();
         const double second = std::round(rate);
-        const int32_t count = std::max<int32_t>(N, static_cast<int32_t>(std::min<double>(second, remaining)));
+        const int32_t count = std::max<int32_t>(kAnalysisCycle, static_cast<int32_t>(std::min<double>(second, remaining)));
         tracker.Process(x, std::min(count, remaining));
     }
     const double f = tracker.state.frequency;
@@ -118,13 +118,13 @@ void SignalGenerator::AnalyseSample() {
         return;
     }
     const double period = rate / f;
-    const int32_t p = std::clamp(static_cast<int32_t>(period), 3, N);
+    const int32_t p = std::clamp(static_cast<int32_t>(period), 3, kAnalysisCycle);
     int32_t t = 1;
     while (t < remaining && !(x[t - 1] < 0 && 0 <= x[t])) ++t;
     ScratchHolderScope scratch;
-    float* accumulator = scratch.Ensure(2 * N);
-    float* buffer = accumulator + N;
-    kernels::ZeroValues(accumulator, N);
+    float* accumulator = scratch.Ensure(2 * kAnalysisCycle);
+    float* buffer = accumulator + kAnalysisCycle;
+    kernels::ZeroValues(accumulator, kAnalysisCycle);
     double w = src.SampleAveraging;
     int32_t taken = 0;
     int32_t B = p - 2;
@@ -144,7 +144,7 @@ void SignalGenerator::AnalyseSample() {
                 }
             }
             if (!found) break;
-            if (src.DetectionMode == 0 && B <= N) {
+            if (src.DetectionMode == 0 && B <= kAnalysisCycle) {
                 kernels::CopyValues(buffer, x + t, B);
                 StretchCycleLinear(buffer, B);
             } else if (src.DetectionMode == 0 || src.DetectionMode == 1) {
@@ -153,7 +153,7 @@ void SignalGenerator::AnalyseSample() {
             } else {
                 ResampleCycleCubic(x + t, B, buffer, period / 8191.0);
             }
-            kernels::AddScaled(accumulator, buffer, N, w >= 1 ? 1.0f : static_cast<float>(w));
+            kernels::AddScaled(accumulator, buffer, kAnalysisCycle, w >= 1 ? 1.0f : static_cast<float>(w));
             ++taken;
             w -= 1;
             t = E;
@@ -166,10 +166,10 @@ void SignalGenerator::AnalyseSample() {
         src.SampleAvailable = false;
         return;
     }
-    const float peak = kernels::MaxMagnitude(accumulator, N);
-    if (peak > 1e-4f) kernels::ScaleInPlace(accumulator, N, 1.0f / peak);
-    src.AnalysedCycle.Create(1, rate, N, false);
-    kernels::CopyValues(src.AnalysedCycle.Data(0), accumulator, N);
+    const float peak = kernels::MaxMagnitude(accumulator, kAnalysisCycle);
+    if (peak > 1e-4f) kernels::ScaleInPlace(accumulator, kAnalysisCycle, 1.0f / peak);
+    src.AnalysedCycle.Create(1, rate, kAnalysisCycle, false);
+    kernels::CopyValues(src.AnalysedCycle.Data(0), accumulator, kAnalysisCycle);
     AnalyseToHarmonics(accumulator, src.SampleMagnitudes, src.SamplePhases);
     YString report("Sample was analyzed successfully.");
     report.AppendChar(u'\n');

@@ -11,7 +11,7 @@ namespace {
 constexpr std::size_t kAlignment = 32;
 constexpr int32_t kLargestClassSize = 256 << (2 * (ScratchPool::kClassCount - 1));
 
-void* AllocateAligned(int32_t size) {
+void* AllocateScratch(int32_t size) {
     std::size_t bytes = size < 1 ? kAlignment : static_cast<std::size_t>(size);
     bytes = (bytes + kAlignment - 1) / kAlignment * kAlignment;  // aligned_alloc wants a multiple
     void* data = std::aligned_alloc(kAlignment, bytes);
@@ -19,10 +19,10 @@ void* AllocateAligned(int32_t size) {
     return data;
 }
 
-ScratchBlock* NewBlock(int32_t sizeClass, int32_t size) {
+ScratchBlock* NewScratchBlock(int32_t sizeClass, int32_t size) {
     auto* block = new ScratchBlock;
     try {
-        block->data = AllocateAligned(size);
+        block->data = AllocateScratch(size);
     } catch (...) {
         delete block;
         throw;
@@ -85,7 +85,7 @@ FreeList& ListOf(int32_t sizeClass) {
 ScratchBlock* AcquireLarge(int32_t size) {
     FreeList& list = GetLists().large;
     std::lock_guard guard(list.lock);
-    if (!list.head) return NewBlock(ScratchPool::kLargeClass, size);
+    if (!list.head) return NewScratchBlock(ScratchPool::kLargeClass, size);
     ScratchBlock* largest = list.head;
     for (ScratchBlock* block = list.head; block; block = block->next) {
         if (block->size >= size) {
@@ -95,7 +95,7 @@ ScratchBlock* AcquireLarge(int32_t size) {
         if (block->size > largest->size) largest = block;
     }
     // Nothing fits: grow the largest rather than adding another, so the list stays short.
-    void* data = AllocateAligned(size);
+    void* data = AllocateScratch(size);
     list.Unlink(largest);
     std::free(largest->data);
     largest->data = data;
@@ -123,7 +123,7 @@ ScratchBlock* ScratchPool::Acquire(int32_t size) {
             return block;
         }
     }
-    return NewBlock(sizeClass, classSize);
+    return NewScratchBlock(sizeClass, classSize);
 }
 
 void ScratchPool::ReleaseBlock(ScratchBlock* block) {

@@ -4,7 +4,7 @@ namespace veltrane::inline core {
 
 namespace {
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsFilteredDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 bool EqualsNoCaseAscii(const YString& text, const char* word) {
     int32_t i = 0;
@@ -23,14 +23,14 @@ bool AnyTextFilter::Accept(char16_t) const { return true; }
 void AnyTextFilter::GetKeyGroups(uint8_t& groups) const { groups = 23; }
 
 bool AlphanumericFilter::Accept(char16_t c) const {
-    return IsDigit(c) || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    return IsFilteredDigit(c) || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 void AlphanumericFilter::GetKeyGroups(uint8_t& groups) const { groups = 3; }
 
-bool IntegerFilter::Accept(char16_t c) const { return c == u'-' || IsDigit(c); }
+bool IntegerFilter::Accept(char16_t c) const { return c == u'-' || IsFilteredDigit(c); }
 void IntegerFilter::GetKeyGroups(uint8_t& groups) const { groups = 2; }
 
-bool NumberFilter::Accept(char16_t c) const { return c == u',' || c == u'-' || c == u'.' || IsDigit(c); }
+bool NumberFilter::Accept(char16_t c) const { return c == u',' || c == u'-' || c == u'.' || IsFilteredDigit(c); }
 void NumberFilter::GetKeyGroups(uint8_t& groups) const { groups = 6; }
 
 const AnyTextFilter& TheAnyTextFilter() {

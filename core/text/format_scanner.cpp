@@ -13,10 +13,10 @@ namespace veltrane::inline core {
 namespace {
 
 bool IsBlank(char16_t c) { return c <= 32; }
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsFormatDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 int DigitValue(char16_t c, bool hex) {
-    if (IsDigit(c)) return c - u'0';
+    if (IsFormatDigit(c)) return c - u'0';
     if (!hex) return -1;
     if (c >= u'a' && c <= u'f') return c - u'a' + 10;
     if (c >= u'A' && c <= u'F') return c - u'A' + 10;
@@ -71,7 +71,7 @@ void FormatScanner::Match(const YString& format) {
                 ++p;
             }
             int32_t index = 0;
-            while (p < end && IsDigit(at(p))) index = index * 10 + (at(p++) - u'0');
+            while (p < end && IsFormatDigit(at(p))) index = index * 10 + (at(p++) - u'0');
             if (negative) index = -index;
             ++matchedCount_;
             uint8_t flags = 0;
@@ -89,7 +89,7 @@ void FormatScanner::Match(const YString& format) {
                     // A width or precision: an optional '-' and digits, two characters at most.
                     int32_t stop = p + 2;
                     if (p < stop && p < formatLength && at(p) == u'-') ++p;
-                    while (p < stop && p < formatLength && IsDigit(at(p))) ++p;
+                    while (p < stop && p < formatLength && IsFormatDigit(at(p))) ++p;
                 }
             }
             a = p;

@@ -17,26 +17,26 @@ namespace veltrane::inline core {
 namespace {
 
 // The heap block format that YString and YShortString share: {size in bytes, count}, units.
-struct BlockHeader {
+struct ShortBlockHeader {
     int32_t size;
     std::atomic<int32_t> count;
 };
-constexpr int32_t kHeaderBytes = 8;
-static_assert(sizeof(BlockHeader) == kHeaderBytes);
+constexpr int32_t kShortBlockHeaderBytes = 8;
+static_assert(sizeof(ShortBlockHeader) == kShortBlockHeaderBytes);
 
-char16_t* UnitsOf(BlockHeader* header) {
-    return reinterpret_cast<char16_t*>(reinterpret_cast<char*>(header) + kHeaderBytes);
+char16_t* ShortBlockUnitsOf(ShortBlockHeader* header) {
+    return reinterpret_cast<char16_t*>(reinterpret_cast<char*>(header) + kShortBlockHeaderBytes);
 }
-BlockHeader* HeaderOf(char16_t* units) {
-    return reinterpret_cast<BlockHeader*>(reinterpret_cast<char*>(units) - kHeaderBytes);
+ShortBlockHeader* ShortBlockHeaderOf(char16_t* units) {
+    return reinterpret_cast<ShortBlockHeader*>(reinterpret_cast<char*>(units) - kShortBlockHeaderBytes);
 }
 
-char16_t* NewBlock(int32_t n) {
+char16_t* NewShortBlock(int32_t n) {
     const int32_t size = YString::HeapBlockSizeFor(n);
     if (size == 0) throw std::bad_alloc();
     void* raw = std::malloc(static_cast<size_t>(size));
     if (!raw) throw std::bad_alloc();
-    return UnitsOf(new (raw) BlockHeader{size, {1}});
+    return ShortBlockUnitsOf(new (raw) ShortBlockHeader{size, {1}});
 }
 
 // Formats into at most 8,200 bytes, as the callers' formats need.
@@ -56,7 +56,7 @@ void YShortString::Reserve(int32_t n) {
     const int32_t keep = length_ < n ? length_ : n;
     if (mode_ == YString::kInline) {
         if (n <= kInlineCapacity) return;
-        char16_t* block = NewBlock(n);
+        char16_t* block = NewShortBlock(n);
         std::memcpy(block, storage_.inline_units, sizeof(char16_t) * static_cast<size_t>(keep));
         storage_.heap = block;
         mode_ = YString::kHeap;
@@ -64,21 +64,21 @@ void YShortString::Reserve(int32_t n) {
         return;
     }
     if (mode_ == YString::kHeap && SharedCount() == 1) {
-        BlockHeader* header = HeaderOf(storage_.heap);
+        ShortBlockHeader* header = ShortBlockHeaderOf(storage_.heap);
         const int32_t size = YString::HeapBlockSizeFor(n);
         if (size == 0) throw std::bad_alloc();
         if (header->size < size) {
             void* raw = std::realloc(static_cast<void*>(header), static_cast<size_t>(size));
             if (!raw) throw std::bad_alloc();
-            header = static_cast<BlockHeader*>(raw);
+            header = static_cast<ShortBlockHeader*>(raw);
             header->size = size;
-            storage_.heap = UnitsOf(header);
+            storage_.heap = ShortBlockUnitsOf(header);
         }
         return;
     }
     // Borrowed or shared: take a private copy.
     char16_t copy[kInlineCapacity + 1];
-    char16_t* to = n <= kInlineCapacity ? copy : NewBlock(n);
+    char16_t* to = n <= kInlineCapacity ? copy : NewShortBlock(n);
     if (mode_ == YString::kBorrowed) {
         for (int32_t i = 0; i < keep; ++i) to[i] = static_cast<unsigned char>(storage_.borrowed[i]);
     } else {

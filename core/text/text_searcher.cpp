@@ -9,14 +9,13 @@
 #endif
 
 #include "core/text/base_letter.h"
+#include "core/text/text_units.h"
 
 namespace veltrane::inline core {
 
 namespace {
 
-char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-char16_t Fold(char16_t c, bool noCase) {
+char16_t FoldSearchUnit(char16_t c, bool noCase) {
     if (c >= 192) c = FoldToBaseLetter(c);
     return noCase ? LowerAscii(c) : c;
 }
@@ -30,9 +29,9 @@ int32_t Search(const TextSearcher& searcher, const char16_t* text, int32_t n, in
     const uint8_t* pattern = searcher.Pattern();
     while (start <= n - k) {
         int32_t i = 0;
-        while (i < k && Fold(text[start + i], NoCase) == pattern[i]) ++i;
+        while (i < k && FoldSearchUnit(text[start + i], NoCase) == pattern[i]) ++i;
         if (i == k) return start;
-        const char16_t behind = start + k < n ? Fold(text[start + k], NoCase) : 0;
+        const char16_t behind = start + k < n ? FoldSearchUnit(text[start + k], NoCase) : 0;
         start += searcher.Shift(static_cast<uint8_t>(behind & 0xFF));
     }
     return -1;
@@ -52,7 +51,8 @@ void TextSearcher::SetPattern(YString pattern, bool caseSensitive) {
     const int32_t k = pattern.Length();
     uint8_t* bytes = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(k > 0 ? k : 1)));
     if (!bytes) throw std::bad_alloc();
-    for (int32_t i = 0; i < k; ++i) bytes[i] = static_cast<uint8_t>(Fold(pattern.CharAt(i), !caseSensitive) & 0xFF);
+    for (int32_t i = 0; i < k; ++i)
+        bytes[i] = static_cast<uint8_t>(FoldSearchUnit(pattern.CharAt(i), !caseSensitive) & 0xFF);
     pattern_ = bytes;
     patternLength_ = k;
     borrowed_ = 0;
@@ -119,7 +119,7 @@ void FoldForSearch(const char16_t* text, int32_t n, bool caseSensitive, char16_t
     }
     if (!above) return;
     for (i = 0; i < n; ++i) {
-        if (text[i] >= 192) out[i] = Fold(text[i], !caseSensitive);
+        if (text[i] >= 192) out[i] = FoldSearchUnit(text[i], !caseSensitive);
     }
 }
 

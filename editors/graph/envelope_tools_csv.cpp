@@ -28,7 +28,7 @@ namespace veltrane::editors {
 
 namespace {
 
-constexpr int32_t kSelectorOptions = 62;
+constexpr int32_t kCsvSelectorOptions = 62;
 constexpr const char* kWindowName = "ImportCSV";
 
 YString ChosenPath(const FileSelectionWindow& window) {
@@ -138,7 +138,7 @@ void ExportEnvelopeCsv(YEnvelopeGraphMenu& menu) {
         FileTypeFilterList filters;
         filters.Add(YString("CSV files"), YString("csv"));
         FileSelectionWindow window(&menu, YString(kWindowName), FileSelectionWindow::kSaveMode,
-                                   YString("Export a CSV file"), &filters, YString(), kSelectorOptions);
+                                   YString("Export a CSV file"), &filters, YString(), kCsvSelectorOptions);
         if (window.RunModal() != 1) return;
         audio::YEnvelope* envelope = menu.Graph->Envelope();
         if (envelope == nullptr) return;
@@ -156,7 +156,7 @@ void ImportEnvelopeCsv(YEnvelopeGraphMenu& menu) {
         FileTypeFilterList filters;
         filters.Add(YString("CSV files"), YString("csv;txt"));
         FileSelectionWindow window(&menu, YString(kWindowName), 0, YString("Import a CSV file"), &filters, YString(),
-                                   kSelectorOptions);
+                                   kCsvSelectorOptions);
         uint8_t replace = 1;
         if (window.customPanel != nullptr) {
             auto* box = new YCheckBox(window.customPanel, YString("Replace"),

@@ -22,7 +22,7 @@ namespace veltrane::editors {
 
 namespace {
 
-constexpr double kTolerance = 1e-10;
+constexpr double kEditTolerance = 1e-10;
 
 // a / b, or 0 when b is 0 or the quotient is no finite number.
 double Ratio(double a, double b) {
@@ -75,17 +75,17 @@ void GraphViewRange::ExchangeKeys(YXmlExchange& exchange) {
     const auto axis = [&](const char* minName, const char* maxName, double& minimum, double& maximum) {
         bool present = false;
         if (exchange.Saving()) {
-            if (!(std::fabs(minimum) < kTolerance)) write(minName, minimum);
+            if (!(std::fabs(minimum) < kEditTolerance)) write(minName, minimum);
         } else {
             const double v = read(minName, present);
             minimum = present ? v : 0.0;
         }
         minimum = std::min(minimum, 0.9999999999);
         if (exchange.Saving()) {
-            if (!(std::fabs(maximum - 1.0) < kTolerance)) write(maxName, maximum);
+            if (!(std::fabs(maximum - 1.0) < kEditTolerance)) write(maxName, maximum);
         } else {
             const double v = read(maxName, present);
-            maximum = present ? std::max(minimum + kTolerance, std::min(1.0, v)) : 1.0;
+            maximum = present ? std::max(minimum + kEditTolerance, std::min(1.0, v)) : 1.0;
             // Far from 0 the tolerance vanishes in the sum: the next larger double still leaves a view.
             if (!(maximum > minimum)) maximum = std::nextafter(minimum, 2.0);
         }
@@ -350,7 +350,7 @@ double YGraphEditor::Snap(std::vector<double>& grid, bool& sorted, double value)
         sorted = true;
     }
     // The first entry not below the value (entries within the tolerance count as equal).
-    const auto upper = std::lower_bound(grid.begin(), grid.end(), value - kTolerance);
+    const auto upper = std::lower_bound(grid.begin(), grid.end(), value - kEditTolerance);
     size_t hi = static_cast<size_t>(upper - grid.begin());
     if (hi == 0) hi = 1;
     if (hi >= grid.size()) hi = grid.size() - 1;
@@ -450,7 +450,7 @@ bool YGraphEditor::OnZoomGesture(InputEvent& event, YPixelPoint at, bool& handle
             SetOption(kZoomRectDragging, false);
             if (dragX1 > dragX2) std::swap(dragX1, dragX2);
             if (dragY1 > dragY2) std::swap(dragY1, dragY2);
-            if (dragX2 - dragX1 < kTolerance || dragY2 - dragY1 < kTolerance) return true;
+            if (dragX2 - dragX1 < kEditTolerance || dragY2 - dragY1 < kEditTolerance) return true;
             if (zoomerX != nullptr) {
                 zoomerX->SetWindowSize(dragX2 - dragX1, false);
                 zoomerX->SetPosition(dragX1, false);

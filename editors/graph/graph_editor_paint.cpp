@@ -42,7 +42,7 @@ private:
     YPixelRect saved_;
 };
 
-void Text(YDrawer& drawer, YFont& font, YPixelRect rect, const YString& text, uint8_t flags, uint32_t colour) {
+void PaintText(YDrawer& drawer, YFont& font, YPixelRect rect, const YString& text, uint8_t flags, uint32_t colour) {
     drawer.AlignedTextOut(font, rect, text, flags, colour, BlendMode::AlphaBlend);
 }
 
@@ -75,7 +75,7 @@ void PaintTextBox(YDrawer& drawer, const YString& text, uint32_t& textColour, ui
     drawer.Rectangle(outline, boxColour, BlendMode::AlphaBlend);
     const YPixelRect inner{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
     Fill(drawer, inner, WithAlpha(boxColour, (AlphaOf(boxColour) * 100 + 100) / 256));
-    Text(drawer, font, {inner.left + 1, inner.top + 1, inner.right - 1, inner.bottom - 1}, text, 0, textColour);
+    PaintText(drawer, font, {inner.left + 1, inner.top + 1, inner.right - 1, inner.bottom - 1}, text, 0, textColour);
 }
 
 void YGraphEditor::PaintInfoBox(YDrawer& drawer, const YString& text, uint32_t& colour, YPixelPoint position) {
@@ -278,13 +278,13 @@ void YGraphEditor::PaintXAxis(YDrawer& drawer, YFont& font, const PaintColours& 
         const double x0 = rangeMinX + (rangeMaxX - rangeMinX) * viewMinX.Get();
         const double x1 = rangeMinX + (rangeMaxX - rangeMinX) * viewMaxX.Get();
         const YPixelRect row{p.left, p.bottom + 1, p.right, client.bottom};
-        Text(drawer, font, row, XTextFunction(*this, x0), 0x18, colours.label);
-        Text(drawer, font, row, XTextFunction(*this, x1), 0x1A, colours.label);
+        PaintText(drawer, font, row, XTextFunction(*this, x0), 0x18, colours.label);
+        PaintText(drawer, font, row, XTextFunction(*this, x1), 0x1A, colours.label);
         const int32_t n = width / sx;
         for (int32_t i = 1; i < n; ++i) {
             const int32_t x = static_cast<int32_t>(static_cast<int64_t>(i) * width / n) + p.left;
-            Text(drawer, font, {x - xLabelSpacing, p.bottom + 1, x + xLabelSpacing, client.bottom},
-                 XTextFunction(*this, x0 + i * (x1 - x0) / n), 0x19, colours.label);
+            PaintText(drawer, font, {x - xLabelSpacing, p.bottom + 1, x + xLabelSpacing, client.bottom},
+                      XTextFunction(*this, x0 + i * (x1 - x0) / n), 0x19, colours.label);
         }
     }
     if (HasOption(kVerticalGrid) && xSubdivisions > 0) {
@@ -332,13 +332,13 @@ void YGraphEditor::PaintYAxis(YDrawer& drawer, YFont& font, const PaintColours& 
         const double y0 = minimum + (maximum - minimum) * from;
         const double y1 = minimum + (maximum - minimum) * to;
         const uint8_t side = secondary ? 0x00 : 0x02;  // left or right aligned
-        Text(drawer, font, band, text(*this, y0), static_cast<uint8_t>(0x14 | side), colours.label);
-        Text(drawer, font, band, text(*this, y1), static_cast<uint8_t>(0x10 | side), colours.label);
+        PaintText(drawer, font, band, text(*this, y0), static_cast<uint8_t>(0x14 | side), colours.label);
+        PaintText(drawer, font, band, text(*this, y1), static_cast<uint8_t>(0x10 | side), colours.label);
         const int32_t n = height / sy;
         for (int32_t i = 1; i < n; ++i) {
             const int32_t y = p.bottom - static_cast<int32_t>(static_cast<int64_t>(i) * height / n);
-            Text(drawer, font, {band.left, y - 10, band.right, y + 10}, text(*this, y0 + i * (y1 - y0) / n),
-                 static_cast<uint8_t>(0x18 | side), colours.label);
+            PaintText(drawer, font, {band.left, y - 10, band.right, y + 10}, text(*this, y0 + i * (y1 - y0) / n),
+                      static_cast<uint8_t>(0x18 | side), colours.label);
         }
     }
     if (!secondary && HasOption(kHorizontalGrid) && ySubdivisions > 0) {

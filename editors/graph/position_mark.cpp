@@ -16,14 +16,14 @@ namespace {
 
 constexpr double kFineStep = 0.0002;  // of the axis per pixel with Ctrl held
 
-int32_t RoundPixel(double x) { return TruncatePixel(std::round(x)); }
+int32_t RoundMarkPixel(double x) { return TruncatePixel(std::round(x)); }
 
 double Clamp(double v, double lo, double hi) {
     if (!(v == v)) return lo;
     return std::max(lo, std::min(v, hi));
 }
 
-YPixelRect Intersect(const YPixelRect& a, const YPixelRect& b) {
+YPixelRect IntersectMarkRect(const YPixelRect& a, const YPixelRect& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
@@ -54,7 +54,7 @@ void YPositionMark::Paint(YDrawer& drawer) {
     if (position == nullptr || editor == nullptr) return;
     const YPixelRect area = editor->plotRect;
     const YPixelRect previous = drawer.GetClipRect();
-    const YPixelRect clip = Intersect(previous, area);
+    const YPixelRect clip = IntersectMarkRect(previous, area);
     if (clip.IsEmpty()) return;
     drawer.SetClipRect(clip);
     const uint32_t colour = GetColor(drawer);
@@ -63,7 +63,7 @@ void YPositionMark::Paint(YDrawer& drawer) {
     drawer.LineToF(YPointF{x, static_cast<double>(area.top)}, YPointF{x, static_cast<double>(area.bottom)},
                    LinePaint{colour, width, BlendMode::AlphaBlend});
     if (dragPointer != -1 && showReadout) editor->SetInfoText(FormatValue(*position), 0);
-    const int32_t px = RoundPixel(x);
+    const int32_t px = RoundMarkPixel(x);
     PaintLabel(drawer, {px, area.top, px, area.bottom}, colour);
     drawer.SetClipRect(previous);
 }
@@ -97,7 +97,7 @@ void YPositionMark::PaintLabel(YDrawer& drawer, const YPixelRect& anchor, uint32
         box.top = box.bottom - h - 7;
     } else {
         const int32_t centre = anchor.top +
-                               RoundPixel(labelPosition * (static_cast<double>(anchor.bottom) - anchor.top + 1));
+                               RoundMarkPixel(labelPosition * (static_cast<double>(anchor.bottom) - anchor.top + 1));
         box.top = centre - (h + 8) / 2;
         box.bottom = box.top + h + 7;
     }
@@ -119,7 +119,7 @@ int32_t YPositionMark::OnMouseEvent(InputEvent& event) {
         case InputEvent::kLeftDown:
             if (!Grabs(p)) return 0;
             dragReference = p;
-            dragOffset = RoundPixel(LineX()) - p.x;
+            dragOffset = RoundMarkPixel(LineX()) - p.x;
             dragPointer = event.pointer;
             return 1;
         case InputEvent::kLeftUp:

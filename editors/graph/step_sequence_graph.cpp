@@ -13,26 +13,26 @@
 namespace veltrane::editors {
 namespace {
 
-YPixelRect Intersect(const YPixelRect& a, const YPixelRect& b) {
+YPixelRect IntersectStepRect(const YPixelRect& a, const YPixelRect& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
 // Restores the drawer's clip when the paint ends.
-class ClipScope {
+class StepClipScope {
 public:
-    ClipScope(YDrawer& drawer, const YPixelRect& clip) : drawer_(drawer), saved_(drawer.GetClipRect()) {
+    StepClipScope(YDrawer& drawer, const YPixelRect& clip) : drawer_(drawer), saved_(drawer.GetClipRect()) {
         drawer_.SetClipRect(clip);
     }
-    ~ClipScope() { drawer_.SetClipRect(saved_); }
-    ClipScope(const ClipScope&) = delete;
-    ClipScope& operator=(const ClipScope&) = delete;
+    ~StepClipScope() { drawer_.SetClipRect(saved_); }
+    StepClipScope(const StepClipScope&) = delete;
+    StepClipScope& operator=(const StepClipScope&) = delete;
 
 private:
     YDrawer& drawer_;
     YPixelRect saved_;
 };
 
-uint32_t WithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | (alpha << 24); }
+uint32_t StepColourWithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | (alpha << 24); }
 
 }  // namespace
 
@@ -56,11 +56,11 @@ void StepSequenceGraph::Paint(YDrawer& drawer) {
     const double xSpan = v.xZoomEnd - v.xZoomStart, ySpan = v.yZoomEnd - v.yZoomStart;
     const double W = (v.x1 - v.x0 - 1) / xSpan;
     if (!(W / n >= 1) || !std::isfinite(W)) return;
-    const YPixelRect clip = Intersect(drawer.GetClipRect(), {v.x0 + 1, v.y0 + 1, v.x1 - 1, v.y1 - 1});
+    const YPixelRect clip = IntersectStepRect(drawer.GetClipRect(), {v.x0 + 1, v.y0 + 1, v.x1 - 1, v.y1 - 1});
     if (clip.IsEmpty()) return;
-    ClipScope scope(drawer, clip);
+    StepClipScope scope(drawer, clip);
     const uint32_t style = drawer.GetStdColor(barColourIndex);
-    const uint32_t colour = WithAlpha(style, (((style >> 24) + 1) * barOpacity) >> 8);
+    const uint32_t colour = StepColourWithAlpha(style, (((style >> 24) + 1) * barOpacity) >> 8);
     const double P = (v.y1 - v.y0 - 1) / ySpan;
     const double minimum = sequence_->Minimum, span = sequence_->Maximum - minimum;
     // A range without height puts every value at the base: no division by nothing.
@@ -215,9 +215,9 @@ void StepSequenceOutputGraph::Paint(YDrawer& drawer) {
     GraphPlotView v;
     if (!View(v)) return;
     generator->RenderStepSequence(generator->PendingShape, render_, 1.0);
-    const YPixelRect clip = Intersect(drawer.GetClipRect(), {v.x0, v.y0, v.x1, v.y1});
+    const YPixelRect clip = IntersectStepRect(drawer.GetClipRect(), {v.x0, v.y0, v.x1, v.y1});
     if (clip.IsEmpty()) return;
-    ClipScope scope(drawer, clip);
+    StepClipScope scope(drawer, clip);
     const uint32_t colour = GetColor(drawer);
     const uint32_t a = std::max<uint32_t>(colour >> 24, 1);
     const double ySpan = v.yZoomEnd - v.yZoomStart;
@@ -244,10 +244,11 @@ void StepSequenceOutputGraph::Paint(YDrawer& drawer) {
         points_.Append(YPointF{static_cast<double>(x), y});
     }
     drawer.PaintHorizontalGraph(points_, base,
-                                GraphFillColors(WithAlpha(colour, ((a + 1) * 100) >> 8),
-                                                WithAlpha(colour, ((a + 1) * 100) >> 8)),
+                                GraphFillColors(StepColourWithAlpha(colour, ((a + 1) * 100) >> 8),
+                                                StepColourWithAlpha(colour, ((a + 1) * 100) >> 8)),
                                 BlendMode::AlphaBlend, {0, 0});
-    drawer.PaintHorizontalPolyLine(points_, LinePaint{WithAlpha(colour, a), drawer.ScaleX(2), BlendMode::AlphaBlend},
+    drawer.PaintHorizontalPolyLine(points_,
+                                   LinePaint{StepColourWithAlpha(colour, a), drawer.ScaleX(2), BlendMode::AlphaBlend},
                                    {0, 0});
 }
 

@@ -22,7 +22,7 @@ double UniformDraw() {
     return static_cast<double>(r) / 4294967295.0;
 }
 
-YHashedName Key(const char* literal) { return YHashedName::FromLiteral(literal); }
+YHashedName SequencerKey(const char* literal) { return YHashedName::FromLiteral(literal); }
 
 YHashedName IndexedKey(const char* prefix, int32_t i) {
     YString name(prefix);
@@ -118,10 +118,10 @@ void StepSequence::Apply() {
 void StepSequence::SavePreset(YXmlNode& node) const {
     YVariant v;
     v.SetInt32(Count());
-    node.SetAttribute(Key("Count"), v);
+    node.SetAttribute(SequencerKey("Count"), v);
     if (Quantization() != 1) {
         v.SetInt32(Quantization());
-        node.SetAttribute(Key("Quantization"), v);
+        node.SetAttribute(SequencerKey("Quantization"), v);
     }
     for (int32_t i = 0; i < kMaximumSteps; ++i) {
         v.SetDouble(values_[i]);
@@ -138,9 +138,9 @@ void StepSequence::SavePreset(YXmlNode& node) const {
 void StepSequence::LoadPreset(YXmlNode& node) {
     // Everything is read into copies first, so a failing entry changes nothing.
     int32_t count = Count();
-    if (node.HasAttribute(Key("Count"))) count = ClampCount(node.GetAttribute().ToInt());
+    if (node.HasAttribute(SequencerKey("Count"))) count = ClampCount(node.GetAttribute().ToInt());
     int32_t quantization = 1;
-    if (node.HasAttribute(Key("Quantization"))) quantization = std::clamp(node.GetAttribute().ToInt(), 1, 100);
+    if (node.HasAttribute(SequencerKey("Quantization"))) quantization = std::clamp(node.GetAttribute().ToInt(), 1, 100);
     YXmlExchange exchange(node, 0);
     double values[kMaximumSteps];
     audio::ExchangeDoubleArray(exchange, values, kMaximumSteps, YString("Item"), 0, 0.0);

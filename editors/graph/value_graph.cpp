@@ -15,7 +15,7 @@ namespace {
 
 uint8_t* Bytes(uint32_t& colour) { return reinterpret_cast<uint8_t*>(&colour); }
 
-uint32_t WithHsv(uint32_t colour, uint8_t hue, uint8_t saturation, uint8_t value) {
+uint32_t ValueGraphWithHsv(uint32_t colour, uint8_t hue, uint8_t saturation, uint8_t value) {
     HsvToRgb(Bytes(colour), hue, saturation, value);
     return colour;
 }
@@ -39,11 +39,11 @@ void YValueGraph::WaveformColours(YDrawer& drawer, uint32_t& a, uint32_t& b) con
     RgbToHsv(Bytes(c), hue, saturation, value);
     if ((ownColour >> 24) != 0) {
         a = c;
-        b = WithHsv(c, static_cast<uint8_t>(hue + 40), saturation, value);
+        b = ValueGraphWithHsv(c, static_cast<uint8_t>(hue + 40), saturation, value);
     } else {
         const uint8_t v = std::max<uint8_t>(value, 64);
-        a = WithHsv(c, 0, 255, v);
-        b = WithHsv(c, 96, 255, v);
+        a = ValueGraphWithHsv(c, 0, 255, v);
+        b = ValueGraphWithHsv(c, 96, 255, v);
     }
 }
 

@@ -32,10 +32,10 @@ namespace {
 
 const char* const kDetectionModeNames[] = {"Quick", "Accurate by detection", "Accurate by pitch"};
 
-constexpr const char* kWindowHelp =
+constexpr const char* kHarmonicsWindowHelp =
     "<name>Harmonics generator</name> is a powerful tool, that can generate various harmonics-based timbres and even "
     "analyze a sample file and extract harmonics from it.";
-constexpr const char* kGeneratorHelp =
+constexpr const char* kHarmonicsGeneratorHelp =
     "<name>Generator panel</name> contains parameters of the harmonics generator. By changing any of the parameters, "
     "the harmonics are changed, however only <reference>Random seed</reference> button changes the structure "
     "completely. The other parameters can be used to tweak the results.";
@@ -57,7 +57,7 @@ constexpr const char* kFundamentalHelp =
 constexpr const char* kSeedHelp =
     "<name>Random seed</name> button generates a new series of harmonics. Pressing this button will create a whole "
     "new timbre.";
-constexpr const char* kPostHelp =
+constexpr const char* kHarmonicsPostHelp =
     "<name>Post-processor panel</name> transforms the harmonics: the harmonics of the generator and of the sample "
     "analyzer are mixed by <reference>Sample ratio</reference> and then processed here.";
 constexpr const char* kSharpenHelp =
@@ -90,18 +90,19 @@ constexpr const char* kDetectionHelp =
     "<name>Detection mode</name> selects how the analysis finds the periods. <value>Quick</value> is the cheapest and "
     "least accurate mode; the other modes cost about the same and differ in the accuracy of the harmonics. Keeping "
     "the default is recommended.";
-constexpr const char* kLoadHelp = "<name>Load file</name> button lets you select a sample file to analyse.";
+constexpr const char* kHarmonicsLoadHelp = "<name>Load file</name> button lets you select a sample file to analyse.";
 constexpr const char* kSampleGraphHelp =
     "<name>Sample graph</name> shows the analyzed sample and contains a position mark which shows the position in "
     "the sample which is analyzed and from which the harmonics are extracted. You can drag this vertical line to "
     "change this position.";
 constexpr const char* kPeriodGraphHelp = "<name>Period graph</name> shows the image of one period of the analyzed signal.";
 
-YString Text(const char* text) { return YString(text); }
+YString HarmonicsWindowText(const char* text) { return YString(text); }
 
 }  // namespace
 
-YValueDetectionMode::YValueDetectionMode(int32_t* cell) : YValueList(Text("value"), kDetectionModeNames, 3, 2, cell) {}
+YValueDetectionMode::YValueDetectionMode(int32_t* cell)
+    : YValueList(HarmonicsWindowText("value"), kDetectionModeNames, 3, 2, cell) {}
 
 YString YValueDetectionMode::NormalisedToText(double x) const {
     const double scaled = std::isfinite(x) ? 3 * x - 0.5 : 0;
@@ -110,27 +111,27 @@ YString YValueDetectionMode::NormalisedToText(double x) const {
 
 OscillatorHarmonicsGenerator::OscillatorHarmonicsGenerator(audio::SignalGenerator& generatorRef,
                                                            SignalGeneratorEditor& ownerRef)
-    : YPlainControl(GuiContext().rootContainer, Text("SignalGenerator_Harmonics_Generator")),
+    : YPlainControl(GuiContext().rootContainer, HarmonicsWindowText("SignalGenerator_Harmonics_Generator")),
       generator(&generatorRef),
       owner(&ownerRef),
       analysedSample(&generatorRef.Source.AnalysisSample),
       periodSample(&generatorRef.Source.AnalysedCycle) {
-    CreateWindow(owner->IsRootContainer() ? nullptr : owner, Text("Harmonics generator"), 0, 0, 1, 1);
+    CreateWindow(owner->IsRootContainer() ? nullptr : owner, HarmonicsWindowText("Harmonics generator"), 0, 0, 1, 1);
     verticalAxis.SetPercentRange(-100, 100, 50);
     SetCaptionType(2);
-    SetHelp(Text(kWindowHelp));
+    SetHelp(HarmonicsWindowText(kHarmonicsWindowHelp));
     saveSubControlState = false;
     AddCloseButton();
 
-    presetManager.Setup(this, Text("YOscillator_HarmonicGenerator"), this, YString());
+    presetManager.Setup(this, HarmonicsWindowText("YOscillator_HarmonicGenerator"), this, YString());
     presetManager.CreateRandomButton(this, true, true);
     presetManager.CreatePresetBar(this, 1, false, true, true);
     presetManager.CreateClipboardButtons(this);
 
     YLayout& top = AppendLayout<YSideLayout>(*this, YSideLayout::kTop);
-    YPanel* generatorPanel = MakeCaptionedPanel(*this, "Generator", "Generator", kGeneratorHelp);
+    YPanel* generatorPanel = MakeCaptionedPanel(*this, "Generator", "Generator", kHarmonicsGeneratorHelp);
     top.AddControl(*generatorPanel);
-    YPanel* postPanel = MakeCaptionedPanel(*this, "PostProcessor", "Post-processor", kPostHelp);
+    YPanel* postPanel = MakeCaptionedPanel(*this, "PostProcessor", "Post-processor", kHarmonicsPostHelp);
     top.AddControl(*postPanel);
     YPanel* analyzerPanel = MakeCaptionedPanel(*this, "SampleAnalyzer", "Sample analyzer", kAnalyzerHelp);
     SetClientControl(analyzerPanel);
@@ -179,8 +180,8 @@ void OscillatorHarmonicsGenerator::BuildGenerator(YControl& panel) {
                                    generator->GroupEvents[k.event], nullptr);
         knob->OnChange.Connect(this, &OscillatorHarmonicsGenerator::OnGeneratorKnob);
     }
-    auto* seed = new YButton(&panel, Text("NewSeed"), YCaptionRef(Text("Random seed"), 24));
-    seed->SetHelp(Text(kSeedHelp));
+    auto* seed = new YButton(&panel, HarmonicsWindowText("NewSeed"), YCaptionRef(HarmonicsWindowText("Random seed"), 24));
+    seed->SetHelp(HarmonicsWindowText(kSeedHelp));
     seed->clickEvent.Connect(this, &OscillatorHarmonicsGenerator::OnNewSeed);
     bottom.AddControl(*seed);
 }
@@ -219,25 +220,26 @@ void OscillatorHarmonicsGenerator::BuildAnalyzer(YControl& panel) {
     auto* averagingValue = MakeBoundValue<YValueSquareDouble>(source.SampleAveraging, 1, 256, 1, 0);
     averagingValue->format = "{0.1}x";
     // Averaging changes only the analysis: no parameter event of the generator.
-    auto* averaging = new YKnob(&panel, Text("SampleAveraging"), averagingValue, true);
-    averaging->SetLabel(YCaptionRef(Text("Averaging"), 24));
-    averaging->SetHelp(Text(kAveragingHelp));
+    auto* averaging = new YKnob(&panel, HarmonicsWindowText("SampleAveraging"), averagingValue, true);
+    averaging->SetLabel(YCaptionRef(HarmonicsWindowText("Averaging"), 24));
+    averaging->SetHelp(HarmonicsWindowText(kAveragingHelp));
     panel.Layouts().back()->AddControl(*averaging);
     averaging->OnChange.Connect(this, &OscillatorHarmonicsGenerator::OnAnalysisChange);
     averagingKnob = averaging;
     source.DetectionMode = std::clamp(source.DetectionMode, 0, 2);
-    auto* switcher = new YSwitcher(&panel, Text("DetectionMode"), new YValueDetectionMode(&source.DetectionMode), true);
-    switcher->SetHelp(Text(kDetectionHelp));
+    auto* switcher = new YSwitcher(&panel, HarmonicsWindowText("DetectionMode"),
+                                   new YValueDetectionMode(&source.DetectionMode), true);
+    switcher->SetHelp(HarmonicsWindowText(kDetectionHelp));
     switcher->OnChange.Connect(this, &OscillatorHarmonicsGenerator::OnAnalysisChange);
     detectionSwitcher = switcher;
-    detectionLabel = AddWithLabel(panel, YCaptionRef(Text("Detection mode"), 24), *switcher);
+    detectionLabel = AddWithLabel(panel, YCaptionRef(HarmonicsWindowText("Detection mode"), 24), *switcher);
 
-    auto* load = new YButton(&panel, Text("File"), YCaptionRef(Text("Load file"), 24));
-    load->SetHelp(Text(kLoadHelp));
+    auto* load = new YButton(&panel, HarmonicsWindowText("File"), YCaptionRef(HarmonicsWindowText("Load file"), 24));
+    load->SetHelp(HarmonicsWindowText(kHarmonicsLoadHelp));
     load->clickEvent.Connect(this, &OscillatorHarmonicsGenerator::OnLoadFile);
     AppendLayout<YSideLayout>(panel, YSideLayout::kTop).AddControl(*load);
 
-    logBox = new YEdit(&panel, Text("Log"), source.AnalysisReport, false);
+    logBox = new YEdit(&panel, HarmonicsWindowText("Log"), source.AnalysisReport, false);
     logBox->MakeMultiLine();
     logBox->SetReadOnly(true);
     AppendLayout<YSideLayout>(panel, YSideLayout::kBottom).AddControl(*logBox);
@@ -256,9 +258,9 @@ void OscillatorHarmonicsGenerator::BuildAnalyzer(YControl& panel) {
 
 YGraphEditor* OscillatorHarmonicsGenerator::MakeGraph(YControl& parent, const char* name, const char* caption,
                                                       const char* help, YValueGraph& display) {
-    auto* graph = new YGraphEditor(&parent, Text(name));
-    graph->SetCaption(Text(caption), 1);
-    graph->SetHelp(Text(help));
+    auto* graph = new YGraphEditor(&parent, HarmonicsWindowText(name));
+    graph->SetCaption(HarmonicsWindowText(caption), 1);
+    graph->SetHelp(HarmonicsWindowText(help));
     if (&display == &sampleDisplay) graph->AddGraph(positionMark, true);
     graph->AddGraph(display, &display != &sampleDisplay);
     graph->minClientSizeX = 250;
@@ -342,7 +344,8 @@ void OscillatorHarmonicsGenerator::OnAnalysisChange(YEventArgs24&) {
 void OscillatorHarmonicsGenerator::OnLoadFile(YEventArgs32B&) {
     try {
         YString chosen;
-        if (!LoadAudioFileDialog(this, *analysedSample, Text("Analyse audio file"), Text("AudioFileAnalysis"), &chosen))
+        if (!LoadAudioFileDialog(this, *analysedSample, HarmonicsWindowText("Analyse audio file"),
+                                 HarmonicsWindowText("AudioFileAnalysis"), &chosen))
             return;
         generator->Source.SampleFilePath = chosen;
         ShowSample(sampleDisplay, analysedSample, sampleGraph);

@@ -18,12 +18,14 @@
 namespace veltrane::editors {
 namespace {
 
-uint32_t WithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | ((alpha & 0xFFu) << 24); }
+uint32_t HarmonicsColourWithAlpha(uint32_t colour, uint32_t alpha) {
+    return (colour & 0x00FFFFFFu) | ((alpha & 0xFFu) << 24);
+}
 
 bool IsOctave(int32_t i) { return ((i + 1) & i) == 0; }
 
 // Pixel offsets of the paint, kept in range so that a huge zoom cannot overflow the conversion.
-int32_t Pixel(double value) { return static_cast<int32_t>(std::clamp(std::trunc(value), -1e8, 1e8)); }
+int32_t HarmonicsPixel(double value) { return static_cast<int32_t>(std::clamp(std::trunc(value), -1e8, 1e8)); }
 
 }  // namespace
 
@@ -66,7 +68,7 @@ void HarmonicsView::Paint(YDrawer& drawer) {
     const YPixelRect clip = drawer.GetClipRect();
 
     const uint32_t c1 = drawer.GetStdColor(barColourIndex);
-    const uint32_t barColour = WithAlpha(c1, (((c1 >> 24) + 1) * barOpacity) / 256);
+    const uint32_t barColour = HarmonicsColourWithAlpha(c1, (((c1 >> 24) + 1) * barOpacity) / 256);
     const uint32_t c4 = drawer.GetStdColor(octaveColourIndex);
     const uint32_t a4 = c4 >> 24;
     uint32_t octaveColour = barColour;
@@ -78,14 +80,14 @@ void HarmonicsView::Paint(YDrawer& drawer) {
             octaveColour |= mixed << shift;
         }
     }
-    const uint32_t bandColour = WithAlpha(c4, ((a4 + 1) * 100) / 256);
+    const uint32_t bandColour = HarmonicsColourWithAlpha(c4, ((a4 + 1) * 100) / 256);
 
     const double shiftX = v.xZoomStart * px, shiftY = v.yZoomStart * py;
-    const int32_t d = Pixel((defaultValue - minimum) * vscale - shiftY);
+    const int32_t d = HarmonicsPixel((defaultValue - minimum) * vscale - shiftY);
     for (int32_t i = 0; i < n; ++i) {
-        const int32_t x0 = Pixel(i * w - shiftX), x1 = Pixel((i + 1) * w - shiftX);
+        const int32_t x0 = HarmonicsPixel(i * w - shiftX), x1 = HarmonicsPixel((i + 1) * w - shiftX);
         if (L + x1 < clip.left || L + 1 + x0 > clip.right) continue;  // outside the clip: nothing to see
-        const int32_t value = Pixel((values[i] - minimum) * vscale - shiftY);
+        const int32_t value = HarmonicsPixel((values[i] - minimum) * vscale - shiftY);
         const int32_t top = std::max(T + 1, (B - 1) - std::max(value, d));
         const int32_t bottom = std::min(B - 1, (B - 1) - std::min(value, d));
         const bool octave = IsOctave(i);

@@ -38,7 +38,7 @@ constexpr const char* kModeHarmonicsHelp =
     "<name>Harmonics</name> button switches the generator into the harmonics mode, which lets you edit the levels "
     "and phases of individual harmonics. This is especially advantageous for high-frequency oscillators, hence sound "
     "generators.";
-constexpr const char* kShapeHelp =
+constexpr const char* kControlsShapeHelp =
     "<name>Shape</name> controls the main shape used by the signal generator. There are several predefined shapes: "
     "exponential, triangle, sine power 8, sine power 4, sine square, sine, harmonics, more harmonics, disharmonics, "
     "sine square root, sine 4 root, rectangle, rect-saw, saw, noise and mess. You can choose any of them or "
@@ -58,7 +58,7 @@ constexpr const char* kSmoothHelp =
 constexpr const char* kAdvancedHelp =
     "<name>Advanced</name> button displays an additional window with more advanced settings for post-processing the "
     "signal shape, such as harmonics or custom transformations.";
-constexpr const char* kGeneratorHelp =
+constexpr const char* kControlsGeneratorHelp =
     "<name>Generator</name> button shows a powerful harmonics generator, which can create unlimited number of "
     "various timbres and even analyze a sample and extract harmonics from it.";
 constexpr const char* kRandomHelp =
@@ -79,7 +79,7 @@ public:
     void NotifyChange(YControl*) override { PostOnChange(); }
 };
 
-YString Text(const char* text) { return YString(text); }
+YString ControlsText(const char* text) { return YString(text); }
 
 int64_t UserValueOf(void* sender) {
     auto* control = static_cast<YControl*>(sender);
@@ -87,8 +87,8 @@ int64_t UserValueOf(void* sender) {
 }
 
 YButton* MakeButton(YControl& parent, const char* name, const YCaptionRef& caption, const char* help) {
-    auto* button = new YButton(&parent, Text(name), caption);
-    if (help != nullptr) button->SetHelp(Text(help));
+    auto* button = new YButton(&parent, ControlsText(name), caption);
+    if (help != nullptr) button->SetHelp(ControlsText(help));
     return button;
 }
 
@@ -97,11 +97,11 @@ YButton* MakeButton(YControl& parent, const char* name, const YCaptionRef& capti
 YKnob* SignalGeneratorEditor::MakeKnob(YControl& parent, const char* name, const char* label, YValue& value,
                                        double& target, int32_t eventIndex, const char* help) {
     static_cast<YValueNumber<double>&>(value).Bind(&target);
-    auto* knob = new YKnob(&parent, Text(name), &value, false);
-    knob->SetLabel(YCaptionRef(Text(label), 24));
+    auto* knob = new YKnob(&parent, ControlsText(name), &value, false);
+    knob->SetLabel(YCaptionRef(ControlsText(label), 24));
     knob->OnChange.Connect(this, &SignalGeneratorEditor::OnValueChange);
     knob->OnChange.ConnectOnce(&generator->GroupEvents[eventIndex], &YEvent24::Raise);
-    knob->SetHelp(Text(help));
+    knob->SetHelp(ControlsText(help));
     return knob;
 }
 
@@ -128,7 +128,7 @@ void SignalGeneratorEditor::BuildControls() {
     YLayout& modeColumn = AppendLayout<YSideLayout>(*this, YSideLayout::kLeft);
     const auto modeButton = [&](const char* name, const char* text, const char* help, int32_t mode) {
         // The text goes into the caption the button paints, not the control base's own one.
-        YButton* button = MakeButton(*this, name, YCaptionRef(Text(text), 25), help);
+        YButton* button = MakeButton(*this, name, YCaptionRef(ControlsText(text), 25), help);
         button->SetFont(1);
         button->buttonFlags |= YButton::kSwitchable;
         button->Attachments().InsertValue(kUserValueTag, mode);
@@ -147,18 +147,19 @@ void SignalGeneratorEditor::BuildControls() {
     YLayout& modeArea = AppendLayout<YOverlayLayout>(*this, true);
 
     // ---- Normal panel ----
-    auto* normal = new EditorContainer(this, Text("ModeNormal"));
+    auto* normal = new EditorContainer(this, ControlsText("ModeNormal"));
     shapePanel = normal;
-    normal->SetHelp(LibrarySubsystems::Instance().GetText(Text("F_SignalGenerator_Normal")));
+    normal->SetHelp(LibrarySubsystems::Instance().GetText(ControlsText("F_SignalGenerator_Normal")));
     modeArea.AddControl(*normal);
-    auto* trackers = new EditorContainer(normal, Text("Trackers"));
+    auto* trackers = new EditorContainer(normal, ControlsText("Trackers"));
     AppendLayout<YSideLayout>(*normal, YSideLayout::kTop).AddControl(*trackers);
     YLayout& trackerRow = AppendLayout<YSideLayout>(*trackers, YSideLayout::kTop);
 
-    auto* shapeBox = new EditorContainer(trackers, Text("Shape"));
+    auto* shapeBox = new EditorContainer(trackers, ControlsText("Shape"));
     trackerRow.AddControl(*shapeBox);
     YLayout& quickRow = AppendLayout<YSideLayout>(*shapeBox, YSideLayout::kBottom);
-    shapeKnob = MakeKnob(*shapeBox, "Shape", "Shape", shapeValue, generator->PendingShape.Shape, kShapeEvent, kShapeHelp);
+    shapeKnob = MakeKnob(*shapeBox, "Shape", "Shape", shapeValue, generator->PendingShape.Shape, kShapeEvent,
+                         kControlsShapeHelp);
     shapeKnob->layoutPlacement = kTop;
     shapeBox->SetClientControl(shapeKnob);
     shapeKnob->valueFlags &= static_cast<uint8_t>(~YValueControl::kTextEntry);
@@ -184,23 +185,24 @@ void SignalGeneratorEditor::BuildControls() {
     trackerRow.AddControl(*row);
     YLayout& rowLayout = AppendLayout<YSideLayout>(*row, YSideLayout::kTop);
 
-    auto* custom = new EditorContainer(row, Text("Custom"));
+    auto* custom = new EditorContainer(row, ControlsText("Custom"));
     rowLayout.AddControl(*custom);
     customKnob = MakeKnob(*custom, "CustomShapeDepth", "Custom", customDepthValue, generator->PendingShape.EnvelopeDepth,
                           kEnvelopeDepthEvent, kCustomHelp);
     custom->SetClientControl(customKnob);
-    YButton* customEdit = MakeButton(*custom, "edit", YCaptionRef::FromTextAndStdIcon(Text("Edit"), 126, 1),
+    YButton* customEdit = MakeButton(*custom, "edit", YCaptionRef::FromTextAndStdIcon(ControlsText("Edit"), 126, 1),
                                      kCustomEditHelp);
     customEdit->clickEvent.Connect(this, &SignalGeneratorEditor::OnEditCustomShape);
     ConnectDocumentation(*customEdit, &SignalGeneratorEditor::OnDocumentCustomShape);
     AppendLayout<YSideLayout>(*custom, YSideLayout::kBottom).AddControl(*customEdit);
 
-    auto* step = new EditorContainer(row, Text("Step"));
+    auto* step = new EditorContainer(row, ControlsText("Step"));
     rowLayout.AddControl(*step);
     stepKnob = MakeKnob(*step, "StepDepth", "Step", stepDepthValue, generator->PendingShape.StepDepth, kStepDepthEvent,
                         kStepHelp);
     step->SetClientControl(stepKnob);
-    YButton* stepEdit = MakeButton(*step, "edit", YCaptionRef::FromTextAndStdIcon(Text("Edit"), 137, 1), kStepEditHelp);
+    YButton* stepEdit = MakeButton(*step, "edit", YCaptionRef::FromTextAndStdIcon(ControlsText("Edit"), 137, 1),
+                                   kStepEditHelp);
     stepEdit->clickEvent.Connect(this, &SignalGeneratorEditor::OnEditStepSequence);
     ConnectDocumentation(*stepEdit, &SignalGeneratorEditor::OnDocumentStepSequence);
     AppendLayout<YSideLayout>(*step, YSideLayout::kBottom).AddControl(*stepEdit);
@@ -210,10 +212,10 @@ void SignalGeneratorEditor::BuildControls() {
     smoothKnob->layoutPlacement = kTop;
     rowLayout.AddControl(*smoothKnob);
 
-    auto* advancedBox = new EditorContainer(row, Text("Advanced"));
+    auto* advancedBox = new EditorContainer(row, ControlsText("Advanced"));
     rowLayout.AddControl(*advancedBox);
     YLayout& advancedBottom = AppendLayout<YSideLayout>(*advancedBox, YSideLayout::kBottom);
-    YButton* advanced = MakeButton(*advancedBox, "Advanced", YCaptionRef(Text("Advanced"), 24), kAdvancedHelp);
+    YButton* advanced = MakeButton(*advancedBox, "Advanced", YCaptionRef(ControlsText("Advanced"), 24), kAdvancedHelp);
     advancedBox->SetClientControl(advanced);
     advanced->clickEvent.Connect(this, &SignalGeneratorEditor::OnAdvancedButton);
     ConnectDocumentation(*advanced, &SignalGeneratorEditor::OnDocumentAdvancedSettings);
@@ -227,7 +229,7 @@ void SignalGeneratorEditor::BuildControls() {
     };
     presetButtons(*advancedBox, advancedBottom);
 
-    auto* view = new WavetableView(normal, Text("Viewer"), generator);
+    auto* view = new WavetableView(normal, ControlsText("Viewer"), generator);
     viewer = view;
     view->SetDragTarget(&generator->PendingShape.Phase);
     normal->SetClientControl(view);
@@ -236,9 +238,9 @@ void SignalGeneratorEditor::BuildControls() {
     view->OnChange.ConnectOnce(&generator->GroupEvents[kPhaseEvent], &YEvent24::Raise);
 
     // ---- Harmonics panel ----
-    auto* harmonics = new EditorContainer(this, Text("ModeHarmonics"));
+    auto* harmonics = new EditorContainer(this, ControlsText("ModeHarmonics"));
     harmonicsPanel = harmonics;
-    harmonics->SetHelp(LibrarySubsystems::Instance().GetText(Text("F_SignalGenerator_Harmonics")));
+    harmonics->SetHelp(LibrarySubsystems::Instance().GetText(ControlsText("F_SignalGenerator_Harmonics")));
     modeArea.AddControl(*harmonics);
     YLayout& column = AppendLayout<YSideLayout>(*harmonics, YSideLayout::kLeft);
     int32_t& count = generator->Source.Count;
@@ -247,11 +249,11 @@ void SignalGeneratorEditor::BuildControls() {
     countValue->inc = 1;
     countValue->maxinc = 10;
     countValue->defaultValue = 32;
-    auto* countButton = new YValueButton(harmonics, Text("Harmonics"), countValue, true);
+    auto* countButton = new YValueButton(harmonics, ControlsText("Harmonics"), countValue, true);
     harmonicsCountButton = countButton;
     countButton->OnChange.Connect(this, &SignalGeneratorEditor::OnHarmonicsCount);
     countButton->OnChange.ConnectOnce(&generator->GroupEvents[kHarmonicsCountEvent], &YEvent24::Raise);
-    YLabel* countLabel = AddWithLabel(*harmonics, YCaptionRef(Text("Harmonics"), 25), *countButton);
+    YLabel* countLabel = AddWithLabel(*harmonics, YCaptionRef(ControlsText("Harmonics"), 25), *countButton);
     if (countLabel != nullptr) {
         countLabel->layoutRatioX = 100;
         countLabel->layoutPlacement = 0;
@@ -264,7 +266,8 @@ void SignalGeneratorEditor::BuildControls() {
     spacer->minClientSizeX = spacer->minClientSizeY = 8;
     spacer->layoutRatioX = spacer->layoutRatioY = 0;
     column.AddControl(*spacer);
-    YButton* generatorButton = MakeButton(*harmonics, "Generator", YCaptionRef(Text("Generator"), 24), kGeneratorHelp);
+    YButton* generatorButton = MakeButton(*harmonics, "Generator", YCaptionRef(ControlsText("Generator"), 24),
+                                          kControlsGeneratorHelp);
     generatorButton->minClientSizeX = 32;
     generatorButton->clickEvent.Connect(this, &SignalGeneratorEditor::OnGeneratorButton);
     ConnectDocumentation(*generatorButton, &SignalGeneratorEditor::OnDocumentHarmonicsGenerator);
@@ -279,8 +282,8 @@ void SignalGeneratorEditor::BuildControls() {
 
     YLayout& graphs = AppendLayout<YStackLayout>(*harmonics, YStackLayout::kVertical);
     const auto makeGraph = [&](const char* name, const char* help, HarmonicsView& view, float* values, const char* label) {
-        auto* editor = new YGraphEditor(harmonics, Text(name));
-        editor->SetHelp(Text(help));
+        auto* editor = new YGraphEditor(harmonics, ControlsText(name));
+        editor->SetHelp(ControlsText(help));
         editor->SetOption(YGraphEditor::kZoomX, true);
         editor->SetOption(YGraphEditor::kShowZoomerY, false);
         editor->SetContentType(1);
@@ -290,7 +293,7 @@ void SignalGeneratorEditor::BuildControls() {
         editor->AddGraph(view, true);
         editor->UpdateGraphArea();
         graphs.AddControl(*editor);
-        auto* graphName = new YStaticText(editor, Text("GraphName"), YCaptionRef(Text(label), 24));
+        auto* graphName = new YStaticText(editor, ControlsText("GraphName"), YCaptionRef(ControlsText(label), 24));
         AppendLayout<YSideLayout>(*editor, YSideLayout::kLeft).AddControl(*graphName);
         return editor;
     };

@@ -14,7 +14,9 @@
 namespace veltrane::editors {
 namespace {
 
-uint32_t WithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | ((alpha & 0xFFu) << 24); }
+uint32_t WavetableColourWithAlpha(uint32_t colour, uint32_t alpha) {
+    return (colour & 0x00FFFFFFu) | ((alpha & 0xFFu) << 24);
+}
 
 // Samples per kernel call: the samples of one paint live on the stack in pieces of this size.
 constexpr int32_t kSampleChunk = 1024;
@@ -35,10 +37,10 @@ void WavetableView::Paint(YDrawer& drawer) {
     const uint32_t shape = drawer.GetStdColor(1);
     const uint32_t a = shape >> 24;
     const uint32_t a2 = ((a + 1) * 200) >> 8;
-    const uint32_t centreColour = WithAlpha(shape, ((a + 1) * 5) >> 4);
-    const uint32_t fillColour = WithAlpha(shape, ((a + 1) * 100) >> 8);
-    const uint32_t curveColour = WithAlpha(shape, a2);
-    const uint32_t markerColour = WithAlpha(shape, ((a2 + 1) * 100) >> 8);
+    const uint32_t centreColour = WavetableColourWithAlpha(shape, ((a + 1) * 5) >> 4);
+    const uint32_t fillColour = WavetableColourWithAlpha(shape, ((a + 1) * 100) >> 8);
+    const uint32_t curveColour = WavetableColourWithAlpha(shape, a2);
+    const uint32_t markerColour = WavetableColourWithAlpha(shape, ((a2 + 1) * 100) >> 8);
 
     const int32_t mid = (top + bottom) / 2;
     drawer.Line({left + 5, mid}, {right - 5, mid}, LinePaint{centreColour, 1, BlendMode::AlphaBlend});

@@ -9,10 +9,11 @@ namespace veltrane::inline graphics {
 
 namespace {
 
-int32_t Held(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int32_t ClampedToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 YPixelRect Shifted(const YPixelRect& rect, int64_t dx, int64_t dy) {
-    return {Held(rect.left + dx), Held(rect.top + dy), Held(rect.right + dx), Held(rect.bottom + dy)};
+    return {ClampedToInt32(rect.left + dx), ClampedToInt32(rect.top + dy), ClampedToInt32(rect.right + dx),
+            ClampedToInt32(rect.bottom + dy)};
 }
 
 }  // namespace
@@ -26,7 +27,7 @@ void YOffsetDrawer::BindOwner(YDrawerOwner* owner, YDrawerStyle* style, uint8_t 
 }
 
 YPixelPoint YOffsetDrawer::Moved(YPixelPoint point) const {
-    return {Held(int64_t{point.x} + Origin().x), Held(int64_t{point.y} + Origin().y)};
+    return {ClampedToInt32(int64_t{point.x} + Origin().x), ClampedToInt32(int64_t{point.y} + Origin().y)};
 }
 
 YPixelRect YOffsetDrawer::Moved(const YPixelRect& rect) const { return Shifted(rect, Origin().x, Origin().y); }
@@ -38,12 +39,12 @@ YDrawerStyle& YOffsetDrawer::Style() const {
 
 int32_t YOffsetDrawer::GetWidth() {
     if (sizeOverride_.width != 0) return sizeOverride_.width;
-    return target_ ? Held(int64_t{target_->GetWidth()} - Origin().x) : 0;
+    return target_ ? ClampedToInt32(int64_t{target_->GetWidth()} - Origin().x) : 0;
 }
 
 int32_t YOffsetDrawer::GetHeight() {
     if (sizeOverride_.height != 0) return sizeOverride_.height;
-    return target_ ? Held(int64_t{target_->GetHeight()} - Origin().y) : 0;
+    return target_ ? ClampedToInt32(int64_t{target_->GetHeight()} - Origin().y) : 0;
 }
 
 // ---- Style operations ----

@@ -17,7 +17,7 @@ namespace {
 
 void SetLineWidth(int32_t width) { glLineWidth(static_cast<GLfloat>(std::max(width, 1))); }
 
-void Normalise(YPixelRect& rect) {
+void NormaliseGlRect(YPixelRect& rect) {
     if (rect.right < rect.left) std::swap(rect.left, rect.right);
     if (rect.bottom < rect.top) std::swap(rect.top, rect.bottom);
 }
@@ -119,7 +119,7 @@ void YDrawerOpenGL::Rectangle(YPixelRect& rect, uint32_t colour, BlendMode mode)
         BeginImmediate();
         SetGLColour(colour);
         SetGLBlendMode(mode);
-        Normalise(rect);
+        NormaliseGlRect(rect);
         glLineWidth(1);
         Begin(GL_LINE_LOOP);
         glVertex2i(rect.left, rect.top);
@@ -133,7 +133,7 @@ void YDrawerOpenGL::Rectangle(YPixelRect& rect, uint32_t colour, BlendMode mode)
 void YDrawerOpenGL::FillRectangle(YPixelRect& rect, uint32_t colour, BlendMode mode) {
     ExceptionGuard("YDrawerOpenGL::FillRectangle", [&] {
         ApplyClip();
-        Normalise(rect);
+        NormaliseGlRect(rect);
         const float l = static_cast<float>(rect.left - 0.5), r = static_cast<float>(rect.right + 0.5);
         const float t = static_cast<float>(rect.top - 0.5), b = static_cast<float>(rect.bottom + 0.5);
         QueueQuad(0, nullptr, 0, mode, {l, t, r, t, r, b, l, b}, nullptr, {colour, colour, colour, colour});
@@ -144,7 +144,7 @@ void YDrawerOpenGL::FillRectangleGradient(YPixelRect& rect, uint32_t from, uint3
                                           BlendMode mode) {
     ExceptionGuard("YDrawerOpenGL::FillRectangleGradient", [&] {
         // A reversed rectangle is put in order, as the software drawer does, not dropped.
-        Normalise(rect);
+        NormaliseGlRect(rect);
         ApplyClip();
         const float l = static_cast<float>(rect.left - 0.5), r = static_cast<float>(rect.right + 0.5);
         const float t = static_cast<float>(rect.top - 0.5), b = static_cast<float>(rect.bottom + 0.5);

@@ -24,7 +24,7 @@ int32_t MulDivAdd(int64_t a, int64_t b, int64_t c, int64_t d) {
 }
 
 template <class Kernels, class Pick>
-auto FromTables(BlendMode mode, const Kernels& low, const auto& high, Pick pick) -> decltype(pick(low[0])) {
+auto ShapeKernelFromTables(BlendMode mode, const Kernels& low, const auto& high, Pick pick) -> decltype(pick(low[0])) {
     if (!IsDrawingMode(mode)) return nullptr;
     const auto m = static_cast<int32_t>(mode);
     return m < shape_detail::kFirstHighMode ? pick(low[m - 1]) : pick(high[m - shape_detail::kFirstHighMode]);
@@ -107,28 +107,28 @@ void SortEdgesByStartRow(AlignedArray<PolygonEdge>& edges) {
 }
 
 IntegerLineKernel DrawLineFor(BlendMode mode) {
-    return FromTables(mode, shape_detail::kLowLineKernels, shape_detail::kHighLineKernels,
-                      [](const shape_detail::LineKernels& k) { return k.line; });
+    return ShapeKernelFromTables(mode, shape_detail::kLowLineKernels, shape_detail::kHighLineKernels,
+                                 [](const shape_detail::LineKernels& k) { return k.line; });
 }
 
 FloatLineKernel DrawLineFFor(BlendMode mode) {
-    return FromTables(mode, shape_detail::kLowLineKernels, shape_detail::kHighLineKernels,
-                      [](const shape_detail::LineKernels& k) { return k.lineF; });
+    return ShapeKernelFromTables(mode, shape_detail::kLowLineKernels, shape_detail::kHighLineKernels,
+                                 [](const shape_detail::LineKernels& k) { return k.lineF; });
 }
 
 SpanFillKernel FillEdgeSpansFor(BlendMode mode) {
-    return FromTables(mode, shape_detail::kLowAreaKernels, shape_detail::kHighAreaKernels,
-                      [](const shape_detail::AreaKernels& k) { return k.spans; });
+    return ShapeKernelFromTables(mode, shape_detail::kLowAreaKernels, shape_detail::kHighAreaKernels,
+                                 [](const shape_detail::AreaKernels& k) { return k.spans; });
 }
 
 CircleKernel CircleFor(BlendMode mode) {
-    return FromTables(mode, shape_detail::kLowAreaKernels, shape_detail::kHighAreaKernels,
-                      [](const shape_detail::AreaKernels& k) { return k.circle; });
+    return ShapeKernelFromTables(mode, shape_detail::kLowAreaKernels, shape_detail::kHighAreaKernels,
+                                 [](const shape_detail::AreaKernels& k) { return k.circle; });
 }
 
 CircleKernel FillCircleFor(BlendMode mode) {
-    return FromTables(mode, shape_detail::kLowAreaKernels, shape_detail::kHighAreaKernels,
-                      [](const shape_detail::AreaKernels& k) { return k.fillCircle; });
+    return ShapeKernelFromTables(mode, shape_detail::kLowAreaKernels, shape_detail::kHighAreaKernels,
+                                 [](const shape_detail::AreaKernels& k) { return k.fillCircle; });
 }
 
 }  // namespace veltrane::inline graphics

@@ -14,16 +14,16 @@ namespace veltrane::inline io {
 
 namespace {
 
-[[noreturn]] void ThrowInvalidContent(int32_t code) {
+[[noreturn]] void ThrowInvalidZlibContent(int32_t code) {
     throw YException("Source compressed stream has invalid content.", code);
 }
 
-[[noreturn]] void ThrowNotSetUp() {
+[[noreturn]] void ThrowZlibNotSetUp() {
     throw YException("ZLIB stream has not been initialized.", YException::kNotInitialized);
 }
 
 // zlib counts in unsigned int; larger calls go in pieces.
-constexpr int64_t kMaxPiece = int64_t{1} << 30;
+constexpr int64_t kMaxZlibPiece = int64_t{1} << 30;
 
 }  // namespace
 
@@ -84,11 +84,11 @@ void YZlibStream::WriteCompressed(uint8_t* bytes, int64_t count) {
 
 void YZlibStream::Write(const void* data, int64_t length) {
     if (length <= 0) return;
-    if (!state_ || !compress_) ThrowNotSetUp();
+    if (!state_ || !compress_) ThrowZlibNotSetUp();
     z_stream& z = state_->z;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     for (int64_t left = length; left > 0;) {
-        const int64_t piece = std::min(left, kMaxPiece);
+        const int64_t piece = std::min(left, kMaxZlibPiece);
         z.next_in = const_cast<Bytef*>(bytes);
         z.avail_in = static_cast<uInt>(piece);
         do {
@@ -122,7 +122,7 @@ void YZlibStream::Finish() {
 
 int64_t YZlibStream::Read(void* buffer, int64_t length) {
     if (length <= 0 || atEnd_) return 0;
-    if (!state_ || compress_) ThrowNotSetUp();
+    if (!state_ || compress_) ThrowZlibNotSetUp();
     // Near the limit ask for one byte more than it allows: getting it shows the data is too large.
     const int64_t room = outputLimit - position_;
     if (length > room) length = room + 1;
@@ -132,26 +132,26 @@ int64_t YZlibStream::Read(void* buffer, int64_t length) {
     for (;;) {
         if (z.avail_in == 0) {
             const int64_t got = inner_->Read(input_, sizeof input_);
-            if (got <= 0) ThrowInvalidContent(YException::kGeneral);
+            if (got <= 0) ThrowInvalidZlibContent(YException::kGeneral);
             if (scrambled) veltrane::kernels::ScrambleBytes(input_, static_cast<int32_t>(got), &key_);
             z.next_in = input_;
             z.avail_in = static_cast<uInt>(got);
         }
-        const uInt room = static_cast<uInt>(std::min(length - produced, kMaxPiece));
+        const uInt room = static_cast<uInt>(std::min(length - produced, kMaxZlibPiece));
         z.next_out = out + produced;
         z.avail_out = room;
         const int result = inflate(&z, Z_SYNC_FLUSH);
         produced += room - z.avail_out;
         if (result == Z_STREAM_END) {
             position_ += produced;
-            if (position_ > outputLimit) ThrowInvalidContent(YException::kIo);
+            if (position_ > outputLimit) ThrowInvalidZlibContent(YException::kIo);
             atEnd_ = true;
             return produced;
         }
-        if (result != Z_OK && result != Z_BUF_ERROR) ThrowInvalidContent(YException::kIo);
+        if (result != Z_OK && result != Z_BUF_ERROR) ThrowInvalidZlibContent(YException::kIo);
         if (produced == length) {
             position_ += length;
-            if (position_ > outputLimit) ThrowInvalidContent(YException::kIo);
+            if (position_ > outputLimit) ThrowInvalidZlibContent(YException::kIo);
             return length;
         }
     }

@@ -178,7 +178,7 @@ YString Latin1UpToZero(std::string_view bytes) {
 
 bool IsAsciiAlnum(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+bool LineStartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
     for (size_t i = 0; i < prefix.size(); ++i) {
         unsigned char a = static_cast<unsigned char>(text[i]);
@@ -342,7 +342,7 @@ struct YHttpClient::Impl {
             curl_slist* grown = curl_slist_append(headerList, line.c_str());
             if (!grown) throw YException("Out of memory.", YException::kTransfer);
             headerList = grown;
-            ranged = ranged || StartsWithNoCase(line, "Range:");
+            ranged = ranged || LineStartsWithNoCase(line, "Range:");
         }
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList);
         // A compressed answer to a byte range would not line up with the file's bytes.
@@ -355,7 +355,7 @@ struct YHttpClient::Impl {
         std::string range = "Range: bytes=" + std::to_string(bytesWritten.load()) + "-";
         bool replaced = false;
         for (std::string& line : headerLines) {
-            if (StartsWithNoCase(line, "Range:")) {
+            if (LineStartsWithNoCase(line, "Range:")) {
                 line = range;
                 replaced = true;
             }

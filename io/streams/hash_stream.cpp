@@ -90,11 +90,11 @@ void YMd5Stream::WritePiece(const uint8_t* bytes, uint32_t n) {
         bytes += take;
         left -= take;
         if (index < 64) return;
-        veltrane::detail::Md5Transform(state_, input_, 1);
+        veltrane::io::detail::Md5Transform(state_, input_, 1);
     }
     // Whole blocks straight from the caller's bytes.
     const size_t blocks = left / 64;
-    if (blocks > 0) veltrane::detail::Md5Transform(state_, bytes, blocks);
+    if (blocks > 0) veltrane::io::detail::Md5Transform(state_, bytes, blocks);
     bytes += blocks * 64;
     left -= blocks * 64;
     std::memcpy(input_, bytes, left);
@@ -106,7 +106,7 @@ void YMd5Stream::Finish() {
     const uint32_t index = (bits[0] >> 3) & 63;
     Write(padding, index < 56 ? 56 - index : 120 - index);
     for (int i = 0; i < 8; ++i) input_[56 + i] = static_cast<uint8_t>(bits[i / 4] >> (8 * (i % 4)));
-    veltrane::detail::Md5Transform(state_, input_, 1);
+    veltrane::io::detail::Md5Transform(state_, input_, 1);
 }
 
 void YMd5Stream::WriteDigest(YStream& target) { WriteWordsLe(target, state_, 4); }
@@ -126,7 +126,7 @@ void YRipemd160Stream::Reset() {
 }
 
 void YRipemd160Stream::ProcessBlock(const uint8_t* block) {
-    veltrane::detail::Ripemd160Transform(state_, block);
+    veltrane::io::detail::Ripemd160Transform(state_, block);
     byteCount_[0] += 64;
     if (byteCount_[0] < 64) ++byteCount_[1];
 }
@@ -138,13 +138,13 @@ void YRipemd160Stream::Finish() {
     std::memcpy(last, block_.get(), static_cast<size_t>(pending_));
     last[pending_] = 0x80;
     if (pending_ >= 56) {
-        veltrane::detail::Ripemd160Transform(state_, last);
+        veltrane::io::detail::Ripemd160Transform(state_, last);
         std::memset(last, 0, sizeof last);
     }
     // Total bits, little-endian.
     const uint64_t bits = ((static_cast<uint64_t>(high) << 32) | low) << 3;
     for (int i = 0; i < 8; ++i) last[56 + i] = static_cast<uint8_t>(bits >> (8 * i));
-    veltrane::detail::Ripemd160Transform(state_, last);
+    veltrane::io::detail::Ripemd160Transform(state_, last);
     pending_ = 0;
 }
 

@@ -25,9 +25,9 @@ namespace veltrane::inline presets {
 
 namespace {
 
-const YHashedName kName = YHashedName::FromLiteral("name");
-const YHashedName kInfo = YHashedName::FromLiteral("info");
-const YHashedName kFavourite = YHashedName::FromLiteral("Favourite");
+const YHashedName kCommandNameKey = YHashedName::FromLiteral("name");
+const YHashedName kCommandInfoKey = YHashedName::FromLiteral("info");
+const YHashedName kCommandFavouriteKey = YHashedName::FromLiteral("Favourite");
 // The root's mark while the owner writes a preset: the owner knows it writes into the document.
 constexpr uint8_t kPresetDocumentFlag = 1;
 
@@ -45,7 +45,7 @@ void SetText(YXmlNode& element, const YHashedName& name, const YString& text) {
 void SetFavourite(YXmlNode& element) {
     YVariant one;
     one.SetInt8(1);
-    element.SetAttribute(kFavourite, one);
+    element.SetAttribute(kCommandFavouriteKey, one);
 }
 
 YPresetManager& Manager(PresetWindow& window) { return *window.presetManager; }
@@ -80,7 +80,7 @@ bool OwnerSaves(PresetWindow& window, YXmlNode& element, bool quiet, const YStri
 bool AskAboutPreset(PresetWindow& window, YXmlNode& preset, const char* namedText, const char* plainText) {
     YString text(plainText);
     if (window.namedPresets) {
-        YString name = Attribute(preset, kName);
+        YString name = Attribute(preset, kCommandNameKey);
         HtmlToPlainText(name);
         // Escaped: a name is the user's or another user's text, never mark-up of the question.
         text = YFormat(YString(namedText)).AddText(EscapeXmlText(name)).text;
@@ -95,7 +95,7 @@ void AddPreset(PresetWindow& window, bool randomName) {
     RunWithRecovery(window, [&] {
         YString proposal;
         if (!randomName) {
-            if (YXmlNode* selected = window.SelectedPreset()) proposal = Attribute(*selected, kName);
+            if (YXmlNode* selected = window.SelectedPreset()) proposal = Attribute(*selected, kCommandNameKey);
         }
         YXmlNode* preset = folder->AddChild(YString("preset"));
         bool saved = false;
@@ -109,7 +109,7 @@ void AddPreset(PresetWindow& window, bool randomName) {
             folder->RemoveChild(preset, false);
             return;
         }
-        if (randomName) SetText(*preset, kName, RandomPresetName());
+        if (randomName) SetText(*preset, kCommandNameKey, RandomPresetName());
         window.SavePresets();
         MakeCurrentPreset(window, *preset);
         window.EndModal(2);
@@ -168,7 +168,7 @@ void MakeCurrentPreset(PresetWindow& window, YXmlNode& preset) {
     std::vector<YXmlNode*> list;
     manager.CollectPresets(manager.presetTree, list, true);
     manager.currentPreset->path = manager.GetPresetPath(preset, list);
-    manager.currentPreset->name = Attribute(preset, kName);
+    manager.currentPreset->name = Attribute(preset, kCommandNameKey);
     manager.UpdatePresetButton();
 }
 
@@ -203,7 +203,7 @@ void PresetCommands::OnNext(PresetWindow& window) {
 
 void PresetCommands::OnFavourite(PresetWindow& window) {
     OnSelected(window, true, [&](YXmlNode& preset) {
-        if (preset.HasAttribute(kFavourite)) preset.RemoveAttribute(kFavourite);
+        if (preset.HasAttribute(kCommandFavouriteKey)) preset.RemoveAttribute(kCommandFavouriteKey);
         else SetFavourite(preset);
         SaveAndRefresh(window);
     });
@@ -229,22 +229,22 @@ void PresetCommands::OnAddRandomPreset(PresetWindow& window) { AddPreset(window,
 
 void PresetCommands::OnRandomRename(PresetWindow& window) {
     OnSelected(window, true, [&](YXmlNode& preset) {
-        SetText(preset, kName, RandomPresetName());
+        SetText(preset, kCommandNameKey, RandomPresetName());
         SaveAndRefresh(window);
     });
 }
 
 void PresetCommands::OnRenamePreset(PresetWindow& window) {
     OnSelected(window, true, [&](YXmlNode& preset) {
-        YString name = Attribute(preset, kName);
-        YString info = Attribute(preset, kInfo);
+        YString name = Attribute(preset, kCommandNameKey);
+        YString info = Attribute(preset, kCommandInfoKey);
         if (!EditDialogWithInfo(&window, YString("Rename preset"), name, YString("Information"), info, true,
                                 TheAnyTextFilter(), false)) {
             return;
         }
-        SetText(preset, kName, name);
+        SetText(preset, kCommandNameKey, name);
         // An emptied information field keeps the old information (Edit can clear it).
-        if (!info.IsEmpty()) SetText(preset, kInfo, info);
+        if (!info.IsEmpty()) SetText(preset, kCommandInfoKey, info);
         SaveAndRefresh(window);
     });
 }
@@ -255,14 +255,14 @@ void PresetCommands::OnReplacePreset(PresetWindow& window) {
                             "Are you sure you want to replace the selected preset?")) {
             return;
         }
-        const bool favourite = preset.HasAttribute(kFavourite);
-        const YString name = Attribute(preset, kName);
-        const YString info = Attribute(preset, kInfo);
+        const bool favourite = preset.HasAttribute(kCommandFavouriteKey);
+        const YString name = Attribute(preset, kCommandNameKey);
+        const YString info = Attribute(preset, kCommandInfoKey);
         preset.Clear();
         OwnerSaves(window, preset, true, YString());
         if (window.namedPresets) {
-            SetText(preset, kName, name);
-            SetText(preset, kInfo, info);
+            SetText(preset, kCommandNameKey, name);
+            SetText(preset, kCommandInfoKey, info);
         }
         if (favourite) SetFavourite(preset);
         window.SavePresets();
@@ -307,10 +307,10 @@ void PresetCommands::OnClearSearch(PresetWindow& window) {
 
 void PresetCommands::OnEditInfo(PresetWindow& window) {
     OnSelected(window, true, [&](YXmlNode& preset) {
-        YString info = Attribute(preset, kInfo);
+        YString info = Attribute(preset, kCommandInfoKey);
         if (!EditDialogMultiLine(&window, YString("Edit preset information"), info, true, TheAnyTextFilter(), false))
             return;
-        SetText(preset, kInfo, info);
+        SetText(preset, kCommandInfoKey, info);
         SaveAndRefresh(window);
     });
 }

@@ -28,7 +28,7 @@ namespace veltrane::inline presets {
 
 namespace {
 
-constexpr int32_t kSelectorOptions = 0x3E;
+constexpr int32_t kExchangeSelectorOptions = 0x3E;
 constexpr int32_t kAnswerAdd = 1;
 constexpr int32_t kAnswerReplace = 2;
 
@@ -119,7 +119,8 @@ void RunExportFolder(PresetWindow& window) {
     YXmlNode* folder = CurrentFolder(window);
     if (folder == nullptr) return;
     FileSelectionWindow files(&window, YString("ExportPresets"), FileSelectionWindow::kSaveMode,
-                              YString("Export a preset directory"), &PresetFileTypes(), YString(), kSelectorOptions);
+                              YString("Export a preset directory"), &PresetFileTypes(), YString(),
+                              kExchangeSelectorOptions);
     if (files.RunModal() != 1) return;
     RunReportingErrors(window, [&] { ExportPresetFolder(*folder, ChosenPath(files)); });
 }
@@ -128,7 +129,7 @@ void RunImportFolder(PresetWindow& window) {
     YXmlNode* folder = CurrentFolder(window);
     if (folder == nullptr) return;
     FileSelectionWindow files(&window, YString("ExportPresets"), 0, YString("Import a preset directory"),
-                              &PresetFileTypes(), YString(), kSelectorOptions);
+                              &PresetFileTypes(), YString(), kExchangeSelectorOptions);
     YEdit* info = nullptr;
     if (files.customPanel != nullptr) {
         info = new YEdit(files.customPanel, YString("Info"), YString(), true);

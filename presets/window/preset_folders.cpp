@@ -20,12 +20,12 @@ namespace veltrane::inline presets {
 
 namespace {
 
-const YHashedName kFolderName = YHashedName::FromLiteral("Name");
+const YHashedName kFolderNameKey = YHashedName::FromLiteral("Name");
 
 void SetName(YXmlNode& folder, const YString& name) {
     YVariant value;
     value.SetText(name);
-    folder.SetAttribute(kFolderName, value);
+    folder.SetAttribute(kFolderNameKey, value);
 }
 
 /// Runs the command on the current folder; nothing without one.

@@ -165,22 +165,22 @@ bool PresetNameSet::MakeUnique(YString& name) {
 
 namespace {
 
-const YHashedName kName = YHashedName::FromLiteral("name");
-const YHashedName kInfo = YHashedName::FromLiteral("info");
-const YHashedName kFavourite = YHashedName::FromLiteral("Favourite");
-const YHashedName kCompressedKey = YHashedName::FromLiteral("compressed");
+const YHashedName kListNameKey = YHashedName::FromLiteral("name");
+const YHashedName kListInfoKey = YHashedName::FromLiteral("info");
+const YHashedName kListFavouriteKey = YHashedName::FromLiteral("Favourite");
+const YHashedName kListCompressedKey = YHashedName::FromLiteral("compressed");
 constexpr int32_t kFavouriteIcon = 109;
-constexpr uint8_t kSingleLine = 0x10;
+constexpr uint8_t kListSingleLine = 0x10;
 
-bool IsNamed(const YXmlNode& node, const char* name) { return XmlNamesEqual(node.ShortName(), YString(name)); }
+bool IsListNodeNamed(const YXmlNode& node, const char* name) { return XmlNamesEqual(node.ShortName(), YString(name)); }
 
-YString AttributeText(const YXmlNode& node, const YHashedName& key) {
+YString ListAttributeText(const YXmlNode& node, const YHashedName& key) {
     YString out;
     node.GetAttributeText(out, key, YString());
     return out;
 }
 
-bool HasAttribute(YXmlNode& node, const YHashedName& key) { return node.HasAttribute(key); }
+bool HasListAttribute(YXmlNode& node, const YHashedName& key) { return node.HasAttribute(key); }
 
 /// The child's position among the parent's children; -1 when it is not one of them (the pointer
 /// is compared, never followed).
@@ -202,7 +202,7 @@ std::vector<const YXmlNode*> FolderElements(const YXmlNode& root) {
         folders.push_back(folder);
         const size_t at = pending.size();
         for (const YXmlNode* child = folder->FirstChild(); child != nullptr; child = child->NextSibling())
-            if (IsNamed(*child, "Directory")) pending.push_back(child);
+            if (IsListNodeNamed(*child, "Directory")) pending.push_back(child);
         std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(at), pending.end());
     }
     return folders;
@@ -364,29 +364,29 @@ int32_t PresetWindow::FillPresetListDeep(YXmlNode& folder, FillState& state) {
 
 bool PresetWindow::AddRow(YXmlNode& element, FillState& state) {
     if (!IsPresetElement(element)) return false;
-    if (showFavouritesOnly && !HasAttribute(element, kFavourite)) return false;
+    if (showFavouritesOnly && !HasListAttribute(element, kListFavouriteKey)) return false;
     bool renamed = false;
     if (namedPresets) {
-        YString& name = element.GetAttributeText(state.name, kName, YString());
+        YString& name = element.GetAttributeText(state.name, kListNameKey, YString());
         if (state.filter != nullptr) {
             YString& text = state.text;
             text.MakeWritable();
             text.SetLength(0);
             text.Append(name);
             text.AppendChar(u' ');
-            text.Append(element.GetAttributeText(state.info, kInfo, YString()));
+            text.Append(element.GetAttributeText(state.info, kListInfoKey, YString()));
             if (!state.filter->Matches(text)) return false;
         } else if (state.repair && state.names.MakeUnique(name)) {
             YVariant value;
             value.SetText(name);
-            element.SetAttribute(kName, value);
+            element.SetAttribute(kListNameKey, value);
             renamed = true;
         }
     }
     PresetOwner* owner = presetManager->owner;
     if (owner == nullptr) return renamed;
-    AppendRow(*owner, element, owner->SupportsCompressedPresets() && HasAttribute(element, kCompressedKey),
-              namedPresets && HasAttribute(element, kFavourite));
+    AppendRow(*owner, element, owner->SupportsCompressedPresets() && HasListAttribute(element, kListCompressedKey),
+              namedPresets && HasListAttribute(element, kListFavouriteKey));
     return renamed;
 }
 
@@ -403,7 +403,7 @@ void PresetWindow::AppendRow(PresetOwner& owner, YXmlNode& element, bool expand,
     if (!listed) return;
     YCaptionContent& content = caption.Detach();
     if (favourite) content.SetStdIcon(kFavouriteIcon);
-    content.textLayout = static_cast<uint8_t>(content.textLayout | kSingleLine);
+    content.textLayout = static_cast<uint8_t>(content.textLayout | kListSingleLine);
     auto* row = new PresetListItem(caption, &element);
     presetList->Items().Add(row);
     if (rowDrawer_ != nullptr) row->MeasureOnce(*rowDrawer_);
@@ -445,7 +445,7 @@ void PresetWindow::ShowPresetInfo() {
     try {
         YXmlNode* element = SelectedPreset();
         if (element == nullptr) return;
-        infoEdit->SetText(AttributeText(*element, kInfo));
+        infoEdit->SetText(ListAttributeText(*element, kListInfoKey));
     } catch (const YException& e) {
         ShowErrorMessage(this, EscapeXmlText(e.Message()), YString());
     }
@@ -459,7 +459,7 @@ void PresetWindow::OnPresetSelected(YEventArgs24& args) {
 void PresetWindow::SelectPreset(YXmlNode* preset) {
     if (preset == nullptr || rootFolder == nullptr) return;
     YXmlNode* folderElement = preset->Parent();
-    while (folderElement != nullptr && folderElement->Parent() != nullptr && !IsNamed(*folderElement, "Directory"))
+    while (folderElement != nullptr && folderElement->Parent() != nullptr && !IsListNodeNamed(*folderElement, "Directory"))
         folderElement = folderElement->Parent();
     PresetFolderItem* item = folderElement != nullptr ? rootFolder->FindByElement(folderElement) : nullptr;
     if (item == nullptr) item = rootFolder;

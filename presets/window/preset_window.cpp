@@ -34,17 +34,19 @@ constexpr int32_t kAutoOpenFolders = 20;
 
 PresetWindowCommands* g_commands = nullptr;
 
-bool SecretFeatures() { return GlobalGuiSettings().secretFeatures.load() != 0; }
+bool SecretFeaturesShown() { return GlobalGuiSettings().secretFeatures.load() != 0; }
 
 int32_t Icon(const char* name) { return StdIconNames().Find(YString(name)); }
 
-YCaptionRef Text(const char* text) { return YCaptionRef(YString(text), kTextLayout); }
+YCaptionRef CaptionText(const char* text) { return YCaptionRef(YString(text), kTextLayout); }
 
 YCaptionRef TextAndIcon(const char* text, const char* icon) {
     return YCaptionRef::FromTextAndStdIcon(YString(text), Icon(icon), 0);
 }
 
-bool IsNamed(const YXmlNode& node, const char* name) { return CompareTextNoCase(node.Name(), YString(name)) == 0; }
+bool IsWindowNodeNamed(const YXmlNode& node, const char* name) {
+    return CompareTextNoCase(node.Name(), YString(name)) == 0;
+}
 
 /// The first "preset" element in depth-first order, null when there is none.
 YXmlNode* FirstPreset(YXmlNode& root) {
@@ -52,7 +54,7 @@ YXmlNode* FirstPreset(YXmlNode& root) {
     while (!stack.empty()) {
         YXmlNode* node = stack.back();
         stack.pop_back();
-        if (node != &root && IsNamed(*node, "preset")) return node;
+        if (node != &root && IsWindowNodeNamed(*node, "preset")) return node;
         std::vector<YXmlNode*> children;
         for (YXmlNode* child = node->FirstChild(); child != nullptr; child = child->NextSibling())
             children.push_back(child);
@@ -82,11 +84,11 @@ void PresetWindow::Build(YControl* owner) {
 
     manager.LoadPresets();
     SetHelp(YString("<name>Preset management window</name> provides management for your presets."));
-    AddCommand(*this, "Backup", Text("Backup"),
+    AddCommand(*this, "Backup", CaptionText("Backup"),
                "<name>Backup</name> button lets you backup presets for all Corvanta software into a single file, so "
                "you can transfer it to a different machine and restore the presets there for example.",
                PresetWindowCommand::kBackup);
-    AddCommand(*this, "Restore", Text("Restore from backup"),
+    AddCommand(*this, "Restore", CaptionText("Restore from backup"),
                "<name>Restore from backup</name> button lets you restore presets for all Corvanta software from a "
                "single file created by the <reference>Backup</reference> button.",
                PresetWindowCommand::kRestore);
@@ -143,51 +145,51 @@ void PresetWindow::BuildTree(YControl& splitter) {
         for (YTreeItem* child : rootFolder->children) child->SetFlag(YTreeItem::kOpen, false);
     }
 
-    autoOpenCommand = &AddSwitch(*folderTree, "AutoOpen", Text("Auto-open"),
+    autoOpenCommand = &AddSwitch(*folderTree, "AutoOpen", CaptionText("Auto-open"),
                                  "<name>Auto-open</name> switch makes the tree automatically open selected items, so "
                                  "that all sub-folders are visible, whenever you select one. This makes it easier to "
                                  "browse through large structures containing many folders. The switch also makes the "
                                  "browser show all presets available in the selected folder including all sub-folders "
                                  "(except when you select the root folder).",
                                  autoOpen, &PresetWindow::OnAutoOpen);
-    AddCommand(*folderTree, "OpenAll", Text("Open all"),
+    AddCommand(*folderTree, "OpenAll", CaptionText("Open all"),
                "<name>Open all</name> button expands the whole tree, so you can see all of the "
                "folders. This may be handy when editing large preset structures.",
                PresetWindowCommand::kNone, &PresetWindow::OnOpenAll);
-    AddCommand(*folderTree, "CloseAll", Text("Close all"),
+    AddCommand(*folderTree, "CloseAll", CaptionText("Close all"),
                "<name>Close all</name> button collapses the whole tree except for the root "
                "folder. This may be handy when editing large preset structures.",
                PresetWindowCommand::kNone, &PresetWindow::OnCloseAll);
 
     YLayout& rowA = AppendLayout<YSideLayout>(*folderTree, YSideLayout::kBottom);
     YLayout& rowB = AppendLayout<YSideLayout>(*folderTree, YSideLayout::kBottom);
-    addFolderButton = AddButton(*folderTree, rowB, "add", Text("Add"),
+    addFolderButton = AddButton(*folderTree, rowB, "add", CaptionText("Add"),
                                 "<name>Add</name> button creates a new folder in the tree",
                                 PresetWindowCommand::kNewFolder, false);
-    renameFolderButton = AddButton(*folderTree, rowB, "rename", Text("Rename"),
+    renameFolderButton = AddButton(*folderTree, rowB, "rename", CaptionText("Rename"),
                                    "<name>Rename</name> button lets you rename the selected folder.",
                                    PresetWindowCommand::kRenameFolder, false);
-    deleteFolderButton = AddButton(*folderTree, rowB, "delete", Text("Delete"),
+    deleteFolderButton = AddButton(*folderTree, rowB, "delete", CaptionText("Delete"),
                                    "<name>Delete</name> button deletes the folder including all the presets and "
                                    "subfolders in it.",
                                    PresetWindowCommand::kDeleteFolder, false);
-    exportButton = AddButton(*folderTree, rowA, "export", Text("Export"),
+    exportButton = AddButton(*folderTree, rowA, "export", CaptionText("Export"),
                              "<name><img icon=export> Export</name> button lets you export the selected folder "
                              "including all presets and sub-folders into a file, which you can then transfer to any "
                              "computer. Or just use as a back-up.",
                              PresetWindowCommand::kExportFolder, false);
-    importButton = AddButton(*folderTree, rowA, "import", Text("Import"),
+    importButton = AddButton(*folderTree, rowA, "import", CaptionText("Import"),
                              "<name><img icon=import> Import</name> button lets you import a file containing presets "
                              "and sub-folders and add it to the selected folder. The importer will ask you whether to "
                              "destroy the original contents, so that the new presets replace previous ones, or to "
                              "keep both.",
                              PresetWindowCommand::kImportFolder, false);
-    if (SecretFeatures()) {
-        AddButton(*folderTree, rowA, "importall", Text("Import all"),
+    if (SecretFeaturesShown()) {
+        AddButton(*folderTree, rowA, "importall", CaptionText("Import all"),
                   "<name><img icon=import> Import all</name> button lets you import all files from the specified "
                   "directory and add them to the selected folder.",
                   PresetWindowCommand::kImportAllFiles, false);
-        AddButton(*folderTree, rowA, "importall", Text("Authors"),
+        AddButton(*folderTree, rowA, "importall", CaptionText("Authors"),
                   "<name><img icon=analyse> Authors</name> displays a report of the authors creating the presets.",
                   PresetWindowCommand::kAuthorReport, false);
     }
@@ -222,7 +224,7 @@ void PresetWindow::BuildList(YControl& splitter) {
                                           "presets and hides the others.",
                                           false, &PresetWindow::OnSwitch);
         showFavouriteCommand->flags2 |= 0x04;
-        sortCommand = &AddSwitch(list, "Sort", Text("Sort"),
+        sortCommand = &AddSwitch(list, "Sort", CaptionText("Sort"),
                                  "<name><img icon=rotate> Sort</name> button shows the presets sorted alphabetically.",
                                  false, &PresetWindow::OnSwitch);
         sortCommand->flags2 |= 0x04;
@@ -243,24 +245,25 @@ void PresetWindow::BuildList(YControl& splitter) {
 
     YLayout& rowC = AppendLayout<YSideLayout>(list, YSideLayout::kBottom);
     YLayout& rowD = AppendLayout<YSideLayout>(list, YSideLayout::kBottom);
-    submitButton = AddButton(list, rowC, "OnlinePresetExchange", Text("Submit preset"),
+    submitButton = AddButton(list, rowC, "OnlinePresetExchange", CaptionText("Submit preset"),
                              "<name><img icon=network> Submit preset</name> button submits the selected preset to the "
                              "online exchange servers and retrieves all the presets currently in the database. This "
                              "feature serves as an online database of presets available for all the user community. "
                              "Please do not submit garbage presets.",
                              PresetWindowCommand::kSubmitPreset, false);
-    AddButton(list, rowC, "OnlinePresetExchange", Text("Download presets"),
+    AddButton(list, rowC, "OnlinePresetExchange", CaptionText("Download presets"),
               "<name><img icon=network> Download presets</name> button retrieves all the presets currently in the "
               "database. This feature serves as an online database of presets available for all the user community. "
               "Please consider participating by submitting your presets as well.",
               PresetWindowCommand::kDownloadPresets, false);
-    loadButton = AddButton(list, rowD, "load", Text("Load"),
+    loadButton = AddButton(list, rowD, "load", CaptionText("Load"),
                            "<name>Load</name> button loads the specified preset. Please note that you can do the same "
                            "thing by double-clicking the preset itself or pressing the Enter key.",
                            PresetWindowCommand::kLoad, false);
-    AddButton(list, rowD, "add", Text("Add"), "<name>Add</name> button creates a new preset using the current settings.",
-              PresetWindowCommand::kAddPreset, false);
-    const bool secret = SecretFeatures();
+    AddButton(list, rowD, "add", CaptionText("Add"),
+              "<name>Add</name> button creates a new preset using the current settings.", PresetWindowCommand::kAddPreset,
+              false);
+    const bool secret = SecretFeaturesShown();
     if (secret) {
         AddButton(list, rowD, "add", TextAndIcon("Random", "add"),
                   "<name><img icon=add> Add</name> button saves a new preset with a random name.",
@@ -273,19 +276,19 @@ void PresetWindow::BuildList(YControl& splitter) {
         }
     }
     if (namedPresets) {
-        renamePresetButton = AddButton(list, rowD, "rename", Text("Rename"),
+        renamePresetButton = AddButton(list, rowD, "rename", CaptionText("Rename"),
                                        "<name>Rename</name> button lets you rename the selected preset.",
                                        PresetWindowCommand::kRenamePreset, false);
     }
-    replaceButton = AddButton(list, rowD, "replace", Text("Replace"),
+    replaceButton = AddButton(list, rowD, "replace", CaptionText("Replace"),
                               "<name><img icon=replace> Replace</name> button replaces the selected preset by one "
                               "with current settings.",
                               PresetWindowCommand::kReplacePreset, false);
-    deletePresetButton = AddButton(list, rowD, "delete", Text("Delete"),
+    deletePresetButton = AddButton(list, rowD, "delete", CaptionText("Delete"),
                                    "<name>Delete</name> button deletes the selected preset.",
                                    PresetWindowCommand::kDeletePreset, false);
     if (namedPresets && secret) {
-        sortPresetsButton = AddButton(list, rowD, "sort", Text("Sort"),
+        sortPresetsButton = AddButton(list, rowD, "sort", CaptionText("Sort"),
                                       "<name><img icon=rotate> Sort</name> button sorts the presets by name. Please "
                                       "note that this change is permanent.",
                                       PresetWindowCommand::kSortPresets, false);
@@ -295,7 +298,7 @@ void PresetWindow::BuildList(YControl& splitter) {
 void PresetWindow::BuildSearchAndInfo() {
     YLayout& searchRow = AppendLayout<YSideLayout>(*this, YSideLayout::kBottom);
     searchEdit = new YEdit(this, YString("Search"), YString(), true);
-    AddWithLabel(*this, Text("Search"), *searchEdit);
+    AddWithLabel(*this, CaptionText("Search"), *searchEdit);
     searchEdit->layoutBorderY = 8;
     searchEdit->SetColorizeColor(0xFF7F0000);
     searchEdit->textColorIndex = 2;
@@ -303,7 +306,7 @@ void PresetWindow::BuildSearchAndInfo() {
     searchEdit->SetHelp(
         YString("<name>Search</name> filters the list of available presets to those containing the "
                 "keywords in name or information."));
-    YButton* clear = AddButton(*this, searchRow, "Clear", Text("Clear"),
+    YButton* clear = AddButton(*this, searchRow, "Clear", CaptionText("Clear"),
                                "<name>Clear</name> button deletes all text in the search field.",
                                PresetWindowCommand::kClearSearch, true);
     clear->layoutRatioX = 0;
@@ -322,7 +325,7 @@ void PresetWindow::BuildSearchAndInfo() {
         YString("<name>Preset information</name> field contains optional information about the preset, "
                 "which you can edit when creating or renaming the preset."));
     infoRow.AddControl(*infoEdit);
-    YCommand& edit = AddCommand(*infoEdit, "Edit", Text("Edit"), "", PresetWindowCommand::kEditInfo);
+    YCommand& edit = AddCommand(*infoEdit, "Edit", CaptionText("Edit"), "", PresetWindowCommand::kEditInfo);
     edit.helpText = YString();
 }
 

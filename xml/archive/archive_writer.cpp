@@ -25,7 +25,7 @@ namespace veltrane::inline xml {
 
 namespace {
 
-constexpr int64_t kBlock = 65536;
+constexpr int64_t kCopyChunk = 65536;
 constexpr size_t kBatch = 65;
 
 const YHashedName& FileStartName() {
@@ -40,11 +40,11 @@ const YHashedName& FileSizeName() {
 YTaskScheduler& WriterScheduler() { return LibrarySubsystems::Instance().schedulers[0]; }
 
 void CopyAll(YStream& source, YStream& target) {
-    auto buffer = std::make_unique<uint8_t[]>(kBlock);
+    auto buffer = std::make_unique<uint8_t[]>(kCopyChunk);
     for (;;) {
-        int64_t got = source.Read(buffer.get(), kBlock);
+        int64_t got = source.Read(buffer.get(), kCopyChunk);
         if (got > 0) target.Write(buffer.get(), got);
-        if (got < kBlock) break;
+        if (got < kCopyChunk) break;
     }
 }
 

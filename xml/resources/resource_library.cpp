@@ -12,7 +12,7 @@ namespace veltrane::inline xml {
 
 namespace {
 
-constexpr int64_t kBlock = 65536;
+constexpr int64_t kResourceReadBlock = 65536;
 
 int32_t ReadInt32(YStream& stream) {
     uint8_t bytes[4];
@@ -30,12 +30,13 @@ void WriteInt32(YStream& stream, int64_t value) {
 
 // Reads exactly n bytes; the buffer grows with what arrives, so a damaged size cannot make it
 // allocate more than the stream holds.
-void ReadExactly(YStream& stream, std::vector<uint8_t>& bytes, int64_t n) {
+void ReadResourceBytes(YStream& stream, std::vector<uint8_t>& bytes, int64_t n) {
     if (n < 0) YStream::ThrowIncompleteRead();
     bytes.clear();
     while (static_cast<int64_t>(bytes.size()) < n) {
         const size_t have = bytes.size();
-        const int64_t want = n - static_cast<int64_t>(have) < kBlock ? n - static_cast<int64_t>(have) : kBlock;
+        const int64_t want = n - static_cast<int64_t>(have) < kResourceReadBlock ? n - static_cast<int64_t>(have)
+                                                                                 : kResourceReadBlock;
         bytes.resize(have + static_cast<size_t>(want));
         const int64_t got = stream.Read(bytes.data() + have, want);
         if (got < want) YStream::ThrowIncompleteRead();
@@ -99,12 +100,12 @@ void YResourceLibrary::Load(YStream& stream) {
     const int32_t dataSize = ReadInt32(stream);
     {
         std::vector<uint8_t> index;
-        ReadExactly(stream, index, indexSize);
+        ReadResourceBytes(stream, index, indexSize);
         YMemoryStream indexStream;
         indexStream.Attach(index.data(), static_cast<int64_t>(index.size()));
         YXmlNode::Load(indexStream);
     }
-    ReadExactly(stream, owned_, dataSize);
+    ReadResourceBytes(stream, owned_, dataSize);
     data_ = owned_.data();
     dataSize_ = dataSize;
     BuildTable();

@@ -96,7 +96,7 @@ void CheckNames(const YXmlNode& node, CheckedLiterals& checked) {
     }
 }
 
-[[noreturn]] void ThrowTooDeep() {
+[[noreturn]] void ThrowWriterTooDeep() {
     throw YException(YString("XML elements are nested too deeply."), YException::kGeneral);
 }
 
@@ -315,7 +315,7 @@ void WriteValueLines(const YXmlNode& node, Line& line, const YXmlEntityTable& en
 
 void WriteIndented(const YXmlNode& node, Line& line, const YXmlEntityTable& entities, int32_t level, int32_t depth) {
     CheckNames(node, line.checked);
-    if (depth > kMaxXmlDepth) ThrowTooDeep();
+    if (depth > kMaxXmlDepth) ThrowWriterTooDeep();
     line.Tabs(level);
     AppendStartTag(line, node);
     if (!HasContent(node)) {
@@ -338,7 +338,7 @@ void WriteIndented(const YXmlNode& node, Line& line, const YXmlEntityTable& enti
 
 void WriteCompact(const YXmlNode& node, Line& line, const YXmlEntityTable& entities, int32_t level, int32_t depth) {
     CheckNames(node, line.checked);
-    if (depth > kMaxXmlDepth) ThrowTooDeep();
+    if (depth > kMaxXmlDepth) ThrowWriterTooDeep();
     AppendStartTag(line, node);
     if (!HasContent(node)) {
         line.Append(u"/>");

@@ -26,7 +26,7 @@ namespace {
 
 std::atomic<bool> g_disableYbx{false};
 
-constexpr int64_t kCopyBlock = 65536;
+constexpr int64_t kDocumentReadBlock = 65536;
 constexpr int32_t kWriterBuffer = 1024;
 
 [[noreturn]] void ThrowYbx(const char* message) { throw YException(YString(message), YException::kGeneral); }
@@ -200,10 +200,10 @@ void LoadYbxDocument(YXmlNode& node, YStream& stream, bool& magic) {
     std::vector<uint8_t> document;
     for (;;) {
         const size_t have = document.size();
-        document.resize(have + kCopyBlock);
-        const int64_t got = stream.Read(document.data() + have, kCopyBlock);
+        document.resize(have + kDocumentReadBlock);
+        const int64_t got = stream.Read(document.data() + have, kDocumentReadBlock);
         document.resize(have + static_cast<size_t>(got > 0 ? got : 0));
-        if (got < kCopyBlock) break;
+        if (got < kDocumentReadBlock) break;
     }
     node.ReadYbx(YByteBuffer::Borrow(document.data(), static_cast<int64_t>(document.size())), 0);
 }
