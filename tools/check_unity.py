@@ -20,10 +20,10 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 AREAS = ["platform", "core", "kernels", "io", "xml", "graphics", "gui", "presets", "audio", "editors", "app"]
 # A definition of a free function at namespace scope: it starts at the line's first column (the
-# tree's layout does not indent namespaces), names no class (no "::" before the name), and is not
-# a declaration (a "{" follows before any ";").
+# tree's layout does not indent namespaces), perhaps behind an attribute ([[noreturn]]), names no
+# class (no "::" before the name), and is not a declaration (a "{" follows before any ";").
 DEFINITION = re.compile(r"^(?!return\b|else\b|case\b|using\b|typedef\b|namespace\b|template\b|#)"
-                        r"(?:[\w:<>,*&\s]+?)\b([A-Za-z_]\w*)\s*\(")
+                        r"(?:\[\[[\w:, ]+\]\]\s*)?(?:[\w:<>,*&\s]+?)\b([A-Za-z_]\w*)\s*\(")
 # Every source outside the areas names the framework with `using namespace veltrane;`: the same
 # directive in each changes nothing.
 DIRECTIVE = re.compile(r"^using namespace (?!veltrane;)[\w:]+;")

@@ -12,7 +12,7 @@ namespace veltrane::inline core {
 
 namespace {
 
-[[noreturn]] void ThrowIndexOutOfRange() { throw YException("Index out of range.", YException::kGeneral); }
+[[noreturn]] void ThrowEventIndexOutOfRange() { throw YException("Index out of range.", YException::kGeneral); }
 
 // A listener call running on this thread: its event, its record's id and its dispatch frame's
 // mark of an event destroyed meanwhile (an event made later at the same place is another one).
@@ -161,7 +161,7 @@ void YEvent::RemoveListener(YEventReceiver* receiver) {
 
 void YEvent::RemoveListenerAt(int32_t index) {
     GlobalLockScope lock;
-    if (index < 0 || index >= listeners_.Count()) ThrowIndexOutOfRange();
+    if (index < 0 || index >= listeners_.Count()) ThrowEventIndexOutOfRange();
     YEventReceiver* receiver = listeners_[index].receiver;
     RemoveRecordLocked(index);
     // Keep the receiver's connection only while it still has a record here.
@@ -276,7 +276,7 @@ void YEvent::TakeOldestLocked(void* out) {
 
 void YEvent::RemovePendingIndex(int32_t index) {
     GlobalLockScope lock;
-    if (index < 0 || index >= PendingRecordCount()) ThrowIndexOutOfRange();
+    if (index < 0 || index >= PendingRecordCount()) ThrowEventIndexOutOfRange();
     RemovePendingRecordAt(index);
     if (queue_) {
         queue_->RemoveLastLocked(this);
@@ -377,7 +377,7 @@ void YEventQueue::RemoveLocked(YEvent* event) {
 
 void YEventQueue::RemoveAt(int32_t index) {
     GlobalLockScope lock;
-    if (index < 0 || index >= events_.Count() - head_) ThrowIndexOutOfRange();
+    if (index < 0 || index >= events_.Count() - head_) ThrowEventIndexOutOfRange();
     YEvent* event = events_[head_ + index];
     RemoveEntryLocked(head_ + index);
     if (event->queue_ == this && std::find(events_.begin() + head_, events_.end(), event) == events_.end())

@@ -10,7 +10,7 @@ namespace veltrane::inline io {
 
 namespace {
 
-[[noreturn]] void ThrowInvalidContent(int32_t code) {
+[[noreturn]] void ThrowBzip2InvalidContent(int32_t code) {
     throw YException("Source compressed stream has invalid content.", code);
 }
 
@@ -114,7 +114,7 @@ int64_t YBzip2Stream::Read(void* buffer, int64_t length) {
     for (;;) {
         if (bz.avail_in == 0) {
             const int64_t got = inner_->Read(input_, sizeof input_);
-            if (got <= 0) ThrowInvalidContent(YException::kGeneral);
+            if (got <= 0) ThrowBzip2InvalidContent(YException::kGeneral);
             bz.next_in = reinterpret_cast<char*>(input_);
             bz.avail_in = static_cast<unsigned>(got);
         }
@@ -128,7 +128,7 @@ int64_t YBzip2Stream::Read(void* buffer, int64_t length) {
             atEnd_ = true;
             return produced;
         }
-        if (result < 0) ThrowInvalidContent(YException::kIo);
+        if (result < 0) ThrowBzip2InvalidContent(YException::kIo);
         if (produced == length) {
             position_ += length;
             return length;

@@ -31,6 +31,8 @@ class UnityCheckTest(unittest.TestCase):
              ["core/b.cpp: free function Text also defined in core/a.cpp"]),
             ("one of them alone", {"core/a.cpp": A, "core/b.cpp": B, "cmake/unity_alone.txt": "# alone\ncore/b.cpp\n"},
              0, []),
+            ("behind an attribute", {"core/a.cpp": A, "core/b.cpp": "[[noreturn]] void Text(int n) {\n    throw n;\n}\n"},
+             1, ["core/b.cpp: free function Text also defined in core/a.cpp"]),
             ("the same name in two areas", {"core/a.cpp": A, "io/b.cpp": B}, 0, []),
             ("a declaration is no definition", {"core/a.cpp": A, "core/b.cpp": "int Text(int& node);\n"}, 0, []),
             ("members are no free functions", {"core/a.cpp": A, "core/b.cpp": "int Y::Text(int& n) {\n    return n;\n}\n"},
