@@ -726,21 +726,19 @@ TEST_F(CaptionButtonPixelTest, ACollapsedPanelShowsItsCollapseButtonAndOpensAtAC
     Inject(window, InputEvent::kLeftUp, band.x, band.y, 0, 0);
     GlobalEventQueue().ExecutePending();
     EXPECT_FALSE(panel->IsCollapsed()) << "a click on the collapsed band did not open the panel";
+    const auto doubleClickBand = [&] {
+        window->ArrangeTree();
+        Inject(window, InputEvent::kLeftDown, band.x, band.y, 0, 0);
+        Inject(window, InputEvent::kLeftUp, band.x, band.y, 0, 0);
+        Inject(window, InputEvent::kLeftDoubleClick, band.x, band.y, 0, 0);
+        Inject(window, InputEvent::kLeftUp, band.x, band.y, 0, 0);
+        GlobalEventQueue().ExecutePending();
+    };
     // Closed again, a double click there opens it and leaves it open.
     panel->SetCollapsed(true);
-    window->ArrangeTree();
-    Inject(window, InputEvent::kLeftDown, band.x, band.y, 0, 0);
-    Inject(window, InputEvent::kLeftUp, band.x, band.y, 0, 0);
-    Inject(window, InputEvent::kLeftDoubleClick, band.x, band.y, 0, 0);
-    Inject(window, InputEvent::kLeftUp, band.x, band.y, 0, 0);
-    GlobalEventQueue().ExecutePending();
+    doubleClickBand();
     EXPECT_FALSE(panel->IsCollapsed());
     // Open, a double click on the band still collapses it.
-    window->ArrangeTree();
-    Inject(window, InputEvent::kLeftDown, band.x, band.y, 0, 0);
-    Inject(window, InputEvent::kLeftUp, band.x, band.y, 0, 0);
-    Inject(window, InputEvent::kLeftDoubleClick, band.x, band.y, 0, 0);
-    Inject(window, InputEvent::kLeftUp, band.x, band.y, 0, 0);
-    GlobalEventQueue().ExecutePending();
+    doubleClickBand();
     EXPECT_TRUE(panel->IsCollapsed());
 }
