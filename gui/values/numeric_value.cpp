@@ -31,6 +31,13 @@ int64_t SaturatingAdd(int64_t a, int64_t b) {
     return r;
 }
 
+int64_t SaturatingSub(int64_t a, int64_t b) {
+    int64_t r;
+    if (__builtin_sub_overflow(a, b, &r))
+        return b > 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+    return r;
+}
+
 // A number in double (or int64) brought into T: beyond the limits it takes the limit, and a
 // real that is not a number stays one (integers take 0 for it).
 template <typename T>
@@ -335,7 +342,7 @@ double YValueNumber<T>::TextToNormalised(const YString& text) const {
 
 template <typename T>
 int32_t YValueNumber<T>::GetItemCount() const {
-    if constexpr (kInteger) return SaturateInt<int32_t>(SaturatingAdd(SaturatingAdd(max, -static_cast<int64_t>(min)), 1));
+    if constexpr (kInteger) return SaturateInt<int32_t>(SaturatingAdd(SaturatingSub(max, min), 1));
     else return 0;
 }
 

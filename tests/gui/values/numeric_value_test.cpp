@@ -92,6 +92,7 @@ TEST(NumericValue, StepsSaturateAtTheStorageLimits) {
     YValueInt64 wide(std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), 0);
     EXPECT_GT(wide.inc, 0);  // the full range does not overflow the derivation
     EXPECT_EQ(wide.maxinc, 10 * wide.inc);
+    EXPECT_EQ(wide.GetItemCount(), std::numeric_limits<int32_t>::max());  // no negation of the lowest
     wide.Step(std::numeric_limits<int32_t>::max(), 70);
     EXPECT_EQ(wide.Get(), std::numeric_limits<int64_t>::max());
     wide.Step(std::numeric_limits<int32_t>::min(), 70);
