@@ -374,13 +374,16 @@ TEST(TaskSchedulerTest, ChainingATaskAsItsRunEndsRunsItAgain) {
 // A waiter that sleeps (the run outlasts its spins) is woken when the task is idle, and only
 // then: after a plain run, a run that queues the task as its own successor, and a run during
 // which the task is added again with chain. Several waiters at once; the state reads plainly.
+// Each round's first run holds until the waiters are waiting, so that a test thread descheduled
+// for longer than a run still finds the task where the round needs it.
 TEST(TaskSchedulerTest, SleepingWaitersWakeWhenTheTaskIsIdleWhicheverWayItsRunEnds) {
     YTaskScheduler scheduler;
     scheduler.SetWorkerCount(false, 2);
-    std::atomic<bool> chainOnce{false};
+    std::atomic<bool> chainOnce{false}, hold{false}, started{false};
     FunctionTask* self = nullptr;
     FunctionTask task([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        started = true;
+        while (hold.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (chainOnce.exchange(false)) self->SetNext(self);
     });
     self = &task;
@@ -388,9 +391,12 @@ TEST(TaskSchedulerTest, SleepingWaitersWakeWhenTheTaskIsIdleWhicheverWayItsRunEn
         const int before = task.runs.load();
         const int expected = round == 0 ? 1 : 2;
         chainOnce = round == 1;
+        hold = true;
+        started = false;
         ASSERT_TRUE(scheduler.AddTask(&task, 2));
         if (round == 2) {
-            while (task.GetState() != YTask::kRunning) std::this_thread::yield();
+            while (!started.load()) std::this_thread::yield();
+            EXPECT_EQ(task.GetState(), YTask::kRunning);
             ASSERT_TRUE(scheduler.AddTask(&task, 2, true));
         }
         EXPECT_TRUE(task.GetState() == YTask::kQueued || task.GetState() == YTask::kRunning);
@@ -401,6 +407,9 @@ TEST(TaskSchedulerTest, SleepingWaitersWakeWhenTheTaskIsIdleWhicheverWayItsRunEn
                 task.WaitDone();
                 if (task.runs.load() == before + expected) ++woken;
             });
+        // Long enough for the waiters to spin out and sleep; then the run may end.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        hold = false;
         task.WaitDone();
         for (std::thread& waiter : waiters) waiter.join();
         EXPECT_EQ(task.runs.load(), before + expected) << "round " << round;
