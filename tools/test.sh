@@ -14,9 +14,12 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 
 JOBS=$(nproc)
-# One test more than processors: the screenshot stage's tests start first (their cost says so)
-# and wait for frames much of the time, so that a processor would otherwise idle beside them.
+# One test more than processors, and at least four: the screenshot stage's tests start first
+# (their cost says so) and wait for frames much of the time, and the end-to-end tests wait for
+# their servers and timers: with three tests, two processors idled a third of the time in the g++
+# stage's tests.
 TEST_JOBS=$((JOBS + 1))
+[ "$TEST_JOBS" -ge 4 ] || TEST_JOBS=4
 # The OpenGL tests run on Mesa's software rasteriser with few threads of its own; with CI=true a
 # missing OpenGL context fails them.
 export LIBGL_ALWAYS_SOFTWARE=${LIBGL_ALWAYS_SOFTWARE:-1}
