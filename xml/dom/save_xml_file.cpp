@@ -109,10 +109,9 @@ private:
     int64_t written_ = 0;
 };
 
-}  // namespace
-
-void SaveXmlFile(const YXmlNode& node, const YString& path, bool compressed) {
-    YMemoryStream text;
+// The bytes a save of the tree writes to `path`, into `text`; refused (YException) when the text,
+// before any compression, is larger than the text reader takes.
+void MakeSavedText(const YXmlNode& node, const YString& path, bool compressed, YMemoryStream& text) {
     int64_t size = 0;
     if (compressed) {
         // As Save(text, true, ...) writes it, counting the text before compression.
@@ -127,6 +126,13 @@ void SaveXmlFile(const YXmlNode& node, const YString& path, bool compressed) {
         size = text.GetSize();
     }
     YXmlNode::CheckStoredDocument(path, size, true);
+}
+
+}  // namespace
+
+void SaveXmlFile(const YXmlNode& node, const YString& path, bool compressed) {
+    YMemoryStream text;
+    MakeSavedText(node, path, compressed, text);
     WriteWholeFile(path, text.Data(), text.GetSize());
 }
 
@@ -196,7 +202,7 @@ void SaveXmlFile(const YXmlNode& node, const YString& path, bool compressed, YXm
     // whether the file already holds it.
     DigestedText text;
     try {
-        node.Save(text, compressed, false);
+        MakeSavedText(node, path, compressed, text);
     } catch (...) {
         saved.Forget();
         throw;

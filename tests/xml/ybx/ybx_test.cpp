@@ -543,6 +543,9 @@ TEST(Ybx, TheUsersOwnFilesReadBackWhatSaveFileWrote) {
     for (const bool compressed : {false, true}) {
         SCOPED_TRACE(compressed ? "compressed" : "whole");
         EXPECT_EQ(MessageOf([&] { SaveXmlFile(large, path, compressed); }), notSaved + "16 MiB could not be read back.");
+        YXmlSavedFile saved;
+        EXPECT_EQ(MessageOf([&] { SaveXmlFile(large, path, compressed, saved); }),
+                  notSaved + "16 MiB could not be read back.");
         SetDisableYBX(true);
         EXPECT_EQ(MessageOf([&] { large.SaveFile(path, compressed); }), notSaved + "16 MiB could not be read back.");
         SetDisableYBX(false);
