@@ -42,11 +42,6 @@ YBitmap DecodeTilePicture(const YString& file) {
     return picture;
 }
 
-YBitmap FetchTilePicture(const ServerSite& site, const YString& folder, const YString& file, const YString& serverPath) {
-    FetchTileFile(site, folder, file, serverPath);
-    return DecodeTilePicture(file);
-}
-
 bool TilePictureSize(const YString& file, YPixelSize& size) {
     bool read = false;
     QuietGuard("TilePictureSize", [&] {

@@ -77,11 +77,6 @@ private:
     std::thread thread_;
 };
 
-/// The picture file fetched into the folder and saved (nothing fetched when the file exists), then
-/// decoded with the tile's pixel limit, at two device pixels a pixel; a file that is no picture is
-/// deleted (and fetched again at the next start).
-YBitmap FetchTilePicture(const ServerSite& site, const YString& folder, const YString& file, const YString& serverPath);
-
 /// The picture file decoded with the tile's pixel limit, at two device pixels a pixel; a file that
 /// is no picture is deleted (fetched again at the next start) and gives an empty picture.
 YBitmap DecodeTilePicture(const YString& file);

@@ -187,14 +187,6 @@ bool PluginPicturePlace(const PluginItem& plugin, YString& folder, YString& file
 
 }  // namespace
 
-void LoadPluginPicture(PluginItem& plugin, const ServerSite& site) {
-    YString folder, file, serverPath;
-    if (PluginPicturePlace(plugin, folder, file, serverPath)) {
-        plugin.picture = FetchTilePicture(site, folder, file, serverPath);
-    }
-    plugin.picture.SetPixelDensity(2);
-}
-
 YPixelSize PluginsPage::LoadPicture(PluginItem& plugin) {
     plugin.picture.SetPixelDensity(2);
     YString folder, file, serverPath;
@@ -203,18 +195,21 @@ YPixelSize PluginsPage::LoadPicture(PluginItem& plugin) {
     // fetch comes from the fetcher's thread. Neither holds up the window.
     YPixelSize size;
     if (TilePictureSize(file, size)) return size;
-    if (pictures == nullptr) pictures = std::make_unique<PictureFetcher>(site);
     // Only decoding tells what a file that gives no size holds (and deletes it when it is no
     // picture): at once.
-    pictures->Add({&plugin, folder, file, serverPath, YFile::Exists(file)});
+    Pictures().Add({&plugin, folder, file, serverPath, YFile::Exists(file)});
     return {};
 }
 
 void PluginsPage::ShowPicture(PluginItem& plugin) {
     YString folder, file, serverPath;
     if (!PluginPicturePlace(plugin, folder, file, serverPath)) return;
+    Pictures().Add({&plugin, folder, file, serverPath, true});
+}
+
+PictureFetcher& PluginsPage::Pictures() {
     if (pictures == nullptr) pictures = std::make_unique<PictureFetcher>(site);
-    pictures->Add({&plugin, folder, file, serverPath, true});
+    return *pictures;
 }
 
 int32_t PluginsPage::ApplyArrivedPictures() {
@@ -232,8 +227,7 @@ int32_t PluginsPage::ApplyArrivedPictures() {
             }
             return;
         }
-        plugin.picture = std::move(arrival.picture);
-        plugin.picture.SetPixelDensity(2);
+        plugin.picture = std::move(arrival.picture);  // at the density the decode gave it
         if (shown == nullptr) return;
         // The picture's text shows the record's bitmap: its caption is made again for the new
         // size, and the window laid out for it.

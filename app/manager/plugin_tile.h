@@ -39,13 +39,6 @@ YString PluginWebPage(const YString& name);
 /// shows a few hundred pixels a side, so a larger claim is refused before anything is allocated.
 inline constexpr int64_t kTilePicturePixels = 1024 * 1024;
 
-/// The cached picture of the plug-in: "PluginPictures/<name>00.png" below DataFolder, fetched
-/// once from "/download/PluginPictures/<name>00.png" when missing, loaded into the record's
-/// picture (a file that fails to load is deleted so the next start fetches it again). A name
-/// that is not one plain file name gets no picture and touches no file. Never throws; the
-/// picture's pixel density becomes 2 in any case.
-void LoadPluginPicture(PluginItem& plugin, const ServerSite& site);
-
 /// Builds the tile of `plugin` in `container`, adds it to the category's grid and ends with the
 /// record's StoreState. The handlers go to `page`.
 void BuildPluginTile(PluginsPage& page, PluginItem& plugin, YControl& container, YGridLayout& grid,

@@ -88,6 +88,8 @@ public:
     void UpdateSelectedCount();
     /// A tile's change handler: the count moves by that tile alone.
     void TileSelectionChanged(const PluginItem& plugin, bool selected);
+    /// The count label shows selectedTiles.
+    void ShowSelectedCount();
     /// Shows or hides the headings of the categories marked "hidden".
     void ShowHiddenCategoryHeadings(bool shown);
     /// Shows or hides the headings of the box's category as the box says.
@@ -123,6 +125,8 @@ public:
     void WaitForPictures();
     /// No picture is fetched any more (the window's shutdown).
     void StopPictures();
+    /// The picture fetcher, made with the first picture asked for.
+    PictureFetcher& Pictures();
 
     // Event listeners: each finds its sender in the record.
     void OnCategoryBox(YEventArgs24& args);
@@ -139,7 +143,7 @@ public:
     ManagerModel& model;
     YControl& window;
     const ServerSite& site;
-    /// Made with the first picture to fetch.
+    /// Made with the first picture asked for (Pictures).
     std::unique_ptr<PictureFetcher> pictures;
     Links links;
     /// A silent run without a plug-in list: every "name" goes to the model's SilentPluginList.

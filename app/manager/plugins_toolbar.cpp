@@ -185,6 +185,10 @@ void PluginsPage::UpdateSelectedCount() {
         if (plugin->position >= 0 && plugin->position < model.plugins.Count())
             countedTiles[static_cast<size_t>(plugin->position)] = 1;
     }
+    ShowSelectedCount();
+}
+
+void PluginsPage::ShowSelectedCount() {
     if (links.selectedCountLabel != nullptr) SetCentredCaption(*links.selectedCountLabel, YString::FromInt(selectedTiles));
 }
 
@@ -202,7 +206,7 @@ void PluginsPage::TileSelectionChanged(const PluginItem& plugin, bool selected) 
     if (counted == (selected ? 1 : 0)) return;
     counted = selected ? 1 : 0;
     selectedTiles += selected ? 1 : -1;
-    if (links.selectedCountLabel != nullptr) SetCentredCaption(*links.selectedCountLabel, YString::FromInt(selectedTiles));
+    ShowSelectedCount();
 }
 
 void PluginsPage::ShowCategoryHeadings(const YCheckBox& box) {

@@ -389,10 +389,12 @@ TEST_F(PluginsPageTest, PicturesAreFetchedOnceAndDamagedOnesDeleted) {
     for (auto& entry : fs::directory_iterator(pictures)) files.push_back(entry.path().filename().string());
     EXPECT_EQ(files, (std::vector<std::string>{"Good00.png"}));
 
-    // A picture on disk is not fetched again.
+    // A picture on disk is not fetched again: its header gives the size, a decode the pixels.
     fs::remove(dir.Path() / "server" / "PluginPictures" / "Good00.png");
     PluginItem again(&model, nullptr, nullptr, "E", 0, "", false, "Good", "");
-    LoadPluginPicture(again, site);
+    EXPECT_EQ(page->LoadPicture(again), (YPixelSize{4, 2}));
+    page->ShowPicture(again);
+    ShowPictures();
     EXPECT_EQ(again.picture.Width(), 4);
 
     // A picture with more pixels than a tile shows is refused (before it is decoded) and deleted.
@@ -401,7 +403,8 @@ TEST_F(PluginsPageTest, PicturesAreFetchedOnceAndDamagedOnesDeleted) {
     std::memset(large.Pixels(), 0, 1025 * 1024 * 4);
     large.SavePngFile(FromNative((pictures / "Large00.png").string()));
     PluginItem big(&model, nullptr, nullptr, "E", 0, "", false, "Large", "");
-    LoadPluginPicture(big, site);
+    EXPECT_EQ(page->LoadPicture(big), YPixelSize{});
+    ShowPictures();
     EXPECT_EQ(big.picture.Width(), 0);
     EXPECT_FALSE(fs::exists(pictures / "Large00.png"));
 }
