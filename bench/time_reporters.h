@@ -80,13 +80,18 @@ inline void PrintComparison(const char* title, const char* reference, const std:
     }
 }
 
+/// Runs the registered benchmarks (the command line's options applied), reporting to `runs`.
+inline void RunRegisteredBenchmarks(int argc, char** argv, RunTimeCollector& runs) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    benchmark::Shutdown();
+}
+
 /// Runs the registered benchmarks, then prints the comparison table of the rows.
 inline void RunAndCompare(int argc, char** argv, const char* title, const char* reference,
                           const std::vector<ComparisonRow>& rows) {
-    benchmark::Initialize(&argc, argv);
     RunTimeCollector runs;
-    benchmark::RunSpecifiedBenchmarks(&runs);
-    benchmark::Shutdown();
+    RunRegisteredBenchmarks(argc, argv, runs);
     std::vector<MeasuredRow> measured;
     for (const ComparisonRow& row : rows)
         measured.push_back({row.label, runs.MillisecondsOf(row.ours), runs.MillisecondsOf(row.reference), row.goal});

@@ -302,10 +302,8 @@ int main(int argc, char** argv) {
         std::ofstream(argv[2] + 9) << TimeSettingsSaves(argv[1] + 21) << "\n";
         return 0;
     }
-    benchmark::Initialize(&argc, argv);
     RunTimeCollector runs;
-    benchmark::RunSpecifiedBenchmarks(&runs);
-    benchmark::Shutdown();
+    RunRegisteredBenchmarks(argc, argv, runs);
     const int sizes[] = {10, 100, 1000, 10000};
     auto ours = [&](int n) { return runs.MillisecondsOf("BM_SilentInstall/" + std::to_string(n) + "/iterations:1"); };
     auto reference = [&](int n) { return runs.MillisecondsOf("BM_CurlAndTar/" + std::to_string(n) + "/iterations:1"); };

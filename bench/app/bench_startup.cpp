@@ -242,10 +242,8 @@ BENCHMARK(BM_CurlSameFiles)
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     RunTimeCollector runs;
-    benchmark::RunSpecifiedBenchmarks(&runs);
-    benchmark::Shutdown();
+    RunRegisteredBenchmarks(argc, argv, runs);
     // The runs' names end with the iteration count asked for.
     const std::string iterations = "/iterations:" + std::to_string(BenchIterations());
     const auto ms = [&runs, &iterations](const char* name) { return runs.MillisecondsOf(name + iterations); };

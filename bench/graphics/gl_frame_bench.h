@@ -72,10 +72,8 @@ void OpenGLFrames(benchmark::State& state, int32_t width, int32_t height, Paint&
 /// Runs the benchmarks and prints OpenGL beside software with the goal for a GPU, or, when the
 /// OpenGL side ran on a software rasteriser, the figure without a goal and why.
 inline void RunGlComparison(int argc, char** argv, const char* title, const char* label, const char* gpuGoal) {
-    benchmark::Initialize(&argc, argv);
     RunTimeCollector runs;
-    benchmark::RunSpecifiedBenchmarks(&runs);
-    benchmark::Shutdown();
+    RunRegisteredBenchmarks(argc, argv, runs);
     const bool software = IsSoftwareRenderer(GlFrameRenderer());
     const std::string row = software ? std::string(label) + " (GPU only)" : std::string(label);
     PrintComparison(title, "software",

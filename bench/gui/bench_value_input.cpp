@@ -151,10 +151,8 @@ BENCHMARK(ValueInput)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecon
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     RunTimeCollector runs;
-    benchmark::RunSpecifiedBenchmarks(&runs);
-    benchmark::Shutdown();
+    RunRegisteredBenchmarks(argc, argv, runs);
     const auto perInput = [&](int32_t count) {
         // The median of the repetitions, in nanoseconds per input.
         double median = 0;

@@ -149,10 +149,8 @@ BENCHMARK(BM_WriteFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     RunTimeCollector runs;
-    benchmark::RunSpecifiedBenchmarks(&runs);
-    benchmark::Shutdown();
+    RunRegisteredBenchmarks(argc, argv, runs);
     std::error_code ignored;
     fs::remove_all(Folder(), ignored);
     const auto ms = [&runs](const std::string& name) { return runs.MillisecondsOf(name + "/repeats:5_median"); };
