@@ -8,38 +8,36 @@ using namespace veltrane;
 
 namespace {
 
-YString Utf16Name(std::u16string_view s) { return YString::FromUtf16(s); }
-
 TEST(HashName, ReproducesTheKnownHashes) {
     static_assert(HashNameLiteral("collapsed") == 0x1e4fe920u);
     EXPECT_EQ(HashName(YString("collapsed")), 0x1e4fe920u);
     EXPECT_EQ(HashName(YString("COLLAPSED")), 0x1e4fe920u);
-    EXPECT_EQ(HashName(Utf16Name(u"Collapsed")), 0x1e4fe920u);
+    EXPECT_EQ(HashName(YString::FromUtf16(u"Collapsed")), 0x1e4fe920u);
     EXPECT_EQ(HashName(YShortString("id")), 0x1b60404du);
     EXPECT_EQ(HashName(YString()), 0u);
 }
 
 TEST(HashName, FoldsOnlyAsciiLettersAndSignExtendsBytes) {
     // An accented capital is not folded.
-    EXPECT_NE(HashName(Utf16Name(u"\u00C9t\u00E9")), HashName(Utf16Name(u"\u00E9t\u00E9")));
+    EXPECT_NE(HashName(YString::FromUtf16(u"\u00C9t\u00E9")), HashName(YString::FromUtf16(u"\u00E9t\u00E9")));
     // The same non-ASCII name as 8-bit and as UTF-16 text hashes differently...
     static const char latin1[] = "caf\xE9";
-    EXPECT_NE(HashName(YString(latin1)), HashName(Utf16Name(u"caf\u00E9")));
+    EXPECT_NE(HashName(YString(latin1)), HashName(YString::FromUtf16(u"caf\u00E9")));
     // ...because the byte enters as 0xFFE9.
-    EXPECT_EQ(HashName(YString(latin1)), HashName(Utf16Name(u"caf\uFFE9")));
+    EXPECT_EQ(HashName(YString(latin1)), HashName(YString::FromUtf16(u"caf\uFFE9")));
     EXPECT_EQ(HashNameLiteral(latin1), HashName(YString(latin1)));
 }
 
 TEST(HashedName, CompareIsZeroExactlyForEqualNames) {
     YHashedName lower = YHashedName::FromLiteral("collapsed");
     YHashedName upper;
-    EXPECT_EQ(upper.Set(Utf16Name(u"COLLAPSED")), 0x1e4fe920u);
+    EXPECT_EQ(upper.Set(YString::FromUtf16(u"COLLAPSED")), 0x1e4fe920u);
     EXPECT_EQ(CompareHashedName(lower, upper), 0);
 
     // Equal for the text comparison, but the accent changes the hash.
     YHashedName plain = YHashedName::FromLiteral("ete");
     YHashedName accented;
-    accented.Set(Utf16Name(u"\u00E9t\u00E9"));
+    accented.Set(YString::FromUtf16(u"\u00E9t\u00E9"));
     EXPECT_NE(CompareHashedName(plain, accented), 0);
 
     YHashedName other = YHashedName::FromLiteral("id");

@@ -11,8 +11,6 @@ using namespace veltrane;
 
 namespace {
 
-YString Utf16(std::u16string_view s) { return YString::FromUtf16(s); }
-
 TEST(KeywordTable, FindsEveryNameInAnyCaseAndOnlyWholeNames) {
     static NameTable<3> states("off", "on", "grayed");
     struct {
@@ -20,7 +18,7 @@ TEST(KeywordTable, FindsEveryNameInAnyCaseAndOnlyWholeNames) {
         int32_t index;
     } cases[] = {{"off", 0}, {"ON", 1}, {"Grayed", 2}, {"onx", -1}, {"", -1}, {"of", -1}, {"gray", -1}};
     for (auto& c : cases) EXPECT_EQ(states.Find(YString(c.key)), c.index) << c.key;
-    EXPECT_EQ(states.Find(Utf16(u"GRAYED")), 2);
+    EXPECT_EQ(states.Find(YString::FromUtf16(u"GRAYED")), 2);
     EXPECT_EQ(states.Find(YString::FromLatin1(std::string(80, 'o'))), -1);  // a heap text
 }
 
@@ -70,7 +68,7 @@ TEST(KeywordTable, BuildPlacesEveryNameOnTheChainOfItsHomeSlot) {
 TEST(KeywordTable, HashesAsDocumented) {
     // "UP" folds to "up": 1 ^ (117 * 5) ^ (112 * 6) = 232.
     EXPECT_EQ(keyword_detail::PrefixHash(YString("UP"), 8), 232u);
-    EXPECT_EQ(keyword_detail::PrefixHash(Utf16(u"Up"), 8), 232u);
+    EXPECT_EQ(keyword_detail::PrefixHash(YString::FromUtf16(u"Up"), 8), 232u);
     EXPECT_EQ(keyword_detail::PrefixHash(YString(""), 8), 1u);
     // Only the prefix is read; a byte above 0x7F enters with its sign (0xE9 is -23).
     EXPECT_EQ(keyword_detail::PrefixHash(YString("upward"), 2), 232u);
@@ -97,7 +95,7 @@ TEST(KeywordTable, DuplicateNameGivesTheCopyFirstOnItsChain) {
 TEST(KeywordTable, AccentBehindThePrefixDoesNotMatter) {
     static NameTable<3> vertical("Top", "Center", "Bottom");
     ASSERT_LT(vertical.PrefixLength(), 5);
-    EXPECT_EQ(vertical.Find(Utf16(u"Cent\u00E8r")), 1);  // accent on the fifth letter
+    EXPECT_EQ(vertical.Find(YString::FromUtf16(u"Cent\u00E8r")), 1);  // accent on the fifth letter
 }
 
 }  // namespace

@@ -14,8 +14,6 @@ using namespace veltrane;
 
 namespace {
 
-YString Utf16Key(std::u16string_view s) { return YString::FromUtf16(s); }
-
 struct CountedValue {
     explicit CountedValue(int* deaths) : deaths(deaths) {}
     virtual ~CountedValue() { ++*deaths; }
@@ -27,7 +25,7 @@ TEST(StringMap, KeysMatchWithoutRegardToCase) {
     names.Insert(YString("Settings.xml"), 1);
     EXPECT_EQ(names.BucketOf(YString("SETTINGS.XML")), names.BucketOf(YString("settings.xml")));
     EXPECT_TRUE(names.Contains(YString("SETTINGS.XML")));
-    EXPECT_TRUE(names.Contains(Utf16Key(u"settings.xml")));
+    EXPECT_TRUE(names.Contains(YString::FromUtf16(u"settings.xml")));
     EXPECT_FALSE(names.Contains(YString("settings.xm")));
 }
 
@@ -38,7 +36,7 @@ TEST(StringMap, AccentedKeyIsFoundOnlyWhenBothHashesShareTheBucket) {
         std::string n = std::to_string(i);
         YString plain = YString::FromLatin1("e" + n);
         std::u16string accented = u"\u00E9" + std::u16string(n.begin(), n.end());
-        bool sameBucket = ((HashName(plain) ^ HashName(Utf16Key(accented))) & 31) == 0;
+        bool sameBucket = ((HashName(plain) ^ HashName(YString::FromUtf16(accented))) & 31) == 0;
         (sameBucket ? same : other) = i;
     }
     ASSERT_GE(same, 0);
@@ -47,7 +45,7 @@ TEST(StringMap, AccentedKeyIsFoundOnlyWhenBothHashesShareTheBucket) {
         YStringMap<uint8_t> map;
         std::string n = std::to_string(i);
         map.Insert(YString::FromLatin1("e" + n), 1);
-        EXPECT_EQ(map.Contains(Utf16Key(u"\u00E9" + std::u16string(n.begin(), n.end()))), found) << i;
+        EXPECT_EQ(map.Contains(YString::FromUtf16(u"\u00E9" + std::u16string(n.begin(), n.end()))), found) << i;
     }
 }
 
@@ -57,7 +55,7 @@ TEST(StringMap, FortyKeysOfOneBucketStaySortedIgnoringCaseAndAccents) {
         std::u16string k = (i % 3 == 0 ? u"\u00C9" : (i % 3 == 1 ? u"e" : u"E"));
         std::string n = std::to_string(i);
         k += std::u16string(n.begin(), n.end());
-        YString key = Utf16Key(k);
+        YString key = YString::FromUtf16(k);
         if ((HashName(key) & 31) == 9) keys.push_back(key);
     }
     std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
@@ -95,7 +93,7 @@ TEST(StringMap, KeyComparisonEqualsTheFoldedComparisonOfTheWholeTexts) {
     };
     auto sign = [](int32_t v) { return (v > 0) - (v < 0); };
     for (const auto& c : cases) {
-        const YString wide[2] = {Utf16Key(c[0]), Utf16Key(c[1])};
+        const YString wide[2] = {YString::FromUtf16(c[0]), YString::FromUtf16(c[1])};
         const std::string narrowText[2] = {std::string(c[0].begin(), c[0].end()), std::string(c[1].begin(), c[1].end())};
         const bool narrowable = std::all_of(c[0].begin(), c[0].end(), [](char16_t u) { return u < 0x80; }) &&
                                 std::all_of(c[1].begin(), c[1].end(), [](char16_t u) { return u < 0x80; });

@@ -16,7 +16,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-YString Utf16Text(std::u16string_view s) { return YString::FromUtf16(s); }
 
 Bytes ToBytes(const YByteBuffer& b) { return Bytes(b.data, b.data + b.size); }
 
@@ -55,7 +54,7 @@ TEST(Codec, FindByNameKnowsTheFixedNamesAndEveryCodePageName) {
     EXPECT_EQ(&YCodec::FindByName(YString()), &YCodec::Ascii());
     EXPECT_EQ(&YCodec::FindByName(YString("UTF-8")), &YCodec::Utf8());
     EXPECT_EQ(&YCodec::FindByName(YString("utf8")), &YCodec::Utf8());
-    EXPECT_EQ(&YCodec::FindByName(Utf16Text(u"utf16")), &YCodec::Utf16());
+    EXPECT_EQ(&YCodec::FindByName(YString::FromUtf16(u"utf16")), &YCodec::Utf16());
     EXPECT_EQ(&YCodec::FindByName(YString("UTF-16")), &YCodec::Utf16());
     EXPECT_EQ(YCodec::FindByName(YString("Windows-1251")).GetName(), YString("windows-1251"));
     EXPECT_EQ(YCodec::FindByName(YString("latin2")).GetName(), YString("ISO-8859-2"));
@@ -128,7 +127,7 @@ TEST(Codec, LinesEndAtLineFeedOrZeroAndDropCarriageReturns) {
     }
     // A unit split across refills of an odd-sized buffer, and a zero unit ending a line.
     EXPECT_EQ(ReadAllLines(YCodec::Utf16(), {0xAC, 0x20, 0x41, 0x00, 0x00, 0x00, 0x42, 0x00}, 3),
-              (std::vector<std::pair<YString, bool>>{{Utf16Text(u"\u20ACA"), true},
+              (std::vector<std::pair<YString, bool>>{{YString::FromUtf16(u"\u20ACA"), true},
                                                      {YString("B"), true},
                                                      {YString(), false}}));
 }
@@ -139,8 +138,8 @@ TEST(Codec, Utf8LinesDecodeAsTheWholeTextDecoderDoes) {
                          0x43, 0xE2, 0x82};                                                 // cut short
     auto lines = ReadAllLines(YCodec::Utf8(), bytes, 4);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].first, Utf16Text(u"A\u00E9\U0001F600"));
-    EXPECT_EQ(lines[1].first, Utf16Text(u"\u0001AB"));  // the interrupting byte is kept
+    EXPECT_EQ(lines[0].first, YString::FromUtf16(u"A\u00E9\U0001F600"));
+    EXPECT_EQ(lines[1].first, YString::FromUtf16(u"\u0001AB"));  // the interrupting byte is kept
     EXPECT_EQ(lines[2].first, YString("C"));
     EXPECT_TRUE(lines[2].second);  // the incomplete sequence is dropped
     EXPECT_FALSE(lines[3].second);
@@ -155,9 +154,9 @@ TEST(Codec, LongLinesMixingAsciiRunsAndSequencesSurviveEveryRefillSize) {
                              "short\r\n" + run + run + "\xC3";
     const Bytes bytes(text.begin(), text.end());
     const std::u16string wide(150, u'x');
-    const std::vector<YString> expected = {Utf16Text(wide + u"\u00E9" + wide + u"\u20AC"),
-                                           Utf16Text(u"ab\tc\U0001F600" + wide), YString(), YString("short"),
-                                           Utf16Text(wide + wide)};
+    const std::vector<YString> expected = {YString::FromUtf16(wide + u"\u00E9" + wide + u"\u20AC"),
+                                           YString::FromUtf16(u"ab\tc\U0001F600" + wide), YString(), YString("short"),
+                                           YString::FromUtf16(wide + wide)};
     for (int32_t capacity : {1, 2, 3, 4, 5, 7, 64, 1024}) {
         Source source(bytes);
         std::vector<uint8_t> buffer(static_cast<size_t>(capacity));
@@ -177,15 +176,15 @@ TEST(Codec, LongLinesMixingAsciiRunsAndSequencesSurviveEveryRefillSize) {
     YByteSource reader(source.stream, buffer, sizeof buffer);
     YString line;
     ASSERT_TRUE(YCodec::Ascii().ReadLine(reader, line));
-    EXPECT_EQ(line, Utf16Text(wide + u"\u00E9" + wide));
+    EXPECT_EQ(line, YString::FromUtf16(wide + u"\u00E9" + wide));
 }
 
 TEST(Codec, CodePagesDecodeAndEncodeTheirCharacters) {
     const YCodec& cp1252 = YCodec::FindByName(YString("windows-1252"));
-    EXPECT_EQ(cp1252.Decode(BufferOf({0x80})), Utf16Text(u"\u20AC"));
-    EXPECT_EQ(ToBytes(cp1252.Encode(Utf16Text(u"\u20AC\u0100x"), false)), (Bytes{0x80, 'x'}));
+    EXPECT_EQ(cp1252.Decode(BufferOf({0x80})), YString::FromUtf16(u"\u20AC"));
+    EXPECT_EQ(ToBytes(cp1252.Encode(YString::FromUtf16(u"\u20AC\u0100x"), false)), (Bytes{0x80, 'x'}));
     EXPECT_EQ(ToBytes(cp1252.Encode(YString("ab"), true)), (Bytes{'a', 'b', 0}));
-    EXPECT_EQ(YCodec::FindByName(YString("KOI8-R")).Decode(BufferOf({0xC1})), Utf16Text(u"\u0430"));
+    EXPECT_EQ(YCodec::FindByName(YString("KOI8-R")).Decode(BufferOf({0xC1})), YString::FromUtf16(u"\u0430"));
     EXPECT_EQ(cp1252.Decode(BufferOf({'a', 0, 'b'})), YString("a"));
 
     // The code pages that follow older editions of their standards.
@@ -223,7 +222,7 @@ TEST(Codec, EveryCodePageRoundTripsItsAssignedBytes) {
 }
 
 TEST(Codec, Utf8AndUtf16RoundTrip) {
-    YString text = Utf16Text(u"K\u00F6ln \u20AC \U0001F600");
+    YString text = YString::FromUtf16(u"K\u00F6ln \u20AC \U0001F600");
     EXPECT_EQ(YCodec::Utf8().Decode(YCodec::Utf8().Encode(text, true)), text);
     YByteBuffer wide = YCodec::Utf16().Encode(text, true);
     EXPECT_EQ(wide.size, 2 * text.Length() + 2);
@@ -239,13 +238,14 @@ TEST(Codec, AsciiEncodeFoldsButWriteTextDoesNot) {
         char16_t c;
         uint8_t encoded;
     } cases[] = {{0x00E9, 0xE9}, {0x0101, 'a'}, {0x4E2D, 0x2D}, {0x0041, 'A'}};
-    for (auto& c : cases) EXPECT_EQ(ToBytes(ToLatin1(Utf16Text(std::u16string(1, c.c)), false)), Bytes{c.encoded});
+    for (auto& c : cases)
+        EXPECT_EQ(ToBytes(ToLatin1(YString::FromUtf16(std::u16string(1, c.c)), false)), Bytes{c.encoded});
     EXPECT_EQ(ToBytes(YCodec::Ascii().Encode(YString("x\xFF"), true)), (Bytes{'x', 0xFF, 0}));
 
     YMemoryStream out;
     uint8_t buffer[8];
     YByteSink sink(out, buffer, sizeof buffer);
-    YCodec::Ascii().WriteLine(sink, Utf16Text(u"\u0101\u00E9"));
+    YCodec::Ascii().WriteLine(sink, YString::FromUtf16(u"\u0101\u00E9"));
     sink.Flush();
     EXPECT_EQ(EncodedBytes(out), (Bytes{0x01, 0xE9, '\n'}));
     EXPECT_EQ(YCodec::Ascii().Decode(BufferOf({'h', 0xE9, 0, 'x'})), YString("h\xE9"));
@@ -271,7 +271,7 @@ TEST(Codec, SinkPassesFullBuffersOnAndWritesLargeBlocksDirectly) {
     WriteToBuffer(YString("abc"), roomy, true);  // a borrowed text of 3 bytes with its zero
     EXPECT_EQ(roomy.fill, 4);
     EXPECT_EQ(Bytes(big, big + 4), (Bytes{'a', 'b', 'c', 0}));
-    WriteToBuffer(Utf16Text(u"\u00E9"), roomy, false);  // other texts as UTF-8
+    WriteToBuffer(YString::FromUtf16(u"\u00E9"), roomy, false);  // other texts as UTF-8
     EXPECT_EQ(Bytes(big + 4, big + 6), (Bytes{0xC3, 0xA9}));
 }
 
@@ -281,7 +281,7 @@ TEST(Codec, Utf8WriteTextGivesTheBytesOfEncodeForEveryBufferSize) {
     // surrogate at the very end; then a borrowed Latin-1 text.
     const std::u16string wide = std::u16string(70, u'a') + u"\u00E9bc\u20AC\U0001F600d" + u'\xD800' + u"ef" + u'\xDC00' +
                                 u"\U0010FE2E\U0010FEE9" + std::u16string(40, u'g') + u'\xD800';
-    for (const YString& text : {Utf16Text(wide), YString("plain \xE9 latin")}) {
+    for (const YString& text : {YString::FromUtf16(wide), YString("plain \xE9 latin")}) {
         const Bytes expected = ToBytes(YUtf8Codec::Encode(text, false));
         for (int32_t capacity : {1, 2, 5, 1024}) {
             YMemoryStream out;
@@ -324,7 +324,7 @@ TEST(Codec, Utf16WriteTextKeepsUnitsWhole) {
     YMemoryStream out;
     uint8_t buffer[5];
     YByteSink sink(out, buffer, sizeof buffer);
-    YCodec::Utf16().WriteText(sink, Utf16Text(u"\u20ACab"));
+    YCodec::Utf16().WriteText(sink, YString::FromUtf16(u"\u20ACab"));
     sink.Flush();
     EXPECT_EQ(EncodedBytes(out), (Bytes{0xAC, 0x20, 'a', 0, 'b', 0}));
 }

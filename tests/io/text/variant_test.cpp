@@ -19,7 +19,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-YString Utf16Value(std::u16string_view s) { return YString::FromUtf16(s); }
 
 YVariant Int64(int64_t v) {
     YVariant x;
@@ -107,13 +106,13 @@ TEST(Variant, IntegersTakeTheSmallestWidthThatHoldsThem) {
 }
 
 TEST(Variant, TextsAreLatin1WhenTheyCanBeAndUtf8Otherwise) {
-    YVariant latin = Text(Utf16Value(u"\u00FCber\u00DF"));
+    YVariant latin = Text(YString::FromUtf16(u"\u00FCber\u00DF"));
     EXPECT_EQ(Binary(latin), (Bytes{0x73, 0xFC, 'b', 'e', 'r', 0xDF, 0x00}));
-    EXPECT_EQ(ReadBack(Binary(latin)).ToString(), Utf16Value(u"\u00FCber\u00DF"));
+    EXPECT_EQ(ReadBack(Binary(latin)).ToString(), YString::FromUtf16(u"\u00FCber\u00DF"));
 
-    YVariant euro = Text(Utf16Value(u"5\u20AC"));
+    YVariant euro = Text(YString::FromUtf16(u"5\u20AC"));
     EXPECT_EQ(Binary(euro), (Bytes{0x75, 4, 0, 0, 0, '5', 0xE2, 0x82, 0xAC}));
-    EXPECT_EQ(ReadBack(Binary(euro)).ToString(), Utf16Value(u"5\u20AC"));
+    EXPECT_EQ(ReadBack(Binary(euro)).ToString(), YString::FromUtf16(u"5\u20AC"));
 
     EXPECT_EQ(Binary(YVariant()), (Bytes{0x73, 0x00}));
     EXPECT_EQ(Binary(Text(YString("lit\xE9"))), (Bytes{0x73, 'l', 'i', 't', 0xE9, 0x00}));  // borrowed bytes
@@ -240,7 +239,7 @@ TEST(Variant, TextToIntegerReadsOnlyALeadingSignAndDigits) {
     EXPECT_FALSE(Text(YString("0")).ToBool());
     EXPECT_EQ(Text(YString("99999999999999999999")).ToInt64(), INT64_MAX);
     EXPECT_EQ(Text(YString("-9223372036854775808")).ToInt64(), INT64_MIN);
-    EXPECT_EQ(Text(Utf16Value(u"-12")).ToInt16(), -12);
+    EXPECT_EQ(Text(YString::FromUtf16(u"-12")).ToInt16(), -12);
 }
 
 TEST(Variant, FloatingPointRoundsHalfToEvenAndSaturates) {
@@ -268,7 +267,7 @@ TEST(Variant, FloatingPointRoundsHalfToEvenAndSaturates) {
 }
 
 TEST(Variant, TextToDoubleAcceptsADecimalComma) {
-    for (const YString& t : {YString("1,5"), YString("1.5"), Utf16Value(u"1,5"), Utf16Value(u" 1.5x")})
+    for (const YString& t : {YString("1,5"), YString("1.5"), YString::FromUtf16(u"1,5"), YString::FromUtf16(u" 1.5x")})
         EXPECT_EQ(Text(t).ToDouble(), 1.5);
     EXPECT_EQ(Text(YString("abc")).ToDouble(), 0.0);
     EXPECT_EQ(Text(YString("0,25")).ToFloat(), 0.25f);
@@ -291,7 +290,7 @@ TEST(Variant, CompareByKind) {
     three.SetInt8(3);
     EXPECT_EQ(three.Compare(Double(3.0)), 0);
     EXPECT_LT(Int32(10).Compare(Text(YString("9"))), 0);  // compared as the texts 10 and 9
-    EXPECT_EQ(Text(Utf16Value(u"\u00C9cole")).Compare(Text(YString("Ecole"))), 0);
+    EXPECT_EQ(Text(YString::FromUtf16(u"\u00C9cole")).Compare(Text(YString("Ecole"))), 0);
     EXPECT_NE(Text(YString("ecole")).Compare(Text(YString("Ecole"))), 0);  // case counts
 
     YVariant ab, abc, abd;
@@ -311,7 +310,7 @@ TEST(Variant, EmptinessClearAndAppend) {
     EXPECT_FALSE(Int32(0).IsEmpty());
 
     v.AppendText(YString("ab"));
-    v.AppendText(Utf16Value(u"\u20AC"));
+    v.AppendText(YString::FromUtf16(u"\u20AC"));
     for (int i = 0; i < 30; ++i) v.AppendText(YString("c"));  // past the inline room
     EXPECT_EQ(v.Text().Length(), 33);
     EXPECT_EQ(v.ToString().CharAt(2), u'\u20AC');
