@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "core/base/saturate.h"
+
 namespace veltrane::inline graphics {
 
 namespace stretch_detail {
 
-namespace {
-int32_t ClampToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-}  // namespace
+namespace {}  // namespace
 
 void MapStretchAxis(int32_t& first, int32_t& last, int32_t clipFirst, int32_t clipLast, int32_t sourceSize,
                     float& sourceFirst, float sourceLast, float& step) {
@@ -20,7 +20,7 @@ void MapStretchAxis(int32_t& first, int32_t& last, int32_t clipFirst, int32_t cl
         first = clipFirst;
     }
     if (sourceFirst < 0) {
-        first = ClampToInt32(int64_t{first} - TruncClamped(sourceFirst * inverse));
+        first = Clamp32(int64_t{first} - TruncClamped(sourceFirst * inverse));
         sourceFirst = 0;
     }
     if (last > clipLast) {
@@ -30,8 +30,8 @@ void MapStretchAxis(int32_t& first, int32_t& last, int32_t clipFirst, int32_t cl
     // The source's extent only ever shortens the run: with a tiny step the rounding of the clipped
     // end can put the last source pixel's column past the clip, and so outside the bitmap.
     if (sourceLast >= static_cast<float>(sourceSize))
-        last = std::min(last, ClampToInt32(int64_t{first} +
-                                           TruncClamped(inverse * (static_cast<float>(sourceSize - 1) - sourceFirst))));
+        last = std::min(last, Clamp32(int64_t{first} +
+                                      TruncClamped(inverse * (static_cast<float>(sourceSize - 1) - sourceFirst))));
 }
 
 bool MapStretch(YPixelRect& rect, const YPixelRect& clip, int32_t sourceWidth, int32_t sourceHeight, float sourceLeft,

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/base/exception.h"
+#include "core/base/saturate.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer.h"
 #include "graphics/drawer/drawer_clip_scope.h"
@@ -29,8 +30,6 @@ const char* const kGradientTypeNames[9] = {"Vertical",
 
 namespace {
 
-int32_t Held(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 /// A corner size scaled and truncated, held within int32 (NaN gives 0).
 int64_t ScaledCorner(double scale, int32_t corner) {
     const double size = scale * corner;
@@ -39,7 +38,7 @@ int64_t ScaledCorner(double scale, int32_t corner) {
 
 /// A rectangle from 64-bit corners, each held within int32.
 YPixelRect RectOf(int64_t left, int64_t top, int64_t right, int64_t bottom) {
-    return {Held(left), Held(top), Held(right), Held(bottom)};
+    return {Clamp32(left), Clamp32(top), Clamp32(right), Clamp32(bottom)};
 }
 
 /// The colour of gradient step f (0 to 255) between two colours, byte by byte.
@@ -152,11 +151,11 @@ void SplitGradient(YDrawer& drawer, const YPixelRect& rect, uint32_t first, uint
     if (upperLower) {
         const auto mid = static_cast<int32_t>((int64_t{rect.top} + rect.bottom) / 2);
         a.bottom = mid;
-        b.top = Held(int64_t{mid} + 1);
+        b.top = Clamp32(int64_t{mid} + 1);
     } else {
         const auto mid = static_cast<int32_t>((int64_t{rect.left} + rect.right) / 2);
         a.right = mid;
-        b.left = Held(int64_t{mid} + 1);
+        b.left = Clamp32(int64_t{mid} + 1);
     }
     drawer.FillRectangleGradient(a, first, second, direction, mode);
     drawer.FillRectangleGradient(b, second, first, direction, mode);
@@ -242,7 +241,7 @@ bool PaintShapeBars(YDrawer& drawer, const StyleShape& shape) {
 }
 
 void AppendPoints(InlinePointArray32& points, std::initializer_list<std::pair<int64_t, int64_t>> list) {
-    for (const auto& [x, y] : list) points.Append({Held(x), Held(y)});
+    for (const auto& [x, y] : list) points.Append({Clamp32(x), Clamp32(y)});
 }
 
 /// The form with the corners cut off by d, for a border narrower than d.
@@ -284,7 +283,7 @@ void PaintCutCorners(YDrawer& drawer, const StyleShape& shape) {
         AppendPoints(quad, {corner[0], corner[1], corner[2], corner[3]});
         drawer.FillPolygon(quad, shape.borderColour, shape.borderMode, origin);
     }
-    const int32_t inset = Held(d + 1);
+    const int32_t inset = Clamp32(d + 1);
     drawer.PaintShapeVerticalBars(shape, inset, true, true);
     drawer.PaintShapeHorizontalBars(shape, inset, true, true);
 }
@@ -295,10 +294,10 @@ void PaintRoundExterior(YDrawer& drawer, const StyleShape& shape) {
     const int64_t b = shape.borderWidth;
     const YPixelRect squares[4] = {RectOf(l, t, l + b - 1, t + b - 1), RectOf(l, bm - b + 1, l + b - 1, bm),
                                    RectOf(r - b + 1, bm - b + 1, r, bm), RectOf(r - b + 1, t, r, t + b - 1)};
-    const YPixelPoint centres[4] = {{Held(l + b), Held(t + b)},
-                                    {Held(l + b), Held(bm - b)},
-                                    {Held(r - b), Held(bm - b)},
-                                    {Held(r - b), Held(t + b)}};
+    const YPixelPoint centres[4] = {{Clamp32(l + b), Clamp32(t + b)},
+                                    {Clamp32(l + b), Clamp32(bm - b)},
+                                    {Clamp32(r - b), Clamp32(bm - b)},
+                                    {Clamp32(r - b), Clamp32(t + b)}};
     for (int corner = 0; corner < 4; ++corner) {
         const DrawerClipScope scope(drawer, squares[corner], true);
         if (!scope.Empty()) drawer.FillCircle(centres[corner], shape.borderWidth, shape.borderColour, shape.borderMode);

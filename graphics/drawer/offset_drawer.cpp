@@ -4,16 +4,14 @@
 #include <climits>
 
 #include "core/base/exception.h"
+#include "core/base/saturate.h"
 
 namespace veltrane::inline graphics {
 
 namespace {
 
-int32_t ClampedToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 YPixelRect Shifted(const YPixelRect& rect, int64_t dx, int64_t dy) {
-    return {ClampedToInt32(rect.left + dx), ClampedToInt32(rect.top + dy), ClampedToInt32(rect.right + dx),
-            ClampedToInt32(rect.bottom + dy)};
+    return {Clamp32(rect.left + dx), Clamp32(rect.top + dy), Clamp32(rect.right + dx), Clamp32(rect.bottom + dy)};
 }
 
 }  // namespace
@@ -27,7 +25,7 @@ void YOffsetDrawer::BindOwner(YDrawerOwner* owner, YDrawerStyle* style, uint8_t 
 }
 
 YPixelPoint YOffsetDrawer::Moved(YPixelPoint point) const {
-    return {ClampedToInt32(int64_t{point.x} + Origin().x), ClampedToInt32(int64_t{point.y} + Origin().y)};
+    return {Clamp32(int64_t{point.x} + Origin().x), Clamp32(int64_t{point.y} + Origin().y)};
 }
 
 YPixelRect YOffsetDrawer::Moved(const YPixelRect& rect) const { return Shifted(rect, Origin().x, Origin().y); }
@@ -39,12 +37,12 @@ YDrawerStyle& YOffsetDrawer::Style() const {
 
 int32_t YOffsetDrawer::GetWidth() {
     if (sizeOverride_.width != 0) return sizeOverride_.width;
-    return target_ ? ClampedToInt32(int64_t{target_->GetWidth()} - Origin().x) : 0;
+    return target_ ? Clamp32(int64_t{target_->GetWidth()} - Origin().x) : 0;
 }
 
 int32_t YOffsetDrawer::GetHeight() {
     if (sizeOverride_.height != 0) return sizeOverride_.height;
-    return target_ ? ClampedToInt32(int64_t{target_->GetHeight()} - Origin().y) : 0;
+    return target_ ? Clamp32(int64_t{target_->GetHeight()} - Origin().y) : 0;
 }
 
 // ---- Style operations ----

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/base/saturate.h"
 #include "graphics/bitmap/alpha_mask.h"
 #include "graphics/font/font.h"
 #include "graphics/font/font_face.h"
@@ -14,16 +15,14 @@ namespace {
 constexpr int32_t kUnlimited = 0x7ffffffd;
 constexpr int32_t kTallest = 0x7ffffffe;
 
-int32_t Saturate(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
-
 bool HasFace(const YFont* font) { return font && font->Face(); }
 
 }  // namespace
 
 TextLayout::TextLayout(const YPixelRect& box, TextSource& source, uint8_t flags)
     : source_(&source), box_(box), flags_(flags) {
-    boxWidth_ = Saturate(static_cast<int64_t>(box.right) - box.left + 1);
-    boxHeight_ = Saturate(static_cast<int64_t>(box.bottom) - box.top + 1);
+    boxWidth_ = Clamp32(static_cast<int64_t>(box.right) - box.left + 1);
+    boxHeight_ = Clamp32(static_cast<int64_t>(box.bottom) - box.top + 1);
     if (flags_ & kTextSingleLine) {
         lineCount_ = 1;
         position_ = 0;
@@ -49,15 +48,15 @@ TextLayout::TextLayout(const YPixelRect& box, TextSource& source, uint8_t flags)
             position_ = consumed;
             source_->SetPosition(consumed);
         }
-        totalHeight_ = Saturate(total + lastHeight - lastAdvance);
+        totalHeight_ = Clamp32(total + lastHeight - lastAdvance);
     }
     int32_t offset = 0;
     if (flags_ & kTextMiddle) {
-        offset = std::max(0, Saturate((static_cast<int64_t>(boxHeight_) - totalHeight_) / 2));
+        offset = std::max(0, Clamp32((static_cast<int64_t>(boxHeight_) - totalHeight_) / 2));
     } else if (flags_ & kTextBottom) {
-        offset = std::max(0, Saturate(static_cast<int64_t>(boxHeight_) - totalHeight_));
+        offset = std::max(0, Clamp32(static_cast<int64_t>(boxHeight_) - totalHeight_));
     }
-    nextLineTop_ = Saturate(static_cast<int64_t>(box_.top) + offset);
+    nextLineTop_ = Clamp32(static_cast<int64_t>(box_.top) + offset);
     consumedBefore_ = 0;
     currentLine_ = 0;
     StartLine();
@@ -219,8 +218,8 @@ void TextLayout::StartLine() {
         if (!paragraphEnd_ && !textEnd_ && !(flags_ & kTextSingleLine)) {
             const int32_t c = charactersConsumed_;
             const int64_t room = static_cast<int64_t>(boxWidth_) - lineWidth_;
-            extraPerCharacter_ = c < 2 ? 0 : Saturate(room / (c - 1));
-            justificationRemainder_ = Saturate(room - static_cast<int64_t>(extraPerCharacter_) * (c - 1));
+            extraPerCharacter_ = c < 2 ? 0 : Clamp32(room / (c - 1));
+            justificationRemainder_ = Clamp32(room - static_cast<int64_t>(extraPerCharacter_) * (c - 1));
         }
     } else {
         const int64_t room = static_cast<int64_t>(boxWidth_) - lineWidth_;
@@ -229,7 +228,7 @@ void TextLayout::StartLine() {
     }
     position_ = lineFirst;
     source_->SetPosition(lineFirst);
-    nextLineTop_ = Saturate(static_cast<int64_t>(nextLineTop_) + lineAdvance_);
+    nextLineTop_ = Clamp32(static_cast<int64_t>(nextLineTop_) + lineAdvance_);
 }
 
 bool TextLayout::NextGlyphInLine(GlyphPlacement& placement) {

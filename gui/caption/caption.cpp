@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/base/exception.h"
+#include "core/base/saturate.h"
 #include "graphics/bitmap/alpha_mask.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer.h"
@@ -18,8 +19,6 @@
 namespace veltrane::inline gui {
 
 namespace {
-int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 constexpr uint8_t kAlignFlags = 0x03;
 
 // Placement on one axis: 0 start, 1 centre, 2 end.

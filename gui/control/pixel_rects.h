@@ -26,12 +26,6 @@ inline YPixelRect Bounds(const YPixelRect& a, const YPixelRect& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
-/// A 64-bit pixel sum or product brought back into int32, saturated at its ends.
-inline int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 }  // namespace pixelrects
 
 }  // namespace veltrane::inline gui

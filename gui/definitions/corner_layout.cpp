@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/base/saturate.h"
 #include "core/containers/hashed_name.h"
 #include "core/base/exception.h"
 #include "gui/control/control.h"
@@ -97,7 +98,7 @@ YPixelRect YCornerLayout::Arrange(YControl& owner, const YPixelRect& area) {
     const int32_t gap = controls_.empty() ? std::max(0, layoutSpace) : layout::Gap(*this);
     const int64_t L = area.left, T = area.top, R = area.right, B = area.bottom;
     const auto rect = [](int64_t l, int64_t t, int64_t r, int64_t b) {
-        return YPixelRect{layout::Clamp32(l), layout::Clamp32(t), layout::Clamp32(r), layout::Clamp32(b)};
+        return YPixelRect{Clamp32(l), Clamp32(t), Clamp32(r), Clamp32(b)};
     };
     if (CornerShown(kCorner0)) corners_[kCorner0]->PlaceInRect(rect(L, T, L + f.leftW - 1, T + f.topH - 1));
     if (CornerShown(kCorner1)) corners_[kCorner1]->PlaceInRect(rect(R - f.rightW + 1, T, R, T + f.topH - 1));
@@ -127,10 +128,10 @@ void YCornerLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasur
     const int64_t verticalGaps = std::max(s0 + s1, s2 + s3);
     const int64_t addW = horizontalGaps * gap + f.leftW + f.rightW;
     const int64_t addH = verticalGaps * gap + f.topH + f.bottomH;
-    acc.usedW = layout::Clamp32(acc.usedW + addW);
-    acc.usedH = layout::Clamp32(acc.usedH + addH);
-    acc.restMinW = std::max(layout::Clamp32(std::max<int64_t>(0, acc.restMinW - addW)), f.edgeMinW);
-    acc.restMinH = std::max(layout::Clamp32(std::max<int64_t>(0, acc.restMinH - addH)), f.edgeMinH);
+    acc.usedW = Clamp32(acc.usedW + addW);
+    acc.usedH = Clamp32(acc.usedH + addH);
+    acc.restMinW = std::max(Clamp32(std::max<int64_t>(0, acc.restMinW - addW)), f.edgeMinW);
+    acc.restMinH = std::max(Clamp32(std::max<int64_t>(0, acc.restMinH - addH)), f.edgeMinH);
     acc.gapLeft = acc.gapTop = acc.gapRight = acc.gapBottom = 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/base/saturate.h"
 #include "gui/control/control.h"
 #include "gui/definitions/layout_measures.h"
 
@@ -126,8 +127,8 @@ void YGridLayout::FitPlasticRows(const std::vector<Placed>& cells, const std::ve
     for (const Placed& p : cells) {
         Row& row = rows_[static_cast<size_t>(p.row)];
         if (!row.allPlastic || p.rowSpan > 1 || !layout::Plastic(*p.control)) continue;
-        row.height = std::max(row.height, layout::PlasticExtent(*p.control, 0,
-                                                                layout::Clamp32(widths[static_cast<size_t>(p.column)])));
+        row.height = std::max(row.height,
+                              layout::PlasticExtent(*p.control, 0, Clamp32(widths[static_cast<size_t>(p.column)])));
     }
 }
 
@@ -245,8 +246,8 @@ void YGridLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure&
     }
     height = std::max<int64_t>(0, height - gapR);
     // 7. A strip at the top.
-    layout::TakeStrip(layout::Clamp32(height), gapR, acc.usedH, acc.restMinH, acc.gapTop, acc.gapLeft, acc.gapRight);
-    acc.restMinW = std::max(acc.restMinW, layout::Clamp32(width));
+    layout::TakeStrip(Clamp32(height), gapR, acc.usedH, acc.restMinH, acc.gapTop, acc.gapLeft, acc.gapRight);
+    acc.restMinW = std::max(acc.restMinW, Clamp32(width));
 }
 
 void YGridLayout::EvenOut(std::vector<bool>& used, std::vector<int64_t>& colRatio) {
@@ -331,8 +332,7 @@ YPixelRect YGridLayout::Arrange(YControl&, const YPixelRect& area) {
         if (p.rowSpan > 1) continue;
         Row& row = rows_[static_cast<size_t>(p.row)];
         if (!layout::Plastic(*p.control)) row.allPlastic = false;
-        row.height = std::max(row.height,
-                              layout::Clamp32(2 * int64_t{p.control->effectiveBorderY} + FixedExtent(*p.control, 1)));
+        row.height = std::max(row.height, Clamp32(2 * int64_t{p.control->effectiveBorderY} + FixedExtent(*p.control, 1)));
         row.ratio = std::max(row.ratio, layout::RatioY(*p.control));
     }
     // 4. Vertical fill: ratio rows share the area's height.
@@ -392,13 +392,12 @@ YPixelRect YGridLayout::Arrange(YControl&, const YPixelRect& area) {
             for (int32_t k = r; k < r + p.rowSpan; ++k) bottom += rows_[static_cast<size_t>(k)].height;
             const int64_t left = p.column == 0 ? area.left : end[static_cast<size_t>(p.column - 1)];
             const int64_t right = end[static_cast<size_t>(p.column + p.span - 1)] - gapC - 1;
-            p.control->PlaceInRect(
-                {layout::Clamp32(left), layout::Clamp32(y), layout::Clamp32(right), layout::Clamp32(bottom)});
+            p.control->PlaceInRect({Clamp32(left), Clamp32(y), Clamp32(right), Clamp32(bottom)});
         }
         y += int64_t{height} + gapR;
     }
     YPixelRect rest = area;
-    rest.top = layout::Clamp32(y);
+    rest.top = Clamp32(y);
     return rest;
 }
 

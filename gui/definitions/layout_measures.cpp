@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/base/saturate.h"
 #include "core/containers/hashed_name.h"
 #include "gui/control/gui_context.h"
 #include "gui/control/style_services.h"
@@ -15,27 +16,27 @@ namespace {
 int32_t CurrentWidth(const YControl& control) {
     int32_t width = control.MinWidth();
     if (!layout::Plastic(control)) width = std::max(width, control.CurrentSize().width);
-    return layout::Clamp32(int64_t{width} + 2 * int64_t{control.effectiveBorderX});
+    return Clamp32(int64_t{width} + 2 * int64_t{control.effectiveBorderX});
 }
 
 int32_t CurrentHeight(const YControl& control) {
     int32_t height = control.IsCollapsed() ? 0 : control.MinHeight();
     if (!layout::Plastic(control)) height = std::max(height, control.CurrentSize().height);
-    return layout::Clamp32(int64_t{height} + 2 * int64_t{control.effectiveBorderY});
+    return Clamp32(int64_t{height} + 2 * int64_t{control.effectiveBorderY});
 }
 
 int32_t RatioWidth(const YControl& control) {
     int32_t width = control.MinWidth();
     if (control.IsCollapsed()) width = control.CollapsedSize().width;
     else if (layout::RatioX(control) == 0 && !layout::Plastic(control)) width = std::max(width, control.Width());
-    return layout::Clamp32(int64_t{width} + 2 * int64_t{control.effectiveBorderX});
+    return Clamp32(int64_t{width} + 2 * int64_t{control.effectiveBorderX});
 }
 
 int32_t RatioHeight(const YControl& control) {
     int32_t height = control.MinHeight();
     if (control.IsCollapsed()) height = control.CollapsedSize().height;
     else if (layout::RatioY(control) == 0 && !layout::Plastic(control)) height = std::max(height, control.Height());
-    return layout::Clamp32(int64_t{height} + 2 * int64_t{control.effectiveBorderY});
+    return Clamp32(int64_t{height} + 2 * int64_t{control.effectiveBorderY});
 }
 
 const SizeMeasure kCurrent{&CurrentWidth, &CurrentHeight};

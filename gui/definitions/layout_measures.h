@@ -37,9 +37,6 @@ int32_t Scaled(const YLayout& layout, int32_t size);
 
 /// a * b / c without overflow, truncated toward zero and saturated to 32 bits; 0 when c is 0.
 int32_t MulDiv(int64_t a, int64_t b, int64_t c);
-inline int32_t Clamp32(int64_t value) {
-    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value);
-}
 
 /// The empty area a layout hands on when it used everything.
 inline YPixelRect EmptyArea() { return {0, 0, -1, -1}; }

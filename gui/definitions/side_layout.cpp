@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/base/exception.h"
+#include "core/base/saturate.h"
 #include "gui/control/control.h"
 #include "gui/control/style_services.h"
 #include "gui/definitions/layout_measures.h"
@@ -67,7 +68,7 @@ LineSums YSideLayout::SumLine(int32_t across, const SizeMeasure& measure, int32_
             // The extent along the line follows from the line's thickness.
             const int32_t border = vertical ? control->effectiveBorderX : control->effectiveBorderY;
             const int32_t length = layout::PlasticExtent(*control, vertical ? 0 : 1,
-                                                         layout::Clamp32(int64_t{across} - 2 * int64_t{border}));
+                                                         Clamp32(int64_t{across} - 2 * int64_t{border}));
             if (vertical) control->SetSize(control->Width(), length);
             else control->SetSize(length, control->Height());
             (ratio != 0 ? plasticRatio : plasticFixed) += length;
@@ -80,10 +81,10 @@ LineSums YSideLayout::SumLine(int32_t across, const SizeMeasure& measure, int32_
         }
         fixed += int64_t{gap} + control->layoutData;
     }
-    sums.ratioSum = layout::Clamp32(ratioSum);
-    sums.fixed = layout::Clamp32(fixed);
-    sums.plasticRatio = layout::Clamp32(plasticRatio);
-    sums.plasticFixed = layout::Clamp32(plasticFixed);
+    sums.ratioSum = Clamp32(ratioSum);
+    sums.fixed = Clamp32(fixed);
+    sums.plasticRatio = Clamp32(plasticRatio);
+    sums.plasticFixed = Clamp32(plasticFixed);
     return sums;
 }
 
@@ -97,7 +98,7 @@ int32_t YSideLayout::ColumnMinHeight(int32_t fixed, int32_t ratioSum, const Size
             need = std::max<int64_t>(need, int64_t{measure.height(*control)} * ratioSum / layout::RatioY(*control));
         }
     }
-    return layout::Clamp32(std::max<int64_t>(0, need + fixed - gap));
+    return Clamp32(std::max<int64_t>(0, need + fixed - gap));
 }
 
 int32_t YSideLayout::RowMinWidth(int32_t fixed, int32_t ratioSum, const SizeMeasure& measure, int32_t gap) const {
@@ -108,7 +109,7 @@ int32_t YSideLayout::RowMinWidth(int32_t fixed, int32_t ratioSum, const SizeMeas
             need = std::max<int64_t>(need, int64_t{measure.width(*control)} * ratioSum / layout::RatioX(*control));
         }
     }
-    return layout::Clamp32(int64_t{fixed} - gap + need);
+    return Clamp32(int64_t{fixed} - gap + need);
 }
 
 bool YSideLayout::PlacedAlone(const YPixelRect& rect) {
@@ -138,9 +139,9 @@ void WalkLine(const std::vector<YControl*>& controls, const YPixelRect& rect, bo
         YControl* control = controls[static_cast<size_t>(index)];
         if (!layout::Shown(*control)) continue;
         bool shares = false;
-        const int32_t length = layout::Clamp32(choose(*control, index, pos, available, sum, shares));
-        const int32_t first = layout::Clamp32(reverse ? pos - length + 1 : pos);
-        const int32_t last = layout::Clamp32(reverse ? pos : pos + length - 1);
+        const int32_t length = Clamp32(choose(*control, index, pos, available, sum, shares));
+        const int32_t first = Clamp32(reverse ? pos - length + 1 : pos);
+        const int32_t last = Clamp32(reverse ? pos : pos + length - 1);
         const YPixelRect cell = vertical ? YPixelRect{rect.left, first, rect.right, last}
                                          : YPixelRect{first, rect.top, last, rect.bottom};
         if (shares) {
@@ -220,26 +221,26 @@ YPixelRect YSideLayout::Arrange(YControl&, const YPixelRect& area) {
         if (!any || w < 1) return area;
         const LineSums sums = SumColumn(w, measure, gap);
         if (direction == kLeft) {
-            PlaceColumn({area.left, area.top, layout::Clamp32(int64_t{area.left} + w - 1), area.bottom}, sums.fixed,
-                        sums.ratioSum, gap);
-            rest.left = layout::Clamp32(int64_t{area.left} + w + gap);
+            PlaceColumn({area.left, area.top, Clamp32(int64_t{area.left} + w - 1), area.bottom}, sums.fixed, sums.ratioSum,
+                        gap);
+            rest.left = Clamp32(int64_t{area.left} + w + gap);
         } else {
-            PlaceColumn({layout::Clamp32(int64_t{area.right} - w + 1), area.top, area.right, area.bottom}, sums.fixed,
+            PlaceColumn({Clamp32(int64_t{area.right} - w + 1), area.top, area.right, area.bottom}, sums.fixed,
                         sums.ratioSum, gap);
-            rest.right = layout::Clamp32(int64_t{area.right} - w - gap);
+            rest.right = Clamp32(int64_t{area.right} - w - gap);
         }
     } else {
         const int32_t h = Largest(controls_, measure.height, any);
         if (!any || h < 1) return area;
         const LineSums sums = SumRow(h, measure, gap);
         if (direction == kTop) {
-            PlaceRow({area.left, area.top, area.right, layout::Clamp32(int64_t{area.top} + h - 1)}, sums.fixed,
-                     sums.ratioSum, gap);
-            rest.top = layout::Clamp32(int64_t{area.top} + h + gap);
+            PlaceRow({area.left, area.top, area.right, Clamp32(int64_t{area.top} + h - 1)}, sums.fixed, sums.ratioSum,
+                     gap);
+            rest.top = Clamp32(int64_t{area.top} + h + gap);
         } else {
-            PlaceRow({area.left, layout::Clamp32(int64_t{area.bottom} - h + 1), area.right, area.bottom}, sums.fixed,
+            PlaceRow({area.left, Clamp32(int64_t{area.bottom} - h + 1), area.right, area.bottom}, sums.fixed,
                      sums.ratioSum, gap);
-            rest.bottom = layout::Clamp32(int64_t{area.bottom} - h - gap);
+            rest.bottom = Clamp32(int64_t{area.bottom} - h - gap);
         }
     }
     return rest;
@@ -253,7 +254,7 @@ void YSideLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure&
     const int32_t thickness = Largest(controls_, vertical ? measure.width : measure.height, any);
     if (!any || thickness < 1) return;
     const LineSums sums = SumLine(thickness, measure, gap, vertical);
-    const int32_t fixed = layout::Clamp32(int64_t{sums.fixed} + sums.plasticFixed);
+    const int32_t fixed = Clamp32(int64_t{sums.fixed} + sums.plasticFixed);
     if (vertical) {
         layout::TakeStrip(thickness, gap, acc.usedW, acc.restMinW, direction == kLeft ? acc.gapLeft : acc.gapRight,
                           acc.gapTop, acc.gapBottom);
@@ -300,11 +301,10 @@ YPixelRect YStackLayout::Arrange(YControl&, const YPixelRect& area) {
     const int32_t gap = layout::Gap(*this);
     if (direction == kVertical) {
         const LineSums sums = SumColumn(area.right - area.left + 1, measure, gap);
-        if (sums.count > 0)
-            PlaceColumn(area, layout::Clamp32(int64_t{sums.fixed} + sums.plasticFixed), sums.ratioSum, gap);
+        if (sums.count > 0) PlaceColumn(area, Clamp32(int64_t{sums.fixed} + sums.plasticFixed), sums.ratioSum, gap);
     } else {
         const LineSums sums = SumRow(area.bottom - area.top + 1, measure, gap);
-        if (sums.count > 0) PlaceRow(area, layout::Clamp32(int64_t{sums.fixed} + sums.plasticFixed), sums.ratioSum, gap);
+        if (sums.count > 0) PlaceRow(area, Clamp32(int64_t{sums.fixed} + sums.plasticFixed), sums.ratioSum, gap);
     }
     return layout::EmptyArea();
 }
@@ -316,19 +316,19 @@ void YStackLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure
         const int32_t w = Largest(controls_, measure.width, any);
         if (any) {
             const LineSums sums = SumColumn(w, measure, gap);
-            acc.usedW = layout::Clamp32(int64_t{acc.usedW} + w + gap);
-            acc.restMinW = std::max(0, layout::Clamp32(int64_t{acc.restMinW} - w - gap));
+            acc.usedW = Clamp32(int64_t{acc.usedW} + w + gap);
+            acc.restMinW = std::max(0, Clamp32(int64_t{acc.restMinW} - w - gap));
             const int64_t fixed = int64_t{sums.plasticRatio} + sums.fixed + sums.plasticFixed;
-            acc.restMinH = std::max(acc.restMinH, ColumnMinHeight(layout::Clamp32(fixed), sums.ratioSum, measure, gap));
+            acc.restMinH = std::max(acc.restMinH, ColumnMinHeight(Clamp32(fixed), sums.ratioSum, measure, gap));
         }
     } else {
         const int32_t h = Largest(controls_, measure.height, any);
         if (any) {
             const LineSums sums = SumRow(h, measure, gap);
-            acc.usedH = layout::Clamp32(int64_t{acc.usedH} + h + gap);
-            acc.restMinH = std::max(0, layout::Clamp32(int64_t{acc.restMinH} - h - gap));
+            acc.usedH = Clamp32(int64_t{acc.usedH} + h + gap);
+            acc.restMinH = std::max(0, Clamp32(int64_t{acc.restMinH} - h - gap));
             const int64_t fixed = int64_t{sums.plasticRatio} + sums.fixed + sums.plasticFixed;
-            acc.restMinW = std::max({0, acc.restMinW, RowMinWidth(layout::Clamp32(fixed), sums.ratioSum, measure, gap)});
+            acc.restMinW = std::max({0, acc.restMinW, RowMinWidth(Clamp32(fixed), sums.ratioSum, measure, gap)});
         }
     }
     acc.gapLeft = acc.gapTop = acc.gapRight = acc.gapBottom = 0;

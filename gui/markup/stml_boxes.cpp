@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/base/saturate.h"
 #include "graphics/bitmap/alpha_mask.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer.h"
@@ -11,8 +12,6 @@
 namespace veltrane::inline gui {
 
 namespace {
-int32_t ClampBoxCoordinate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 // The placed extent of one axis: the dimension's length within `avail`, or the natural size.
 int32_t PlacedLength(const StmlContext& context, const StmlDimension& d, int32_t natural, int32_t avail, bool x) {
     if (!d.IsGiven()) return natural;
@@ -25,14 +24,14 @@ int32_t PlacedLength(const StmlContext& context, const StmlDimension& d, int32_t
     } else {
         length = std::min(x ? drawer.ScaleX(d.number) : drawer.ScaleY(d.number), avail);
     }
-    return ClampBoxCoordinate(std::max<int64_t>(natural, length));
+    return Clamp32(std::max<int64_t>(natural, length));
 }
 
 int32_t Place(int32_t low, int32_t high, int32_t length, int32_t align) {
     if (static_cast<int64_t>(length) > static_cast<int64_t>(high) - low) return low;
     if (align == 0) return low;
-    if (align == 2) return ClampBoxCoordinate(static_cast<int64_t>(high) - length + 1);
-    return ClampBoxCoordinate((static_cast<int64_t>(low) + high - length + 1) / 2);
+    if (align == 2) return Clamp32(static_cast<int64_t>(high) - length + 1);
+    return Clamp32((static_cast<int64_t>(low) + high - length + 1) / 2);
 }
 
 }  // namespace
@@ -67,8 +66,8 @@ void StmlBox::Paint(const StmlContext& context, const YPixelRect& rect, uint32_t
     const int32_t x = Place(rect.left, rect.right, w, align);
     const int32_t y = Place(rect.top, rect.bottom, h, valign);
     const YPixelRect placed{std::max(rect.left, x), std::max(rect.top, y),
-                            ClampBoxCoordinate(std::min<int64_t>(static_cast<int64_t>(x) + w - 1, rect.right)),
-                            ClampBoxCoordinate(std::min<int64_t>(static_cast<int64_t>(y) + h - 1, rect.bottom))};
+                            Clamp32(std::min<int64_t>(static_cast<int64_t>(x) + w - 1, rect.right)),
+                            Clamp32(std::min<int64_t>(static_cast<int64_t>(y) + h - 1, rect.bottom))};
     PaintContent(context, placed, paintState);
 }
 
@@ -126,8 +125,7 @@ void StmlImage::PaintContent(const StmlContext& context, const YPixelRect& rect,
 // ---- StmlLine ----
 
 YPixelSize StmlLine::NaturalSize(const StmlContext&) {
-    return {ClampBoxCoordinate(2 * static_cast<int64_t>(hspace) + 1),
-            ClampBoxCoordinate(2 * static_cast<int64_t>(vspace) + size)};
+    return {Clamp32(2 * static_cast<int64_t>(hspace) + 1), Clamp32(2 * static_cast<int64_t>(vspace) + size)};
 }
 
 void StmlLine::PaintContent(const StmlContext& context, const YPixelRect& rect, uint32_t paintState) {
@@ -137,8 +135,8 @@ void StmlLine::PaintContent(const StmlContext& context, const YPixelRect& rect, 
     colour = stml::ScaleAlpha(colour, alpha);
     if (paintState & 0xFF) colour = stml::Complement(colour);
     const int64_t top = (static_cast<int64_t>(rect.top) + rect.bottom - size + 1) / 2;
-    YPixelRect bar{ClampBoxCoordinate(static_cast<int64_t>(rect.left) + hspace), ClampBoxCoordinate(top),
-                   ClampBoxCoordinate(static_cast<int64_t>(rect.right) - hspace), ClampBoxCoordinate(top + size - 1)};
+    YPixelRect bar{Clamp32(static_cast<int64_t>(rect.left) + hspace), Clamp32(top),
+                   Clamp32(static_cast<int64_t>(rect.right) - hspace), Clamp32(top + size - 1)};
     if (!bar.IsEmpty()) drawer.FillRectangle(bar, colour, BlendMode::AlphaBlend);
 }
 
@@ -203,8 +201,8 @@ void StmlIndicator::PaintContent(const StmlContext& context, const YPixelRect& a
         if (pm != INT32_MIN) {
             const int64_t x = static_cast<int64_t>(area.left) + pm;
             // The marker stays inside the box.
-            YPixelRect marker{ClampBoxCoordinate(std::max<int64_t>(x - 1, area.left)), frame.top + 1,
-                              ClampBoxCoordinate(std::min<int64_t>(x + 1, area.right)), frame.bottom - 1};
+            YPixelRect marker{Clamp32(std::max<int64_t>(x - 1, area.left)), frame.top + 1,
+                              Clamp32(std::min<int64_t>(x + 1, area.right)), frame.bottom - 1};
             if (!marker.IsEmpty()) drawer.FillRectangle(marker, c, BlendMode::AlphaBlend);
         }
     }

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "core/base/saturate.h"
 #include "graphics/drawer/drawer.h"
 
 namespace veltrane::inline gui {
 
 namespace {
-int32_t ClampTableCoordinate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 // Puts the drawer's clip back on every way out.
 class ClipRestorer {
 public:
@@ -27,7 +26,7 @@ private:
 // ---- StmlCell ----
 
 int32_t StmlCell::Inset(const StmlContext& context) const {
-    return ClampTableCoordinate(2LL * context.drawer->ScaleX(padding) + 2LL * context.drawer->ScaleX(border));
+    return Clamp32(2LL * context.drawer->ScaleX(padding) + 2LL * context.drawer->ScaleX(border));
 }
 
 int32_t StmlCell::Layout(const StmlContext& context, YPixelSize size) {
@@ -35,20 +34,18 @@ int32_t StmlCell::Layout(const StmlContext& context, YPixelSize size) {
     const int64_t avail = static_cast<int64_t>(size.height) - inset;
     int64_t used = 0;
     for (auto& child : children) {
-        used += child->Layout(context, {ClampTableCoordinate(static_cast<int64_t>(size.width) - inset),
-                                        ClampTableCoordinate(avail - used)});
+        used += child->Layout(context, {Clamp32(static_cast<int64_t>(size.width) - inset), Clamp32(avail - used)});
     }
-    height = ClampTableCoordinate(inset + std::min(used, avail));
+    height = Clamp32(inset + std::min(used, avail));
     return height;
 }
 
 int32_t StmlCell::HeightForWidth(const StmlContext& context, int32_t w, int32_t& widest) {
     const int32_t inset = Inset(context);
     int32_t inner = 0;
-    const int32_t sum = StmlContainer::HeightForWidth(context, ClampTableCoordinate(static_cast<int64_t>(w) - inset),
-                                                      inner);
-    widest = ClampTableCoordinate(static_cast<int64_t>(inset) + inner);
-    return ClampTableCoordinate(static_cast<int64_t>(inset) + sum);
+    const int32_t sum = StmlContainer::HeightForWidth(context, Clamp32(static_cast<int64_t>(w) - inset), inner);
+    widest = Clamp32(static_cast<int64_t>(inset) + inner);
+    return Clamp32(static_cast<int64_t>(inset) + sum);
 }
 
 int32_t StmlCell::MinWidth(const StmlContext& context) {
@@ -58,11 +55,11 @@ int32_t StmlCell::MinWidth(const StmlContext& context) {
     } else if (widthSpec.kind == StmlDimension::kPixels) {
         w = std::max(w, context.drawer->ScaleX(widthSpec.number));
     }
-    return ClampTableCoordinate(static_cast<int64_t>(w) + Inset(context));
+    return Clamp32(static_cast<int64_t>(w) + Inset(context));
 }
 
 int32_t StmlCell::MinHeight(const StmlContext& context) {
-    return ClampTableCoordinate(static_cast<int64_t>(StmlContainer::MinHeight(context)) + Inset(context));
+    return Clamp32(static_cast<int64_t>(StmlContainer::MinHeight(context)) + Inset(context));
 }
 
 void StmlCell::Paint(const StmlContext& context, const YPixelRect& rect, uint32_t paintState) {
@@ -80,7 +77,7 @@ void StmlCell::Paint(const StmlContext& context, const YPixelRect& rect, uint32_
         if (y > top) top = y;
     }
     if (left > right) return;
-    PaintChildren(context, ClampTableCoordinate(left), ClampTableCoordinate(top), ClampTableCoordinate(right), state);
+    PaintChildren(context, Clamp32(left), Clamp32(top), Clamp32(right), state);
 }
 
 // ---- StmlRow ----
@@ -107,7 +104,7 @@ int32_t StmlRow::ComputeCellWidths(const StmlContext& context) {
             int32_t w = 0;
             cell.HeightForWidth(context, INT32_MAX, w);
             // The content width already holds the cell's inset; it is counted once more here.
-            cell.width = ClampTableCoordinate(w + edges);
+            cell.width = Clamp32(w + edges);
             fixed += cell.width;
         } else if (cell.widthSpec.kind == StmlDimension::kPercent) {
             percentages += cell.widthSpec.number;
@@ -115,7 +112,7 @@ int32_t StmlRow::ComputeCellWidths(const StmlContext& context) {
         } else {
             const int64_t base = cell.widthSpec.kind == StmlDimension::kMetric ? drawer.GetStdMetric(cell.widthSpec.named)
                                                                                : drawer.ScaleX(cell.widthSpec.number);
-            cell.width = ClampTableCoordinate(base + edges);
+            cell.width = Clamp32(base + edges);
             fixed += cell.width;
         }
     }
@@ -125,19 +122,18 @@ int32_t StmlRow::ComputeCellWidths(const StmlContext& context) {
             StmlCell& cell = Cell(k);
             if (cell.autosize || cell.widthSpec.kind != StmlDimension::kPercent || cell.widthSpec.number != 0) continue;
             const int64_t share = rest / sharing--;
-            cell.widthSpec.number = ClampTableCoordinate(share);
+            cell.widthSpec.number = Clamp32(share);
             rest -= share;
         }
     }
-    return ClampTableCoordinate(fixed);
+    return Clamp32(fixed);
 }
 
 void StmlRow::SharePercentages(int64_t free) {
     for (size_t k = 0; k < children.size(); ++k) {
         StmlCell& cell = Cell(k);
         // Percentages above 100 in all, or a negative free width, never give a negative width.
-        if (cell.IsPercentage())
-            cell.width = ClampTableCoordinate(std::max<int64_t>(0, free * cell.widthSpec.number / 100));
+        if (cell.IsPercentage()) cell.width = Clamp32(std::max<int64_t>(0, free * cell.widthSpec.number / 100));
     }
 }
 
@@ -149,7 +145,7 @@ int32_t StmlRow::Layout(const StmlContext& context, YPixelSize size) {
     int32_t h = 0;
     for (size_t k = 0; k < children.size(); ++k) {
         StmlCell& cell = Cell(k);
-        h = std::max(h, cell.Layout(context, {cell.width, ClampTableCoordinate(size.height - inset)}));
+        h = std::max(h, cell.Layout(context, {cell.width, Clamp32(size.height - inset)}));
     }
     int64_t result = inset + h;
     if (heightSpec.IsGiven()) {
@@ -163,7 +159,7 @@ int32_t StmlRow::Layout(const StmlContext& context, YPixelSize size) {
         }
         result = std::max(result, o);
     }
-    height = ClampTableCoordinate(result);
+    height = Clamp32(result);
     return height;
 }
 
@@ -189,8 +185,8 @@ int32_t StmlRow::HeightForWidth(const StmlContext& context, int32_t w, int32_t& 
             need = std::max(need, (static_cast<int64_t>(cw) * 100 + cell.widthSpec.number - 1) / cell.widthSpec.number);
         }
     }
-    widest = ClampTableCoordinate(wide + need);
-    return ClampTableCoordinate(highest + edges);
+    widest = Clamp32(wide + need);
+    return Clamp32(highest + edges);
 }
 
 int32_t StmlRow::MinWidth(const StmlContext& context) {
@@ -204,15 +200,15 @@ int32_t StmlRow::MinWidth(const StmlContext& context) {
                                 cell.widthSpec.number);
         }
     }
-    return ClampTableCoordinate(fixed + c + 2LL * drawer.ScaleX(border) + 2LL * drawer.ScaleX(padding) + Spaces());
+    return Clamp32(fixed + c + 2LL * drawer.ScaleX(border) + 2LL * drawer.ScaleX(padding) + Spaces());
 }
 
 int32_t StmlRow::MinHeight(const StmlContext& context) {
     if (HasFixedHeight()) return FixedHeight(context);
     int32_t highest = 0;
     for (size_t k = 0; k < children.size(); ++k) highest = std::max(highest, Cell(k).MinHeight(context));
-    return ClampTableCoordinate(static_cast<int64_t>(highest) + 2LL * context.drawer->ScaleX(border) +
-                                2LL * context.drawer->ScaleX(padding));
+    return Clamp32(static_cast<int64_t>(highest) + 2LL * context.drawer->ScaleX(border) +
+                   2LL * context.drawer->ScaleX(padding));
 }
 
 void StmlRow::Paint(const StmlContext& context, const YPixelRect& rect, uint32_t paintState) {
@@ -235,11 +231,7 @@ void StmlRow::Paint(const StmlContext& context, const YPixelRect& rect, uint32_t
     for (size_t k = 0; k < children.size() && x <= right; ++k) {
         StmlCell& cell = Cell(k);
         const int64_t cellRight = x + cell.width - 1;
-        if (cellRight >= x)
-            cell.Paint(context,
-                       {ClampTableCoordinate(x), ClampTableCoordinate(top), ClampTableCoordinate(cellRight),
-                        ClampTableCoordinate(bottom)},
-                       state);
+        if (cellRight >= x) cell.Paint(context, {Clamp32(x), Clamp32(top), Clamp32(cellRight), Clamp32(bottom)}, state);
         x += static_cast<int64_t>(cell.width) + cellSpaces;
     }
 }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "core/base/saturate.h"
 #include "core/containers/hashed_name.h"
 #include "core/base/exception.h"
 #include "gui/control/style.h"
@@ -29,10 +30,6 @@ int32_t Trunc32(double size) {
     return static_cast<int32_t>(std::clamp(size, -2147483648.0, 2147483647.0));
 }
 
-int32_t ClampSplitterCoordinate(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 /// The name of a state key: the prefix followed by the index ("row0", "columns2").
 YHashedName IndexedName(const char* prefix, int32_t index) {
     YString text(prefix);
@@ -50,8 +47,8 @@ void CellSpans(const std::vector<YSplitter::SizeRecord>& records, int32_t first,
     int64_t at = first;
     for (const YSplitter::SizeRecord& record : records) {
         const int32_t length = Trunc32(record.size.Get());
-        starts.push_back(ClampSplitterCoordinate(at));
-        ends.push_back(ClampSplitterCoordinate(at + length - 1));
+        starts.push_back(Clamp32(at));
+        ends.push_back(Clamp32(at + length - 1));
         at += int64_t{length} + gap;
     }
 }
@@ -149,7 +146,7 @@ void YSplitter::SetRowSize(int32_t row, double size) {
 
 int32_t YSplitter::Gap(bool betweenColumns) {
     const int32_t bar = StyleInstance().GetStdMetric(betweenColumns ? kVSplitterSize : kHSplitterSize);
-    return ClampSplitterCoordinate(int64_t{bar} + 2 * int64_t{spacing});
+    return Clamp32(int64_t{bar} + 2 * int64_t{spacing});
 }
 
 // ---- Sizes
@@ -161,17 +158,15 @@ void YSplitter::ComputeCellMinima() {
         for (int32_t c = 0; c < columns_; ++c) {
             Cell& cell = cells_[static_cast<size_t>(r) * columns_ + c];
             if (cell.control != nullptr) {
-                cell.minWidth = ClampSplitterCoordinate(2 * int64_t{cell.control->effectiveBorderX} +
-                                                        cell.control->MinWidth());
-                cell.minHeight = ClampSplitterCoordinate(2 * int64_t{cell.control->effectiveBorderY} +
-                                                         cell.control->MinHeight());
+                cell.minWidth = Clamp32(2 * int64_t{cell.control->effectiveBorderX} + cell.control->MinWidth());
+                cell.minHeight = Clamp32(2 * int64_t{cell.control->effectiveBorderY} + cell.control->MinHeight());
             } else {
                 cell.minWidth = cell.minHeight = 1;
             }
             int32_t& columnMinimum = columnSizes_[static_cast<size_t>(c)].minimum;
-            columnMinimum = std::max(columnMinimum, ClampSplitterCoordinate(int64_t{cell.minWidth} + 1));
+            columnMinimum = std::max(columnMinimum, Clamp32(int64_t{cell.minWidth} + 1));
             int32_t& rowMinimum = rowSizes_[static_cast<size_t>(r)].minimum;
-            rowMinimum = std::max(rowMinimum, ClampSplitterCoordinate(int64_t{cell.minHeight} + 1));
+            rowMinimum = std::max(rowMinimum, Clamp32(int64_t{cell.minHeight} + 1));
         }
     }
 }
@@ -223,8 +218,8 @@ void YSplitter::GetContentSize(int32_t& width, int32_t& height) {
     for (const SizeRecord& record : columnSizes_) w += record.minimum;
     int64_t h = int64_t{Gap(false)} * std::max(rows_ - 1, 0);
     for (const SizeRecord& record : rowSizes_) h += record.minimum;
-    width = ClampSplitterCoordinate(w);
-    height = ClampSplitterCoordinate(h);
+    width = Clamp32(w);
+    height = Clamp32(h);
 }
 
 uint8_t YSplitter::GetPlasticAxes() {
@@ -243,10 +238,8 @@ void YSplitter::Arrange() {
     const YPixelRect client = ClientRect();
     const int32_t columnGap = Gap(true);
     const int32_t rowGap = Gap(false);
-    DistributeSizes(ClampSplitterCoordinate(int64_t{client.right} - client.left + int64_t{1 - columns_} * columnGap + 1),
-                    columnSizes_);
-    DistributeSizes(ClampSplitterCoordinate(int64_t{client.bottom} - client.top + int64_t{1 - rows_} * rowGap + 1),
-                    rowSizes_);
+    DistributeSizes(Clamp32(int64_t{client.right} - client.left + int64_t{1 - columns_} * columnGap + 1), columnSizes_);
+    DistributeSizes(Clamp32(int64_t{client.bottom} - client.top + int64_t{1 - rows_} * rowGap + 1), rowSizes_);
     // The cells start at the client rectangle's corner, as the bars do.
     std::vector<int32_t> left, right, top, bottom;
     CellSpans(columnSizes_, client.left, columnGap, left, right);
@@ -267,9 +260,9 @@ YSplitter::BarHit YSplitter::HitTestBars(YPixelPoint point, bool remember) {
     if (point.x < client.left || point.x > client.right || point.y < client.top || point.y > client.bottom) return hit;
     int64_t start = 0;
     hit.column = BarAt(columnSizes_, point.x, client.left, Gap(true), start);
-    if (hit.column >= 0 && remember) grabX = ClampSplitterCoordinate(point.x - start);
+    if (hit.column >= 0 && remember) grabX = Clamp32(point.x - start);
     hit.row = BarAt(rowSizes_, point.y, client.top, Gap(false), start);
-    if (hit.row >= 0 && remember) grabY = ClampSplitterCoordinate(point.y - start);
+    if (hit.row >= 0 && remember) grabY = Clamp32(point.y - start);
     return hit;
 }
 
@@ -282,13 +275,13 @@ void YSplitter::Paint(YDrawer& drawer) {
     const int32_t columnGap = Gap(true);
     const int32_t rowGap = Gap(false);
     for (int32_t k = 0; k + 1 < columns_; ++k) {
-        const int32_t x = ClampSplitterCoordinate(BarStart(columnSizes_, k, client.left, columnGap) + spacing);
-        const YPixelRect bar{x, client.top, ClampSplitterCoordinate(int64_t{x} + columnBar - 1), client.bottom};
+        const int32_t x = Clamp32(BarStart(columnSizes_, k, client.left, columnGap) + spacing);
+        const YPixelRect bar{x, client.top, Clamp32(int64_t{x} + columnBar - 1), client.bottom};
         style->PaintSplitter(*this, drawer, bar, kBarBetweenColumns, dragColumn == k);
     }
     for (int32_t k = 0; k + 1 < rows_; ++k) {
-        const int32_t y = ClampSplitterCoordinate(BarStart(rowSizes_, k, client.top, rowGap) + spacing);
-        const YPixelRect bar{client.left, y, client.right, ClampSplitterCoordinate(int64_t{y} + rowBar - 1)};
+        const int32_t y = Clamp32(BarStart(rowSizes_, k, client.top, rowGap) + spacing);
+        const YPixelRect bar{client.left, y, client.right, Clamp32(int64_t{y} + rowBar - 1)};
         style->PaintSplitter(*this, drawer, bar, kBarBetweenRows, dragRow == k);
     }
 }

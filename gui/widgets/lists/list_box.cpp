@@ -8,6 +8,7 @@
 
 #include "core/base/merge_sort.h"
 #include "core/base/exception.h"
+#include "core/base/saturate.h"
 #include "core/events/event_queue.h"
 #include "core/text/base_letter.h"
 #include "core/text/text_compare.h"
@@ -142,8 +143,6 @@ constexpr int32_t kDefaultListBoxItemHeight = 8;
 constexpr int32_t kListBoxItemCheckBoxSize = 9;
 constexpr int32_t kColumnGap = 20;
 
-int32_t SaturateItemCoordinate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 /// The style's painting operations, when the control's style has them.
 YStyle* StyleOf(YControl& control) { return dynamic_cast<YStyle*>(&control.StyleInstance()); }
 
@@ -209,18 +208,18 @@ YPixelRect YListBox::GetItemRect(int32_t index) {
     const int32_t column = c < 2 ? 0 : index % c;
     const int32_t line = c < 2 ? index : index / c;
     YPixelRect rect;
-    rect.left = SaturateItemCoordinate(client.left + static_cast<int64_t>(column) * columnWidth);
-    rect.right = SaturateItemCoordinate(static_cast<int64_t>(rect.left) + columnWidth - 1);
-    rect.top = SaturateItemCoordinate(client.top + static_cast<int64_t>(line) * h - scrollBar->position);
-    rect.bottom = SaturateItemCoordinate(static_cast<int64_t>(rect.top) + h - 1);
+    rect.left = Clamp32(client.left + static_cast<int64_t>(column) * columnWidth);
+    rect.right = Clamp32(static_cast<int64_t>(rect.left) + columnWidth - 1);
+    rect.top = Clamp32(client.top + static_cast<int64_t>(line) * h - scrollBar->position);
+    rect.bottom = Clamp32(static_cast<int64_t>(rect.top) + h - 1);
     if (index == currentIndex.Get() && itemMovable && buttonHeld && grabOffset.x >= 0) {
         const YControl* window = TopWindow();
         const YPixelPoint mouse = window != nullptr && window->IsVisible() ? GetCursorPosRelative() : YPixelPoint{};
         rect.top = mouse.y - grabOffset.y;
-        rect.bottom = SaturateItemCoordinate(static_cast<int64_t>(rect.top) + h - 1);
+        rect.bottom = Clamp32(static_cast<int64_t>(rect.top) + h - 1);
         if (c > 1) {
             rect.left = mouse.x - grabOffset.x;
-            rect.right = SaturateItemCoordinate(static_cast<int64_t>(rect.left) + columnWidth - 1);
+            rect.right = Clamp32(static_cast<int64_t>(rect.left) + columnWidth - 1);
         }
     }
     return rect;
@@ -268,8 +267,8 @@ void YListBox::UpdateMetrics() {
 
 void YListBox::GetContentSize(int32_t& width, int32_t& height) {
     UpdateMetrics();
-    width = pixelrects::Clamp32((2 * static_cast<int64_t>(checkBoxSpacing) + checkBoxSize) * columnCount);
-    height = pixelrects::Clamp32(static_cast<int64_t>(minVisibleRows) * rowHeight);
+    width = Clamp32((2 * static_cast<int64_t>(checkBoxSpacing) + checkBoxSize) * columnCount);
+    height = Clamp32(static_cast<int64_t>(minVisibleRows) * rowHeight);
 }
 
 void YListBox::Arrange() {
@@ -321,9 +320,9 @@ void YListBox::Actualise() {
         columnWidth = clientWidth / columns;
 
         const int64_t lines = (static_cast<int64_t>(n) + columns - 1) / columns;
-        const int32_t total = SaturateItemCoordinate(lines * rowHeight);
+        const int32_t total = Clamp32(lines * rowHeight);
         const int32_t page = std::max(1, std::min(total, client.bottom - client.top + 1));
-        scrollBar->SetRange(0, SaturateItemCoordinate(static_cast<int64_t>(total) - 1), scrollBar->position, page, false);
+        scrollBar->SetRange(0, Clamp32(static_cast<int64_t>(total) - 1), scrollBar->position, page, false);
 
         if (multiSelect && keepOneSelected) {
             bool any = false;
@@ -361,7 +360,7 @@ void YListBox::ScrollToIndex(int32_t index) {
         if (candidate < scrollBar->minimum) candidate = scrollBar->minimum;
         else if (candidate > last) candidate = last;
         if (candidate != position) {
-            scrollBar->position = SaturateItemCoordinate(candidate);
+            scrollBar->position = Clamp32(candidate);
             scrollBar->Invalidate();
             gui::ExecuteOnChange(*scrollBar);
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/base/saturate.h"
 #include "core/events/event_queue.h"
 #include "gui/control/pixel_rects.h"
 #include "gui/definitions/layouts.h"
@@ -56,7 +57,7 @@ void YListView::ScrollToItem(int32_t index) {
     index = std::clamp(index, 0, count - 1);
     if (rowHeight > 0) {
         const int64_t top = static_cast<int64_t>(index) * rowHeight;
-        scrollBar->ScrollIntoView(pixelrects::Clamp32(top), pixelrects::Clamp32(top + rowHeight - 1), true);
+        scrollBar->ScrollIntoView(Clamp32(top), Clamp32(top + rowHeight - 1), true);
         Invalidate();
     } else {
         SetPendingCurrentRow(index);

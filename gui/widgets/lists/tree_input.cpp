@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/base/saturate.h"
 #include "graphics/drawer/drawer.h"
 #include "graphics/drawer/drawer_clip_scope.h"
 #include "gui/caption/caption.h"
@@ -45,14 +46,14 @@ YTreeControlBase::RowGeometry YTreeControlBase::GetRowGeometry(const YTreeItem& 
     g.checkBox = {0, 0, -1, -1};
     int32_t captionLeft = start;
     if (itemChecks && item.HasCheckBox()) {
-        const int32_t top = pixelrects::Clamp32(static_cast<int64_t>(row.top) - checkBoxSize / 2 + rowHeight / 2);
-        g.checkBox = {start, top, pixelrects::Clamp32(static_cast<int64_t>(start) + checkBoxSize - 1),
-                      pixelrects::Clamp32(static_cast<int64_t>(top) + checkBoxSize - 1)};
+        const int32_t top = Clamp32(static_cast<int64_t>(row.top) - checkBoxSize / 2 + rowHeight / 2);
+        g.checkBox = {start, top, Clamp32(static_cast<int64_t>(start) + checkBoxSize - 1),
+                      Clamp32(static_cast<int64_t>(top) + checkBoxSize - 1)};
         captionLeft = g.checkBox.right + checkBoxSpacing;
     }
     g.caption = {captionLeft, row.top, row.right, row.bottom};
     g.lineX = x0 + (c - 1) * indent + lineOffset;
-    g.middle = pixelrects::Clamp32((static_cast<int64_t>(row.top) + row.bottom) / 2);
+    g.middle = Clamp32((static_cast<int64_t>(row.top) + row.bottom) / 2);
     g.expandBox = {0, 0, -1, -1};
     if (!IsLeaf(item)) {
         const int32_t left = g.lineX - expandBoxSize / 2;
@@ -73,7 +74,7 @@ int32_t YTreeControlBase::RowAt(int32_t y) const {
 void YTreeControlBase::GetContentSize(int32_t& width, int32_t& height) {
     UpdateMetrics();
     width = 0;
-    height = pixelrects::Clamp32(static_cast<int64_t>(minVisibleRows) * rowHeight);
+    height = Clamp32(static_cast<int64_t>(minVisibleRows) * rowHeight);
 }
 
 void YTreeControlBase::Arrange() {
@@ -97,7 +98,7 @@ void YTreeControlBase::Paint(YDrawer& drawer) {
         const int64_t top = client.top + i * rowHeight - scroll;
         if (top > client.bottom) break;
         const auto y = static_cast<int32_t>(top);
-        const YPixelRect row{client.left, y, client.right, pixelrects::Clamp32(top + rowHeight - 1)};
+        const YPixelRect row{client.left, y, client.right, Clamp32(top + rowHeight - 1)};
         const YPixelRect visible = pixelrects::Intersect(pixelrects::Intersect(row, client), saved);
         if (visible.IsEmpty()) continue;
         scope.Set(visible, false);

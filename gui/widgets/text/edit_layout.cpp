@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/base/saturate.h"
 #include "graphics/drawer/drawer.h"
 #include "graphics/drawer/drawer_clip_scope.h"
 #include "graphics/font/font.h"
@@ -68,8 +69,6 @@ int32_t FitLine(WidthCache& widths, const YString& text, int32_t start, int32_t 
     return std::max(count, 1);
 }
 
-int32_t ClampEditCoordinate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 }  // namespace
 
 std::vector<EditLine> BuildEditLines(const YFont& font, const YString& text, int32_t width, bool wrap, int32_t* widest) {
@@ -98,7 +97,7 @@ std::vector<EditLine> BuildEditLines(const YFont& font, const YString& text, int
         }
     }
     if (lines.empty()) lines.push_back({0, 0});
-    if (widest != nullptr) *widest = ClampEditCoordinate(wide);
+    if (widest != nullptr) *widest = Clamp32(wide);
     return lines;
 }
 
@@ -182,8 +181,7 @@ void YEdit::ScrollCursorIntoView() {
     const YPixelRect r = GetTextRect(FreeClientRect());
     WidthCache widths(EditFont());
     const EditLine& line = lines_[std::max(i, 0)];
-    const int32_t w = ClampEditCoordinate(
-        widths.Range(text_, line.start, std::clamp(cursor_ - line.start, 0, line.length)));
+    const int32_t w = Clamp32(widths.Range(text_, line.start, std::clamp(cursor_ - line.start, 0, line.length)));
     const int32_t visible = r.right - r.left + 1;
     int32_t h = hScroll_;
     if (w < h) h = std::max(w, 0);
@@ -272,15 +270,15 @@ void YEdit::Paint(YDrawer& drawer) {
                 const int32_t from = std::max(first - line.start, 0);
                 const int32_t to = std::min(last - line.start, line.length - 1);
                 if (from <= to) {
-                    const int32_t left = x0 + ClampEditCoordinate(widths.Range(text_, line.start, from));
-                    const int32_t width = ClampEditCoordinate(widths.Range(text_, line.start + from, to - from + 1));
+                    const int32_t left = x0 + Clamp32(widths.Range(text_, line.start, from));
+                    const int32_t width = Clamp32(widths.Range(text_, line.start + from, to - from + 1));
                     YPixelRect box{left, t, left + width - 1, t + lineHeight - 1};
                     drawer.FillRectangle(box, kInvertColour, BlendMode::Invert);
                 }
             }
             if (caret && i == cursorLine) {
-                const int32_t x = x0 + ClampEditCoordinate(widths.Range(text_, line.start,
-                                                                        std::clamp(cursor_ - line.start, 0, line.length)));
+                const int32_t x = x0 + Clamp32(widths.Range(text_, line.start,
+                                                            std::clamp(cursor_ - line.start, 0, line.length)));
                 drawer.Line({x, t}, {x, t + lineHeight - 1}, caretPaint);
             }
         }
@@ -311,17 +309,16 @@ void YEdit::Paint(YDrawer& drawer) {
     if (selection) {
         const int32_t from = std::max(first - f, 0);
         const int32_t to = std::max(last - f, 0);
-        const int32_t left = r.left + ClampEditCoordinate(widths.Range(d, f, std::min(from, length - f)));
+        const int32_t left = r.left + Clamp32(widths.Range(d, f, std::min(from, length - f)));
         const int32_t count = std::max(0, std::min(to, length - f - 1) - from + 1);
-        const int32_t width = ClampEditCoordinate(
-            widths.Range(d, f + from, std::min(count, std::max(0, length - f - from))));
+        const int32_t width = Clamp32(widths.Range(d, f + from, std::min(count, std::max(0, length - f - from))));
         if (width > 0) {
             YPixelRect box{left, r.top, left + width - 1, r.bottom};
             drawer.FillRectangle(box, kInvertColour, BlendMode::Invert);
         }
     }
     if (caret) {
-        const int32_t x = r.left + ClampEditCoordinate(widths.Range(d, f, std::max(cursor - f, 0)));
+        const int32_t x = r.left + Clamp32(widths.Range(d, f, std::max(cursor - f, 0)));
         drawer.Line({x, r.bottom}, {x, r.top}, caretPaint);
     }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/base/saturate.h"
 #include "gui/control/style.h"
 #include "gui/widgets/menus/widget_menus.h"
 #include "xml/dom/widget_xml.h"
@@ -17,8 +18,6 @@ constexpr int32_t kCursorArrow = 0;
 constexpr int32_t kCursorLink = 4;
 constexpr int32_t kCursorMove = 9;
 
-int32_t ToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 /// A double truncated toward zero into 64 bits; out of range (or not a number) saturates.
 int64_t TruncToInt64(double v) {
     if (std::isnan(v)) return 0;
@@ -28,7 +27,7 @@ int64_t TruncToInt64(double v) {
 }
 
 /// Rounds half away from zero.
-int32_t RoundAway(double v) { return ToInt32(TruncToInt64(v < 0 ? v - 0.5 : v + 0.5)); }
+int32_t RoundAway(double v) { return Clamp32(TruncToInt64(v < 0 ? v - 0.5 : v + 0.5)); }
 
 /// The style's operations beyond what the control base sees, when the control's style has them.
 YStyle* ScrollBarStyleOf(const YControl& control) { return dynamic_cast<YStyle*>(&control.StyleInstance()); }
@@ -62,7 +61,7 @@ void YScrollBar::AdjustMinimalSize(int32_t& width, int32_t& height) {
 int32_t YScrollBar::Clamp(int64_t v) const {
     // Computed in 64 bits: a page or range near the int32 limits must not wrap.
     if (v < minimum) return minimum;
-    if (v + page - 1 > maximum) return ToInt32(static_cast<int64_t>(maximum) - page + 1);
+    if (v + page - 1 > maximum) return Clamp32(static_cast<int64_t>(maximum) - page + 1);
     return static_cast<int32_t>(v);
 }
 
@@ -120,7 +119,7 @@ void YScrollBar::Reset(bool notify) {
 }
 
 bool YScrollBar::ScrollToEnd(bool notify) {
-    const int32_t end = maximum < minimum ? minimum : ToInt32(static_cast<int64_t>(maximum) - page + 1);
+    const int32_t end = maximum < minimum ? minimum : Clamp32(static_cast<int64_t>(maximum) - page + 1);
     if (end == position) return false;
     position = end;
     Changed(notify);
@@ -153,13 +152,13 @@ void YScrollBar::LayoutThumb(int32_t arrow, int32_t minimalThumb) {
             e = track;
         }
     }
-    thumbStart = ToInt32(static_cast<int64_t>(arrow) + RoundAway(s));
-    thumbEnd = ToInt32(static_cast<int64_t>(arrow) + RoundAway(e));
+    thumbStart = Clamp32(static_cast<int64_t>(arrow) + RoundAway(s));
+    thumbEnd = Clamp32(static_cast<int64_t>(arrow) + RoundAway(e));
 }
 
 int32_t YScrollBar::AlongAxis(int32_t x, int32_t y) const {
     const YPixelPoint at = WindowPosition();
-    return ToInt32(IsHorizontal() ? static_cast<int64_t>(x) - at.x : static_cast<int64_t>(y) - at.y);
+    return Clamp32(IsHorizontal() ? static_cast<int64_t>(x) - at.x : static_cast<int64_t>(y) - at.y);
 }
 
 void YScrollBar::HandleMouse(int32_t arrow, const InputEvent& event) {
