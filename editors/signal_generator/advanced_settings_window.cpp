@@ -82,8 +82,6 @@ constexpr const char* kAmplitudeHelp =
     "<name>Amplitude</name> graph modifies the level: its X axis is the input value and its Y axis the resulting "
     "value. Just try it!";
 
-YString AdvancedWindowText(const char* text) { return YString(text); }
-
 // A panel docked to the top of its column below the panels made before it: a side layout of its
 // own (the panels of one side layout would stand in one row).
 YPanel* MakePanel(YControl& column, const char* name, const char* caption, const char* help) {
@@ -95,9 +93,9 @@ YPanel* MakePanel(YControl& column, const char* name, const char* caption, const
 YCheckBox* MakeCheckBox(YControl& panel, YLayout& grid, const char* name, const char* caption, bool* field,
                         const char* help) {
     // A bool is one byte holding 0 or 1: the box's byte cell shows and writes it in place.
-    auto* box = new YCheckBox(&panel, AdvancedWindowText(name), YCaptionRef(AdvancedWindowText(caption), 24),
+    auto* box = new YCheckBox(&panel, YString(name), YCaptionRef(YString(caption), 24),
                               YCell::Linked(reinterpret_cast<uint8_t*>(field)));
-    box->SetHelp(AdvancedWindowText(help));
+    box->SetHelp(YString(help));
     grid.AddControl(*box);
     return box;
 }
@@ -105,23 +103,22 @@ YCheckBox* MakeCheckBox(YControl& panel, YLayout& grid, const char* name, const 
 }  // namespace
 
 OscillatorAdvancedSettings::OscillatorAdvancedSettings(audio::SignalGenerator& generatorRef, SignalGeneratorEditor& editor)
-    : YPlainControl(GuiContext().rootContainer, AdvancedWindowText("SignalGenerator_AdvancedSettings")),
-      generator(&generatorRef) {
-    CreateWindow(editor.IsRootContainer() ? nullptr : &editor, AdvancedWindowText("Advanced settings"), 0, 0, 1, 1);
+    : YPlainControl(GuiContext().rootContainer, YString("SignalGenerator_AdvancedSettings")), generator(&generatorRef) {
+    CreateWindow(editor.IsRootContainer() ? nullptr : &editor, YString("Advanced settings"), 0, 0, 1, 1);
     SetCaptionType(2);
-    SetHelp(AdvancedWindowText(kWindowHelp));
+    SetHelp(YString(kWindowHelp));
     minClientSizeX = 300;
     saveSubControlState = false;
     AddCloseButton();
 
-    presetManager.Setup(this, AdvancedWindowText("YOscillator_AdvancedSettings"), this, YString());
+    presetManager.Setup(this, YString("YOscillator_AdvancedSettings"), this, YString());
     presetManager.CreateRandomButton(this, true, true);
     presetManager.CreatePresetBar(this, 1, false, true, true);
     presetManager.CreateClipboardButtons(this);
 
     // Two columns side by side at the top; the transformations take the space below them.
-    auto* left = new YContainer(this, AdvancedWindowText("Left"));
-    auto* right = new YContainer(this, AdvancedWindowText("Right"));
+    auto* left = new YContainer(this, YString("Left"));
+    auto* right = new YContainer(this, YString("Right"));
     YLayout& columns = AppendLayout<YSideLayout>(*this, YSideLayout::kTop);
     columns.AddControl(*left);
     columns.AddControl(*right);
@@ -171,12 +168,12 @@ void OscillatorAdvancedSettings::BuildCustomSample(YControl& column) {
     YControl* depth = AddBoundKnob(*panel, {"Depth", "Depth", kDepthHelp},
                                    MakeBoundValue<YValuePercents>(generator->PendingShape.CustomSampleDepth, 0, 1, 0, 0),
                                    OnChange, &generator->GroupEvents[kCustomSampleDepthEvent]);
-    auto* load = new YButton(panel, AdvancedWindowText("Load"), YCaptionRef(AdvancedWindowText("Load sample"), 24));
-    load->SetHelp(AdvancedWindowText(kLoadHelp));
+    auto* load = new YButton(panel, YString("Load"), YCaptionRef(YString("Load sample"), 24));
+    load->SetHelp(YString(kLoadHelp));
     load->clickEvent.Connect(this, &OscillatorAdvancedSettings::OnLoadCustomSample);
     buttons.AddControl(*load);
-    auto* clear = new YButton(panel, AdvancedWindowText("Clear"), YCaptionRef(AdvancedWindowText("Clear sample"), 24));
-    clear->SetHelp(AdvancedWindowText(kClearHelp));
+    auto* clear = new YButton(panel, YString("Clear"), YCaptionRef(YString("Clear sample"), 24));
+    clear->SetHelp(YString(kClearHelp));
     clear->clickEvent.Connect(this, &OscillatorAdvancedSettings::OnClearCustomSample);
     buttons.AddControl(*clear);
     customSampleControls = {depth, clear};
@@ -206,8 +203,8 @@ void OscillatorAdvancedSettings::BuildHarmonics(YControl& column) {
         grid.AddControl(*control);
         return control;
     };
-    grid.AddControl(*new YLabel(panel, YString(), YCaptionRef(AdvancedWindowText("F"), 24)));
-    YValueButton* fundamental = button(AdvancedWindowText("F"),
+    grid.AddControl(*new YLabel(panel, YString(), YCaptionRef(YString("F"), 24)));
+    YValueButton* fundamental = button(YString("F"),
                                        MakeBoundValue<YValuePercents>(generator->Modulators.Fundamental, -1, 1, 1, 0.5));
     fundamental->OnChange.Connect(this, &OscillatorAdvancedSettings::OnSignalGeneratorChange);
     grid.Advance();
@@ -216,7 +213,7 @@ void OscillatorAdvancedSettings::BuildHarmonics(YControl& column) {
         const YString number = YString::FromInt(n);
         grid.AddControl(*new YLabel(panel, YString(), YCaptionRef(number, 24)));
         YString phaseName = number;
-        phaseName.Append(AdvancedWindowText("phase"));
+        phaseName.Append(YString("phase"));
         YValueButton* level = button(number, MakeBoundValue<YValuePercents>(shape.Harmonic[n - 1], -1, 1, 0, 0.5));
         YValueButton* phase = button(phaseName, MakeBoundValue<YValuePhase>(shape.HarmonicPhase[n - 1], 0, 1, 0, 0));
         level->Attachments().InsertValue(SignalGeneratorEditor::kUserValueTag, 2 * (n - 1));
@@ -232,10 +229,10 @@ void OscillatorAdvancedSettings::BuildPostProcessing(YControl& column) {
     AppendLayout<YGridLayout>(*panel, 4);
     audio::ShapeParameters& shape = generator->PendingShape;
     postEnableCommand = &AddBoundSwitch(*panel, "Enable",
-                                        YCaptionRef::FromTextAndStdIcon(AdvancedWindowText("Enable"), kEnableIcon, 0),
+                                        YCaptionRef::FromTextAndStdIcon(YString("Enable"), kEnableIcon, 0),
                                         shape.PostEnable);
     postEnableCommand->OnExecute.Connect(this, &OscillatorAdvancedSettings::OnPostEnable);
-    YCommand& wrap = AddBoundSwitch(*panel, "Wrap", YCaptionRef(AdvancedWindowText("Wrap"), 24), shape.PostWrap);
+    YCommand& wrap = AddBoundSwitch(*panel, "Wrap", YCaptionRef(YString("Wrap"), 24), shape.PostWrap);
     wrap.OnExecute.Connect(this, &OscillatorAdvancedSettings::OnSwitchCommand);
     AddBoundKnob(*panel, {"Offset", "Offset", kOffsetHelp}, MakeBoundValue<YValuePercents>(shape.PostAdd, -1, 1, 0, 0.5),
                  OnChange, &generator->GroupEvents[kPostOffsetEvent]);
@@ -252,13 +249,12 @@ void OscillatorAdvancedSettings::BuildTransformations() {
     audio::ShapeModulators& modulators = generator->Modulators;
     const auto graph = [&](const char* name, const char* caption, audio::YEnvelope& envelope, bool& enable,
                            const char* help, YCommand*& command) {
-        auto* control = new EnvelopeEditorGraph(panel, AdvancedWindowText(name), &envelope, AdvancedWindowText(caption),
-                                                220, 0);
-        control->SetHelp(AdvancedWindowText(help));
+        auto* control = new EnvelopeEditorGraph(panel, YString(name), &envelope, YString(caption), 220, 0);
+        control->SetHelp(YString(help));
         control->OnChange.ConnectOnce(&OnChange, &YEvent24::Raise);
         control->OnChange.Connect(this, &OscillatorAdvancedSettings::OnGraphChange);
-        command = &AddBoundSwitch(*control, "Enable",
-                                  YCaptionRef::FromTextAndStdIcon(AdvancedWindowText("Enable"), kEnableIcon, 0), enable);
+        command = &AddBoundSwitch(*control, "Enable", YCaptionRef::FromTextAndStdIcon(YString("Enable"), kEnableIcon, 0),
+                                  enable);
         command->OnExecute.Connect(this, &OscillatorAdvancedSettings::OnTransformEnable);
         stack.AddControl(*control);
         return control;
@@ -320,9 +316,7 @@ void OscillatorAdvancedSettings::OnHarmonicValueChange(YEventArgs24& args) {
 void OscillatorAdvancedSettings::OnLoadCustomSample(YEventArgs32B&) {
     try {
         audio::AudioSample sample;
-        if (!LoadAudioFileDialog(this, sample, AdvancedWindowText("Load a custom sample"),
-                                 AdvancedWindowText("AudioFileAnalysis")))
-            return;
+        if (!LoadAudioFileDialog(this, sample, YString("Load a custom sample"), YString("AudioFileAnalysis"))) return;
         UseCustomSample(sample);
     } catch (const YException& e) {
         ShowErrorMessage(this, e.Message());

@@ -97,12 +97,9 @@ constexpr const char* kSampleGraphHelp =
     "change this position.";
 constexpr const char* kPeriodGraphHelp = "<name>Period graph</name> shows the image of one period of the analyzed signal.";
 
-YString HarmonicsWindowText(const char* text) { return YString(text); }
-
 }  // namespace
 
-YValueDetectionMode::YValueDetectionMode(int32_t* cell)
-    : YValueList(HarmonicsWindowText("value"), kDetectionModeNames, 3, 2, cell) {}
+YValueDetectionMode::YValueDetectionMode(int32_t* cell) : YValueList(YString("value"), kDetectionModeNames, 3, 2, cell) {}
 
 YString YValueDetectionMode::NormalisedToText(double x) const {
     const double scaled = std::isfinite(x) ? 3 * x - 0.5 : 0;
@@ -111,19 +108,19 @@ YString YValueDetectionMode::NormalisedToText(double x) const {
 
 OscillatorHarmonicsGenerator::OscillatorHarmonicsGenerator(audio::SignalGenerator& generatorRef,
                                                            SignalGeneratorEditor& ownerRef)
-    : YPlainControl(GuiContext().rootContainer, HarmonicsWindowText("SignalGenerator_Harmonics_Generator")),
+    : YPlainControl(GuiContext().rootContainer, YString("SignalGenerator_Harmonics_Generator")),
       generator(&generatorRef),
       owner(&ownerRef),
       analysedSample(&generatorRef.Source.AnalysisSample),
       periodSample(&generatorRef.Source.AnalysedCycle) {
-    CreateWindow(owner->IsRootContainer() ? nullptr : owner, HarmonicsWindowText("Harmonics generator"), 0, 0, 1, 1);
+    CreateWindow(owner->IsRootContainer() ? nullptr : owner, YString("Harmonics generator"), 0, 0, 1, 1);
     verticalAxis.SetPercentRange(-100, 100, 50);
     SetCaptionType(2);
-    SetHelp(HarmonicsWindowText(kHarmonicsWindowHelp));
+    SetHelp(YString(kHarmonicsWindowHelp));
     saveSubControlState = false;
     AddCloseButton();
 
-    presetManager.Setup(this, HarmonicsWindowText("YOscillator_HarmonicGenerator"), this, YString());
+    presetManager.Setup(this, YString("YOscillator_HarmonicGenerator"), this, YString());
     presetManager.CreateRandomButton(this, true, true);
     presetManager.CreatePresetBar(this, 1, false, true, true);
     presetManager.CreateClipboardButtons(this);
@@ -180,8 +177,8 @@ void OscillatorHarmonicsGenerator::BuildGenerator(YControl& panel) {
                                    generator->GroupEvents[k.event], nullptr);
         knob->OnChange.Connect(this, &OscillatorHarmonicsGenerator::OnGeneratorKnob);
     }
-    auto* seed = new YButton(&panel, HarmonicsWindowText("NewSeed"), YCaptionRef(HarmonicsWindowText("Random seed"), 24));
-    seed->SetHelp(HarmonicsWindowText(kSeedHelp));
+    auto* seed = new YButton(&panel, YString("NewSeed"), YCaptionRef(YString("Random seed"), 24));
+    seed->SetHelp(YString(kSeedHelp));
     seed->clickEvent.Connect(this, &OscillatorHarmonicsGenerator::OnNewSeed);
     bottom.AddControl(*seed);
 }
@@ -220,26 +217,25 @@ void OscillatorHarmonicsGenerator::BuildAnalyzer(YControl& panel) {
     auto* averagingValue = MakeBoundValue<YValueSquareDouble>(source.SampleAveraging, 1, 256, 1, 0);
     averagingValue->format = "{0.1}x";
     // Averaging changes only the analysis: no parameter event of the generator.
-    auto* averaging = new YKnob(&panel, HarmonicsWindowText("SampleAveraging"), averagingValue, true);
-    averaging->SetLabel(YCaptionRef(HarmonicsWindowText("Averaging"), 24));
-    averaging->SetHelp(HarmonicsWindowText(kAveragingHelp));
+    auto* averaging = new YKnob(&panel, YString("SampleAveraging"), averagingValue, true);
+    averaging->SetLabel(YCaptionRef(YString("Averaging"), 24));
+    averaging->SetHelp(YString(kAveragingHelp));
     panel.Layouts().back()->AddControl(*averaging);
     averaging->OnChange.Connect(this, &OscillatorHarmonicsGenerator::OnAnalysisChange);
     averagingKnob = averaging;
     source.DetectionMode = std::clamp(source.DetectionMode, 0, 2);
-    auto* switcher = new YSwitcher(&panel, HarmonicsWindowText("DetectionMode"),
-                                   new YValueDetectionMode(&source.DetectionMode), true);
-    switcher->SetHelp(HarmonicsWindowText(kDetectionHelp));
+    auto* switcher = new YSwitcher(&panel, YString("DetectionMode"), new YValueDetectionMode(&source.DetectionMode), true);
+    switcher->SetHelp(YString(kDetectionHelp));
     switcher->OnChange.Connect(this, &OscillatorHarmonicsGenerator::OnAnalysisChange);
     detectionSwitcher = switcher;
-    detectionLabel = AddWithLabel(panel, YCaptionRef(HarmonicsWindowText("Detection mode"), 24), *switcher);
+    detectionLabel = AddWithLabel(panel, YCaptionRef(YString("Detection mode"), 24), *switcher);
 
-    auto* load = new YButton(&panel, HarmonicsWindowText("File"), YCaptionRef(HarmonicsWindowText("Load file"), 24));
-    load->SetHelp(HarmonicsWindowText(kHarmonicsLoadHelp));
+    auto* load = new YButton(&panel, YString("File"), YCaptionRef(YString("Load file"), 24));
+    load->SetHelp(YString(kHarmonicsLoadHelp));
     load->clickEvent.Connect(this, &OscillatorHarmonicsGenerator::OnLoadFile);
     AppendLayout<YSideLayout>(panel, YSideLayout::kTop).AddControl(*load);
 
-    logBox = new YEdit(&panel, HarmonicsWindowText("Log"), source.AnalysisReport, false);
+    logBox = new YEdit(&panel, YString("Log"), source.AnalysisReport, false);
     logBox->MakeMultiLine();
     logBox->SetReadOnly(true);
     AppendLayout<YSideLayout>(panel, YSideLayout::kBottom).AddControl(*logBox);
@@ -258,9 +254,9 @@ void OscillatorHarmonicsGenerator::BuildAnalyzer(YControl& panel) {
 
 YGraphEditor* OscillatorHarmonicsGenerator::MakeGraph(YControl& parent, const char* name, const char* caption,
                                                       const char* help, YValueGraph& display) {
-    auto* graph = new YGraphEditor(&parent, HarmonicsWindowText(name));
-    graph->SetCaption(HarmonicsWindowText(caption), 1);
-    graph->SetHelp(HarmonicsWindowText(help));
+    auto* graph = new YGraphEditor(&parent, YString(name));
+    graph->SetCaption(YString(caption), 1);
+    graph->SetHelp(YString(help));
     if (&display == &sampleDisplay) graph->AddGraph(positionMark, true);
     graph->AddGraph(display, &display != &sampleDisplay);
     graph->minClientSizeX = 250;
@@ -344,8 +340,8 @@ void OscillatorHarmonicsGenerator::OnAnalysisChange(YEventArgs24&) {
 void OscillatorHarmonicsGenerator::OnLoadFile(YEventArgs32B&) {
     try {
         YString chosen;
-        if (!LoadAudioFileDialog(this, *analysedSample, HarmonicsWindowText("Analyse audio file"),
-                                 HarmonicsWindowText("AudioFileAnalysis"), &chosen))
+        if (!LoadAudioFileDialog(this, *analysedSample, YString("Analyse audio file"), YString("AudioFileAnalysis"),
+                                 &chosen))
             return;
         generator->Source.SampleFilePath = chosen;
         ShowSample(sampleDisplay, analysedSample, sampleGraph);

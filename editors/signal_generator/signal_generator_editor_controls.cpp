@@ -79,16 +79,14 @@ public:
     void NotifyChange(YControl*) override { PostOnChange(); }
 };
 
-YString ControlsText(const char* text) { return YString(text); }
-
 int64_t UserValueOf(void* sender) {
     auto* control = static_cast<YControl*>(sender);
     return control == nullptr ? 0 : control->Attachments().FindValue(SignalGeneratorEditor::kUserValueTag);
 }
 
 YButton* MakeButton(YControl& parent, const char* name, const YCaptionRef& caption, const char* help) {
-    auto* button = new YButton(&parent, ControlsText(name), caption);
-    if (help != nullptr) button->SetHelp(ControlsText(help));
+    auto* button = new YButton(&parent, YString(name), caption);
+    if (help != nullptr) button->SetHelp(YString(help));
     return button;
 }
 
@@ -97,11 +95,11 @@ YButton* MakeButton(YControl& parent, const char* name, const YCaptionRef& capti
 YKnob* SignalGeneratorEditor::MakeKnob(YControl& parent, const char* name, const char* label, YValue& value,
                                        double& target, int32_t eventIndex, const char* help) {
     static_cast<YValueNumber<double>&>(value).Bind(&target);
-    auto* knob = new YKnob(&parent, ControlsText(name), &value, false);
-    knob->SetLabel(YCaptionRef(ControlsText(label), 24));
+    auto* knob = new YKnob(&parent, YString(name), &value, false);
+    knob->SetLabel(YCaptionRef(YString(label), 24));
     knob->OnChange.Connect(this, &SignalGeneratorEditor::OnValueChange);
     knob->OnChange.ConnectOnce(&generator->GroupEvents[eventIndex], &YEvent24::Raise);
-    knob->SetHelp(ControlsText(help));
+    knob->SetHelp(YString(help));
     return knob;
 }
 
@@ -128,7 +126,7 @@ void SignalGeneratorEditor::BuildControls() {
     YLayout& modeColumn = AppendLayout<YSideLayout>(*this, YSideLayout::kLeft);
     const auto modeButton = [&](const char* name, const char* text, const char* help, int32_t mode) {
         // The text goes into the caption the button paints, not the control base's own one.
-        YButton* button = MakeButton(*this, name, YCaptionRef(ControlsText(text), 25), help);
+        YButton* button = MakeButton(*this, name, YCaptionRef(YString(text), 25), help);
         button->SetFont(1);
         button->buttonFlags |= YButton::kSwitchable;
         button->Attachments().InsertValue(kUserValueTag, mode);
@@ -147,15 +145,15 @@ void SignalGeneratorEditor::BuildControls() {
     YLayout& modeArea = AppendLayout<YOverlayLayout>(*this, true);
 
     // ---- Normal panel ----
-    auto* normal = new EditorContainer(this, ControlsText("ModeNormal"));
+    auto* normal = new EditorContainer(this, YString("ModeNormal"));
     shapePanel = normal;
-    normal->SetHelp(LibrarySubsystems::Instance().GetText(ControlsText("F_SignalGenerator_Normal")));
+    normal->SetHelp(LibrarySubsystems::Instance().GetText(YString("F_SignalGenerator_Normal")));
     modeArea.AddControl(*normal);
-    auto* trackers = new EditorContainer(normal, ControlsText("Trackers"));
+    auto* trackers = new EditorContainer(normal, YString("Trackers"));
     AppendLayout<YSideLayout>(*normal, YSideLayout::kTop).AddControl(*trackers);
     YLayout& trackerRow = AppendLayout<YSideLayout>(*trackers, YSideLayout::kTop);
 
-    auto* shapeBox = new EditorContainer(trackers, ControlsText("Shape"));
+    auto* shapeBox = new EditorContainer(trackers, YString("Shape"));
     trackerRow.AddControl(*shapeBox);
     YLayout& quickRow = AppendLayout<YSideLayout>(*shapeBox, YSideLayout::kBottom);
     shapeKnob = MakeKnob(*shapeBox, "Shape", "Shape", shapeValue, generator->PendingShape.Shape, kShapeEvent,
@@ -185,24 +183,23 @@ void SignalGeneratorEditor::BuildControls() {
     trackerRow.AddControl(*row);
     YLayout& rowLayout = AppendLayout<YSideLayout>(*row, YSideLayout::kTop);
 
-    auto* custom = new EditorContainer(row, ControlsText("Custom"));
+    auto* custom = new EditorContainer(row, YString("Custom"));
     rowLayout.AddControl(*custom);
     customKnob = MakeKnob(*custom, "CustomShapeDepth", "Custom", customDepthValue, generator->PendingShape.EnvelopeDepth,
                           kEnvelopeDepthEvent, kCustomHelp);
     custom->SetClientControl(customKnob);
-    YButton* customEdit = MakeButton(*custom, "edit", YCaptionRef::FromTextAndStdIcon(ControlsText("Edit"), 126, 1),
+    YButton* customEdit = MakeButton(*custom, "edit", YCaptionRef::FromTextAndStdIcon(YString("Edit"), 126, 1),
                                      kCustomEditHelp);
     customEdit->clickEvent.Connect(this, &SignalGeneratorEditor::OnEditCustomShape);
     ConnectDocumentation(*customEdit, &SignalGeneratorEditor::OnDocumentCustomShape);
     AppendLayout<YSideLayout>(*custom, YSideLayout::kBottom).AddControl(*customEdit);
 
-    auto* step = new EditorContainer(row, ControlsText("Step"));
+    auto* step = new EditorContainer(row, YString("Step"));
     rowLayout.AddControl(*step);
     stepKnob = MakeKnob(*step, "StepDepth", "Step", stepDepthValue, generator->PendingShape.StepDepth, kStepDepthEvent,
                         kStepHelp);
     step->SetClientControl(stepKnob);
-    YButton* stepEdit = MakeButton(*step, "edit", YCaptionRef::FromTextAndStdIcon(ControlsText("Edit"), 137, 1),
-                                   kStepEditHelp);
+    YButton* stepEdit = MakeButton(*step, "edit", YCaptionRef::FromTextAndStdIcon(YString("Edit"), 137, 1), kStepEditHelp);
     stepEdit->clickEvent.Connect(this, &SignalGeneratorEditor::OnEditStepSequence);
     ConnectDocumentation(*stepEdit, &SignalGeneratorEditor::OnDocumentStepSequence);
     AppendLayout<YSideLayout>(*step, YSideLayout::kBottom).AddControl(*stepEdit);
@@ -212,10 +209,10 @@ void SignalGeneratorEditor::BuildControls() {
     smoothKnob->layoutPlacement = kTop;
     rowLayout.AddControl(*smoothKnob);
 
-    auto* advancedBox = new EditorContainer(row, ControlsText("Advanced"));
+    auto* advancedBox = new EditorContainer(row, YString("Advanced"));
     rowLayout.AddControl(*advancedBox);
     YLayout& advancedBottom = AppendLayout<YSideLayout>(*advancedBox, YSideLayout::kBottom);
-    YButton* advanced = MakeButton(*advancedBox, "Advanced", YCaptionRef(ControlsText("Advanced"), 24), kAdvancedHelp);
+    YButton* advanced = MakeButton(*advancedBox, "Advanced", YCaptionRef(YString("Advanced"), 24), kAdvancedHelp);
     advancedBox->SetClientControl(advanced);
     advanced->clickEvent.Connect(this, &SignalGeneratorEditor::OnAdvancedButton);
     ConnectDocumentation(*advanced, &SignalGeneratorEditor::OnDocumentAdvancedSettings);
@@ -229,7 +226,7 @@ void SignalGeneratorEditor::BuildControls() {
     };
     presetButtons(*advancedBox, advancedBottom);
 
-    auto* view = new WavetableView(normal, ControlsText("Viewer"), generator);
+    auto* view = new WavetableView(normal, YString("Viewer"), generator);
     viewer = view;
     view->SetDragTarget(&generator->PendingShape.Phase);
     normal->SetClientControl(view);
@@ -238,9 +235,9 @@ void SignalGeneratorEditor::BuildControls() {
     view->OnChange.ConnectOnce(&generator->GroupEvents[kPhaseEvent], &YEvent24::Raise);
 
     // ---- Harmonics panel ----
-    auto* harmonics = new EditorContainer(this, ControlsText("ModeHarmonics"));
+    auto* harmonics = new EditorContainer(this, YString("ModeHarmonics"));
     harmonicsPanel = harmonics;
-    harmonics->SetHelp(LibrarySubsystems::Instance().GetText(ControlsText("F_SignalGenerator_Harmonics")));
+    harmonics->SetHelp(LibrarySubsystems::Instance().GetText(YString("F_SignalGenerator_Harmonics")));
     modeArea.AddControl(*harmonics);
     YLayout& column = AppendLayout<YSideLayout>(*harmonics, YSideLayout::kLeft);
     int32_t& count = generator->Source.Count;
@@ -249,11 +246,11 @@ void SignalGeneratorEditor::BuildControls() {
     countValue->inc = 1;
     countValue->maxinc = 10;
     countValue->defaultValue = 32;
-    auto* countButton = new YValueButton(harmonics, ControlsText("Harmonics"), countValue, true);
+    auto* countButton = new YValueButton(harmonics, YString("Harmonics"), countValue, true);
     harmonicsCountButton = countButton;
     countButton->OnChange.Connect(this, &SignalGeneratorEditor::OnHarmonicsCount);
     countButton->OnChange.ConnectOnce(&generator->GroupEvents[kHarmonicsCountEvent], &YEvent24::Raise);
-    YLabel* countLabel = AddWithLabel(*harmonics, YCaptionRef(ControlsText("Harmonics"), 25), *countButton);
+    YLabel* countLabel = AddWithLabel(*harmonics, YCaptionRef(YString("Harmonics"), 25), *countButton);
     if (countLabel != nullptr) {
         countLabel->layoutRatioX = 100;
         countLabel->layoutPlacement = 0;
@@ -266,7 +263,7 @@ void SignalGeneratorEditor::BuildControls() {
     spacer->minClientSizeX = spacer->minClientSizeY = 8;
     spacer->layoutRatioX = spacer->layoutRatioY = 0;
     column.AddControl(*spacer);
-    YButton* generatorButton = MakeButton(*harmonics, "Generator", YCaptionRef(ControlsText("Generator"), 24),
+    YButton* generatorButton = MakeButton(*harmonics, "Generator", YCaptionRef(YString("Generator"), 24),
                                           kControlsGeneratorHelp);
     generatorButton->minClientSizeX = 32;
     generatorButton->clickEvent.Connect(this, &SignalGeneratorEditor::OnGeneratorButton);
@@ -282,8 +279,8 @@ void SignalGeneratorEditor::BuildControls() {
 
     YLayout& graphs = AppendLayout<YStackLayout>(*harmonics, YStackLayout::kVertical);
     const auto makeGraph = [&](const char* name, const char* help, HarmonicsView& view, float* values, const char* label) {
-        auto* editor = new YGraphEditor(harmonics, ControlsText(name));
-        editor->SetHelp(ControlsText(help));
+        auto* editor = new YGraphEditor(harmonics, YString(name));
+        editor->SetHelp(YString(help));
         editor->SetOption(YGraphEditor::kZoomX, true);
         editor->SetOption(YGraphEditor::kShowZoomerY, false);
         editor->SetContentType(1);
@@ -293,7 +290,7 @@ void SignalGeneratorEditor::BuildControls() {
         editor->AddGraph(view, true);
         editor->UpdateGraphArea();
         graphs.AddControl(*editor);
-        auto* graphName = new YStaticText(editor, ControlsText("GraphName"), YCaptionRef(ControlsText(label), 24));
+        auto* graphName = new YStaticText(editor, YString("GraphName"), YCaptionRef(YString(label), 24));
         AppendLayout<YSideLayout>(*editor, YSideLayout::kLeft).AddControl(*graphName);
         return editor;
     };
