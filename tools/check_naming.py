@@ -8,8 +8,9 @@ The compile flags come from the build's compile_commands.json: a source compiled
 file takes that unity file's flags. Parsing the headers is most of a check's time, so a target's
 sources of one set of flags are checked together, up to --batch (16) in one translation unit: the
 groups the build compiles as one unity file stay together, and a source the build compiles alone
-joins a unit that defines none of the names it defines at file scope; a program's one source (a
-benchmark, a tool) stays alone. A unit that does not compile as one is checked again in two, the
+joins a unit that defines none of the names it defines at file scope; the one-source programs (the
+benchmarks, a tool) of one set of flags are checked together in the same way, each one's main under
+a name of its own. A unit that does not compile as one is checked again in two, the
 sources that had errors apart from the others, down to single sources, whose errors are findings.
 Units are checked side by side, and each result is kept in a cache ($VELTRANE_NAMING_CACHE, else
 $XDG_CACHE_HOME/veltrane/naming, else ~/.cache/veltrane/naming) under the hash of everything that
@@ -142,9 +143,10 @@ class Includes:
         return self.closures[path]
 
 
-# A unit of several sources names each fuzz target's entry points apart (they are one program each).
+# A unit of several sources names each fuzz target's entry points apart (they are one program each),
+# and each program's main: Main_<n>, a form the rule lets pass.
 ENTRY_POINTS = ("LLVMFuzzerTestOneInput", "LLVMFuzzerInitialize")
-# A source with a main of its own (a benchmark, a tool) is a program of its own: checked alone.
+# A source with a main of its own (a benchmark, a tool) is a program of its own.
 MAIN = re.compile(r"^\s*int\s+main\s*\(", re.M)
 
 
@@ -223,9 +225,12 @@ class Checker:
             unit = os.path.join(self.workdir, hashlib.sha256("\0".join(sources).encode()).hexdigest() + ".cpp")
             with open(unit, "w", encoding="utf-8") as f:
                 for index, source in enumerate(sources):
-                    f.write("".join(f"#define {name} {name}_{index}\n" for name in ENTRY_POINTS))
+                    renamed = [(name, f"{name}_{index}") for name in ENTRY_POINTS]
+                    if MAIN.search(read_text(source)):
+                        renamed.append(("main", f"Main_{index}"))
+                    f.write("".join(f"#define {name} {alias}\n" for name, alias in renamed))
                     f.write(f'#include "{os.path.join(ROOT, source)}"\n')
-                    f.write("".join(f"#undef {name}\n" for name in ENTRY_POINTS))
+                    f.write("".join(f"#undef {name}\n" for name, _ in renamed))
             # Every error, so that every source that clashes with another is known at once.
             command = [TIDY, "--quiet", "-checks=-*,readability-identifier-naming",
                        "-header-filter=" + self.header_filter, unit, "--", *flags, "-ferror-limit=0"]
@@ -268,12 +273,34 @@ def file_scope_names(source):
     return names - set(ENTRY_POINTS) - {"main"}
 
 
-def units_of(sources, flags, targets, unity, batch):
+def strip_system_folders(args):
+    """The flags without their -isystem folders, and those folders."""
+    kept, folders, pending = [], [], False
+    for arg in args:
+        if pending:
+            folders.append(arg)
+            pending = False
+        elif arg == "-isystem":
+            pending = True
+        else:
+            kept.append(arg)
+    return kept, folders
+
+
+# The X11 headers define common words as macros (None, Status, Bool): a source that reaches them
+# goes last in its unit, and a unit holds one at most.
+X11 = re.compile(r"^\s*#\s*include\s*<X11/", re.M)
+
+
+def units_of(sources, flags, targets, unity, batch, includes):
     """The sources in units of at most `batch`, each of one target's sources (a program's or a
     library's, which the build links together): the groups the build compiles as one unity file
     stay together, and the sources it compiles alone join a unit that defines none of the names
-    they define at file scope (else they would clash); a program's only source (a benchmark's, a
-    tool's) stays alone. Sources the build does not compile count by folder."""
+    they define at file scope, nor one the unit's headers define that theirs do not (and the
+    other way round), else they would clash. The programs of one source each (the
+    benchmarks, a tool) count as one target when their flags differ in no more than the system
+    folders they search (-isystem; the unit searches them all): they share most of their headers,
+    which a unit parses once. Sources the build does not compile count by folder."""
     wanted = set(sources)
     groups = [[s for s in members if s in wanted] for members in unity]
     grouped = {s for g in groups for s in g}
@@ -282,23 +309,60 @@ def units_of(sources, flags, targets, unity, batch):
     for group in groups:
         first = group[0]
         target = targets.get(first) or os.path.dirname(first)
-        by_target.setdefault((target, tuple(flags[first])), []).append(group)
+        flag_set = tuple(flags[first])
+        if len(group) == 1 and first not in grouped and MAIN.search(read_text(first)):
+            target = "\0programs"
+            flag_set = tuple(strip_system_folders(flags[first])[0])
+        by_target.setdefault((target, flag_set), []).append(group)
+    header_names = {}
+
+    def names_of(group):
+        """What the group's sources define at file scope, and what the tree headers they reach
+        define (one source's headers are shared by the others, #pragma once, without a clash)."""
+        own = set().union(*(file_scope_names(s) for s in group))
+        reached = {}  # name: the headers that define it
+        for source in group:
+            for header in includes.closure(source):
+                if header not in header_names:
+                    header_names[header] = file_scope_names(header)
+                for name in header_names[header]:
+                    reached.setdefault(name, set()).add(header)
+        if any(X11.search(read_text(f)) for s in group for f in (s, *includes.closure(s))):
+            own.add("\0X11")
+        return own, reached
+
+    def clash(unit, own, reached):
+        """Whether the group would clash with the unit: a name both define in their sources, or
+        one defines in a source and the other in a header the first does not reach (a source may
+        define what its own headers declare), or both define in different headers."""
+        return bool(unit[1] & own or (unit[1] - unit[2].keys()) & reached.keys()
+                    or (own - reached.keys()) & unit[2].keys()
+                    or any(not unit[2][name] & headers for name, headers in reached.items() if name in unit[2]))
+
     units = []
-    for (_, flag_set), target_groups in sorted(by_target.items(), key=lambda item: min(item[1])[0]):
-        open_units = []  # [sources, names]
+    for (target, flag_set), target_groups in sorted(by_target.items(), key=lambda item: min(item[1])[0]):
+        open_units = []  # [groups, names their sources define, {name: headers defining it}]
         for group in sorted(target_groups, key=lambda g: (len(g) == 1, g)):
-            if len(group) == 1 and group[0] not in grouped and MAIN.search(read_text(group[0])):
-                units.append((group, list(flag_set)))
-                continue
-            names = set().union(*(file_scope_names(s) for s in group))
+            own, reached = names_of(group)
             for unit in open_units:
-                if len(unit[0]) + len(group) <= batch and not unit[1] & names:
-                    unit[0].extend(group)
-                    unit[1] |= names
+                if sum(map(len, unit[0])) + len(group) <= batch and not clash(unit, own, reached):
+                    unit[0].append(group)
+                    unit[1] |= own
+                    for name, headers in reached.items():
+                        unit[2].setdefault(name, set()).update(headers)
                     break
             else:
-                open_units.append([list(group), names])
-        units += [(unit[0], list(flag_set)) for unit in open_units]
+                open_units.append([[group], own, reached])
+        for unit_groups, _, _ in open_units:
+            x11 = [g for g in unit_groups if "\0X11" in names_of(g)[0]]
+            members = [s for g in unit_groups if g not in x11 for s in g] + [s for g in x11 for s in g]
+            unit_flags = list(flag_set)
+            if target == "\0programs":
+                for source in members:
+                    for folder in strip_system_folders(flags[source])[1]:
+                        if folder not in unit_flags:
+                            unit_flags += ["-isystem", folder]
+            units.append((members, unit_flags))
     return units
 
 
@@ -328,10 +392,11 @@ def main():
     sources = [os.path.relpath(os.path.realpath(f), ROOT) for f in args.files] if args.files else tree_sources()
     for s in sources:
         flags.setdefault(s, default)
-    units = units_of(sources, flags, targets, unity, max(1, args.batch))
+    includes = Includes()
+    units = units_of(sources, flags, targets, unity, max(1, args.batch), includes)
     findings, cached = set(), 0
     with tempfile.TemporaryDirectory(prefix="veltrane-naming-") as workdir:
-        checker = Checker(cache, salt, header_filter, Includes(), workdir)
+        checker = Checker(cache, salt, header_filter, includes, workdir)
         checker.prepare(sources)
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
             # The largest units first, so that the last ones to finish are short.

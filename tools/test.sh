@@ -2,9 +2,12 @@
 # Builds and runs every test: first the layer check (tools/check_layers.py), the unity-build check
 # (tools/check_unity.py) and the layout check (tools/check_format.sh), then a g++ build with warnings
 # as errors, the header and naming checks and every test case in a process of its own,
-# the demo (tools/demo.sh) under Xvfb, a ThreadSanitizer build of the tests labelled "threads", then a clang build with
-# AddressSanitizer and UndefinedBehaviorSanitizer (which also builds the fuzz targets and runs
-# each briefly) that runs every test program whole. Ends with ctest's summary of the sanitizer run.
+# the demo (tools/demo.sh) under Xvfb, a clang build with AddressSanitizer and
+# UndefinedBehaviorSanitizer (which also builds the fuzz targets and runs each briefly) that runs
+# every test program whole, and a ThreadSanitizer build of the tests labelled "threads". The naming
+# check and the ThreadSanitizer build run in the background at the lowest priority from the end of
+# the g++ build on: the test stages wait on servers, timers and frames much of their time, and
+# those two take the processors then. Ends with ctest's summary of the AddressSanitizer run.
 # Prints each stage's wall time. Exits non-zero on any failure.
 # After each ctest run, tools/check_skips.py fails the run when a test did not run for a reason
 # off its short list (no display, no OpenGL context), which it prints.
@@ -20,6 +23,10 @@ JOBS=$(nproc)
 # stage's tests.
 TEST_JOBS=$((JOBS + 1))
 [ "$TEST_JOBS" -ge 4 ] || TEST_JOBS=4
+# The g++ stage's cases wait more than they compute (each starts a process, many a server or a
+# window): eight at a time on two processors kept them 70% busy, four left them half idle.
+CASE_JOBS=$((JOBS + 1))
+[ "$CASE_JOBS" -ge 8 ] || CASE_JOBS=8
 # The OpenGL tests run on Mesa's software rasteriser with few threads of its own; with CI=true a
 # missing OpenGL context fails them.
 export LIBGL_ALWAYS_SOFTWARE=${LIBGL_ALWAYS_SOFTWARE:-1}
@@ -52,6 +59,32 @@ if command -v ld.lld >/dev/null; then BUILD_OPTIONS+=(-DCMAKE_EXE_LINKER_FLAGS=-
 # Each stage's wall time, so that a run's record shows where its minutes go.
 stage_start=$SECONDS
 took() { echo "   $1: $((SECONDS - stage_start)) s (${SECONDS} s so far)"; stage_start=$SECONDS; }
+# behind <log> <function>: runs the function in the background at the lowest priority, its output
+# and its wall time in the log; `joined <pid> <log>` waits for it, prints the log, and fails the run
+# when the function failed.
+behind() {
+  local log=$1; shift
+  ( renice -n 19 -p "$BASHPID" >/dev/null; start=$SECONDS; "$@"
+    echo "   $1 (in the background): $((SECONDS - start)) s" ) >"$log" 2>&1 &
+}
+joined() {
+  if wait "$1"; then cat "$2"; else cat "$2"; exit 1; fi
+}
+# A run that fails leaves nothing of its own behind: the background jobs stop with every process
+# below them.
+below() {
+  local stat child parent
+  for stat in /proc/[0-9]*/stat; do
+    read -r child _ _ parent _ <"$stat" 2>/dev/null || continue
+    if [ "$parent" = "$1" ]; then echo "$child"; below "$child"; fi
+  done
+}
+stop_behind() {
+  local pid tree=()
+  for pid in $(jobs -pr); do tree+=("$pid" $(below "$pid")); done
+  [ ${#tree[@]} -eq 0 ] || kill "${tree[@]}" 2>/dev/null || true
+}
+trap stop_behind EXIT
 
 echo "== layer check and layout"
 python3 tools/check_layers.py
@@ -69,16 +102,29 @@ cmake -S . -B build/gcc -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
 # and so does the header check (every area header compiled on its own: header_check).
 cmake --build build/gcc -j "$JOBS" --target all benchmarks header_check
 took "g++ build"
+
 # The naming rule of .clang-tidy, on every source with the build's flags; results are cached by
 # content, so a warm run checks only what changed.
-python3 tools/check_naming.py --build build/gcc --jobs "$JOBS"
-took "naming check"
+naming_check() { python3 tools/check_naming.py --build build/gcc --jobs "$JOBS"; }
+behind build/naming.log naming_check
+naming_pid=$!
+# The ThreadSanitizer build of the programs of the tests labelled "threads".
+tsan_build() {
+  cmake -S . -B build/tsan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+    -DVELTRANE_TSAN=ON -DVELTRANE_BENCH=OFF "${BUILD_OPTIONS[@]}" >/dev/null
+  local targets
+  mapfile -t targets < <(ninja -C build/tsan -t targets all | grep -E '^[a-z0-9]+_threads_tests:' | cut -d: -f1 | sort -u)
+  if [ ${#targets[@]} -gt 0 ]; then cmake --build build/tsan -j "$JOBS" --target "${targets[@]}"; fi
+}
+behind build/tsan-build.log tsan_build
+tsan_pid=$!
+
 # No vector instructions of one build may leak into code another processor runs.
 python3 tools/check_kernel_isa.py build/gcc/kernels/libveltrane_kernels.a
 # Each test case in a process of its own here; each test program whole, every case in one process,
 # in the sanitizer stage (label "whole"), so that a case leaning on an earlier one fails in the one
 # and a case leaving the process changed for a later one in the other.
-ctest --test-dir build/gcc -j "$TEST_JOBS" -LE '^whole$' --output-on-failure --timeout 600 >build/gcc-ctest.log 2>&1 || {
+ctest --test-dir build/gcc -j "$CASE_JOBS" -LE '^whole$' --output-on-failure --timeout 600 >build/gcc-ctest.log 2>&1 || {
   cat build/gcc-ctest.log; exit 1; }
 tail -n 3 build/gcc-ctest.log
 python3 tools/check_skips.py build/gcc build/gcc-ctest.log
@@ -89,17 +135,9 @@ VELTRANE_DEMO_CLOSE=1 xvfb-run -a -s "-screen 0 1920x1080x24" bash tools/demo.sh
 tail -n 1 build/gcc-demo.log
 took "demo"
 
-echo "== ThreadSanitizer build and threaded tests"
-cmake -S . -B build/tsan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-  -DVELTRANE_TSAN=ON -DVELTRANE_BENCH=OFF "${BUILD_OPTIONS[@]}" >/dev/null
-mapfile -t tsan_targets < <(ninja -C build/tsan -t targets all | grep -E '^[a-z0-9]+_threads_tests:' | cut -d: -f1 | sort -u)
-if [ ${#tsan_targets[@]} -gt 0 ]; then cmake --build build/tsan -j "$JOBS" --target "${tsan_targets[@]}"; fi
-took "ThreadSanitizer build"
-ctest --test-dir build/tsan -j "$JOBS" -L threads --output-on-failure --timeout 600 --no-tests=ignore \
-  >build/tsan-ctest.log 2>&1 || { cat build/tsan-ctest.log; exit 1; }
-tail -n 3 build/tsan-ctest.log
-python3 tools/check_skips.py build/tsan build/tsan-ctest.log
-took "ThreadSanitizer tests"
+echo "== naming check"
+joined "$naming_pid" build/naming.log
+took "waiting for the naming check"
 
 echo "== clang build with AddressSanitizer + UndefinedBehaviorSanitizer, fuzz targets"
 cmake -S . -B build/asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
@@ -125,5 +163,15 @@ ctest --test-dir build/asan -j "$TEST_JOBS" -LE '^case$' -E '^app_screens_tests[
   --timeout 900 2>&1 | tee build/asan-ctest.log
 python3 tools/check_skips.py build/asan build/asan-ctest.log
 took "AddressSanitizer tests"
-# The run ends with ctest's summary of the sanitizer run, as the last lines anyone reads.
+
+echo "== ThreadSanitizer build and threaded tests"
+joined "$tsan_pid" build/tsan-build.log
+took "waiting for the ThreadSanitizer build"
+ctest --test-dir build/tsan -j "$JOBS" -L threads --output-on-failure --timeout 600 --no-tests=ignore \
+  >build/tsan-ctest.log 2>&1 || { cat build/tsan-ctest.log; exit 1; }
+tail -n 3 build/tsan-ctest.log
+python3 tools/check_skips.py build/tsan build/tsan-ctest.log
+took "ThreadSanitizer tests"
+
+# The run ends with ctest's summary of the AddressSanitizer run, as the last lines anyone reads.
 grep -E '^[0-9]+% tests passed|^Total Test time' build/asan-ctest.log

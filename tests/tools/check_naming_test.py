@@ -1,7 +1,8 @@
 """The naming check on a small tree of its own, with the project's rule file: a header changed
 inside a circle of includes has every source that reaches it checked again (and only those), run
 after run; sources checked together report what each reports alone, also when two of them do not
-compile as one."""
+compile as one; programs of one source each are checked together, their mains aside; sources whose
+headers define one name two ways are not put together."""
 import json
 import pathlib
 import re
@@ -56,15 +57,24 @@ class NamingCheckTest(unittest.TestCase):
                    for f in files]
         (self.build / "compile_commands.json").write_text(json.dumps(entries))
 
-    def run_check(self, *extra):
+    def targets(self, sources):
+        """compile_commands.json for sources each of a target of its own: {source: extra flags}."""
+        entries = [{"directory": str(self.root), "file": f,
+                    "command": f"clang++ -std=c++20 -I{self.root} {extra} -o CMakeFiles/t{i}.dir/x.o -c {f}"}
+                   for i, (f, extra) in enumerate(sources.items())]
+        (self.build / "compile_commands.json").write_text(json.dumps(entries))
+
+    def run_check(self, *extra, files=("core/x.cpp", "core/y.cpp", "core/z.cpp")):
         done = subprocess.run([sys.executable, str(CHECKER), "--root", str(self.root), "--jobs", "2", *extra,
-                               *[str(self.root / f) for f in ("core/x.cpp", "core/y.cpp", "core/z.cpp")]],
+                               *[str(self.root / f) for f in files]],
                               capture_output=True, text=True, env={"PATH": "/usr/bin:/bin",
                                                                    "VELTRANE_NAMING_CACHE": str(self.cache)})
-        summary = re.search(r"\((\d+) sources unchanged since their last check, (\d+) checked\), (\d+) findings",
-                            done.stdout)
+        summary = re.search(r"in (\d+) units \((\d+) sources unchanged since their last check, (\d+) checked\), "
+                            r"(\d+) findings", done.stdout)
         self.assertIsNotNone(summary, done.stdout + done.stderr)
-        return done.returncode, [int(n) for n in summary.groups()], done.stdout
+        units, *counts = [int(n) for n in summary.groups()]
+        self.units = units
+        return done.returncode, counts, done.stdout
 
     def test_a_header_changed_inside_a_circle_has_its_includers_checked_again(self):
         self.commands()
@@ -96,6 +106,34 @@ class NamingCheckTest(unittest.TestCase):
                     status, counts, out = self.run_check("--batch", batch)
                     self.assertEqual((status, counts), (1, [0, 3 if batch == "1" else counts[1], 3]), out)
                     self.assertEqual([line for line in out.splitlines() if not line.startswith("naming:")], expected)
+
+    def test_programs_of_one_source_are_checked_together_as_they_are_alone(self):
+        # Two programs, one searching a system folder more; each reports its own finding, not
+        # its main.
+        self.write("bench/p1.cpp", '#include "core/a.h"\n\nint bad_global = 0;\n\n'
+                                   "int main() { return veltrane::core::A() + bad_global; }\n")
+        self.write("bench/p2.cpp", "namespace {\nint helper_name() { return 2; }\n}  // namespace\n\n"
+                                   "int main(int argc, char**) { return argc + helper_name(); }\n")
+        self.targets({"bench/p1.cpp": "", "bench/p2.cpp": "-isystem /usr/include/x86_64-linux-gnu"})
+        expected = ["bench/p1.cpp:3:5: invalid case style for global variable 'bad_global'",
+                    "bench/p2.cpp:2:5: invalid case style for function 'helper_name'"]
+        for batch, units in (("1", 2), ("16", 1)):
+            with self.subTest(batch=batch):
+                shutil.rmtree(self.cache, ignore_errors=True)
+                status, counts, out = self.run_check("--batch", batch, files=("bench/p1.cpp", "bench/p2.cpp"))
+                self.assertEqual((status, counts, self.units), (1, [0, 2, 2], units), out)
+                self.assertEqual([line for line in out.splitlines() if not line.startswith("naming:")], expected)
+
+    def test_sources_whose_headers_define_a_name_two_ways_are_checked_apart(self):
+        # As two fuzz targets' helpers may: each target compiles, the two together would not.
+        self.write("fuzz/core/plain.h", "#pragma once\n\nusing Shape = int;\n")
+        self.write("fuzz/core/drawn.h", "#pragma once\n\nclass Shape {};\n")
+        self.write("fuzz/core/fuzz_plain.cpp", '#include "fuzz/core/plain.h"\n\nShape g_plain = 1;\n')
+        self.write("fuzz/core/fuzz_drawn.cpp", '#include "fuzz/core/drawn.h"\n\nShape g_drawn;\n')
+        (self.build / "compile_commands.json").write_text("[]")
+        status, counts, out = self.run_check(files=("fuzz/core/fuzz_plain.cpp", "fuzz/core/fuzz_drawn.cpp"))
+        # Two units, each checked once: no unit was tried whole and split.
+        self.assertEqual((status, counts, self.units), (0, [0, 2, 0], 2), out)
 
 
 if __name__ == "__main__":

@@ -13,25 +13,23 @@ using namespace dialogtest;
 
 class DialogMessagesTest : public DialogTest {};
 
-YString Y(const char* text) { return YString(text); }
-
 TEST_F(DialogMessagesTest, OnceClosingEveryBoxTakesItsCancelAnswerUnshown) {
     OnRun({CloseRequest()});
     DialogMessages dialogs(root.get());
-    dialogs.ShowInformation(Y("Shown while the window is open."));
+    dialogs.ShowInformation(YString("Shown while the window is open."));
     ASSERT_EQ(runs, 1);
 
     dialogs.closing.store(true);
-    dialogs.ShowInformationOk(Y("a"));
-    dialogs.ShowInformation(Y("b"));
-    dialogs.ShowErrorMessage(Y("c"));
-    dialogs.ShowReport(Y("d"), Y("Report"));
-    EXPECT_FALSE(dialogs.AskQuestion(Y("Yes is the default?"), true));
-    for (int32_t defaultAnswer : {0, 1, 2}) EXPECT_EQ(dialogs.AskYesNoCancel(Y("Go on?"), defaultAnswer), 2);
+    dialogs.ShowInformationOk(YString("a"));
+    dialogs.ShowInformation(YString("b"));
+    dialogs.ShowErrorMessage(YString("c"));
+    dialogs.ShowReport(YString("d"), YString("Report"));
+    EXPECT_FALSE(dialogs.AskQuestion(YString("Yes is the default?"), true));
+    for (int32_t defaultAnswer : {0, 1, 2}) EXPECT_EQ(dialogs.AskYesNoCancel(YString("Go on?"), defaultAnswer), 2);
     YString folder("unchanged");
-    EXPECT_FALSE(dialogs.ChooseFolder(Y("Folder"), Y("Choose"), folder));
-    EXPECT_EQ(folder, Y("unchanged"));
-    EXPECT_EQ(dialogs.OpenProgressWindow(Y("Working")), nullptr);
+    EXPECT_FALSE(dialogs.ChooseFolder(YString("Folder"), YString("Choose"), folder));
+    EXPECT_EQ(folder, YString("unchanged"));
+    EXPECT_EQ(dialogs.OpenProgressWindow(YString("Working")), nullptr);
     EXPECT_EQ(runs, 1);
 }
 
