@@ -1,4 +1,4 @@
-set(VELTRANE_UNITY_BATCH 8 CACHE STRING "Area sources compiled together in one translation unit")
+set(VELTRANE_UNITY_BATCH 16 CACHE STRING "Area sources compiled together in one translation unit")
 # veltrane_area(<name> DEPS <public libs...> [PRIVATE <libs...>])
 # One static library per area, from every source below the area's folder, except folders that are
 # areas of their own (they hold a CMakeLists.txt, like platform/display). Kernel sources take their
@@ -114,7 +114,7 @@ endfunction()
 # files of one program therefore keep the names of their anonymous namespaces and file-static
 # helpers distinct, or are named in tests/unity_alone.txt and compiled alone, like the files with
 # source properties of their own (options, definitions).
-set(VELTRANE_TEST_BATCH 8 CACHE STRING "Test files compiled together in one translation unit")
+set(VELTRANE_TEST_BATCH 16 CACHE STRING "Test files compiled together in one translation unit")
 # veltrane_test_pch(<target> [SHARED]): every test file starts by parsing the test framework's
 # headers, so they are precompiled: SHARED, once for all the test programs (the target
 # veltrane_test_pch, made with the first of them: 26 programs had a copy each, a tenth of the
