@@ -19,6 +19,17 @@ extern char** environ;
 namespace windowtest {
 namespace {
 Display* X(void* display) { return static_cast<Display*>(display); }
+
+// While the session looks at other clients' windows, one may be destroyed between the listing and
+// the look (BadWindow): that window is simply no longer shown. Xlib's own handler would end the
+// test process, leaving its Xvfb behind; errors of other connections go to the handler before.
+Display* g_lookingAt = nullptr;
+XErrorHandler g_handlerBefore = nullptr;
+
+int DropErrorsOfTheLook(Display* display, XErrorEvent* error) {
+    if (display == g_lookingAt) return 0;
+    return g_handlerBefore != nullptr ? g_handlerBefore(display, error) : 0;
+}
 }  // namespace
 
 XvfbSession::XvfbSession(const std::string& screen) {
@@ -135,11 +146,17 @@ int32_t XvfbSession::ShownTopLevelWindows() {
     Window* children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(X(display_), DefaultRootWindow(X(display_)), &root, &parent, &children, &count)) return 0;
+    XSync(X(display_), False);
+    g_lookingAt = X(display_);
+    g_handlerBefore = XSetErrorHandler(DropErrorsOfTheLook);
     int32_t shown = 0;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(X(display_), children[i], &attributes) && attributes.map_state == IsViewable) ++shown;
     }
+    XSync(X(display_), False);
+    XSetErrorHandler(g_handlerBefore);
+    g_lookingAt = nullptr;
     if (children != nullptr) XFree(children);
     return shown;
 }
