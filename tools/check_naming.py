@@ -21,6 +21,7 @@ Prints each distinct finding once and exits 1 when there is any.
 """
 import argparse
 import concurrent.futures
+import functools
 import hashlib
 import json
 import os
@@ -47,6 +48,7 @@ def tree_sources():
     return sorted(f for f in out.split("\0") if f)
 
 
+@functools.lru_cache(maxsize=None)
 def read_text(path):
     try:
         with open(os.path.join(ROOT, path), encoding="utf-8", errors="replace") as f:
