@@ -8,9 +8,9 @@ The compile flags come from the build's compile_commands.json: a source compiled
 file takes that unity file's flags. Parsing the headers is most of a check's time, so a target's
 sources of one set of flags are checked together, up to --batch (16) in one translation unit: the
 groups the build compiles as one unity file stay together, and a source the build compiles alone
-joins a unit that defines none of the names it defines at file scope; the one-source programs (the
-benchmarks, a tool) of one set of flags are checked together in the same way, each one's main under
-a name of its own. A unit that does not compile as one is checked again in two, the
+joins a unit whose sources and headers define none of the names it and its headers define another
+way; the one-source programs (the benchmarks, a tool) whose flags differ only in their -isystem
+folders are checked together in the same way, each one's main under a name of its own. A unit that does not compile as one is checked again in two, the
 sources that had errors apart from the others, down to single sources, whose errors are findings.
 Units are checked side by side, and each result is kept in a cache ($VELTRANE_NAMING_CACHE, else
 $XDG_CACHE_HOME/veltrane/naming, else ~/.cache/veltrane/naming) under the hash of everything that
@@ -267,12 +267,13 @@ FILE_SCOPE_NAMES = [
 ]
 
 
+@functools.lru_cache(maxsize=None)
 def file_scope_names(source):
     text = read_text(source)
     names = set()
     for pattern in FILE_SCOPE_NAMES:
         names.update(n for n in pattern.findall(text) if not re.fullmatch(r"[A-Z][A-Z0-9_]*", n))
-    return names - set(ENTRY_POINTS) - {"main"}
+    return frozenset(names - set(ENTRY_POINTS) - {"main"})
 
 
 def strip_system_folders(args):
@@ -292,6 +293,11 @@ def strip_system_folders(args):
 # The X11 headers define common words as macros (None, Status, Bool): a source that reaches them
 # goes last in its unit, and a unit holds one at most.
 X11 = re.compile(r"^\s*#\s*include\s*<X11/", re.M)
+
+
+@functools.lru_cache(maxsize=None)
+def includes_x11(path):
+    return X11.search(read_text(path)) is not None
 
 
 def units_of(sources, flags, targets, unity, batch, includes):
@@ -316,48 +322,48 @@ def units_of(sources, flags, targets, unity, batch, includes):
             target = "\0programs"
             flag_set = tuple(strip_system_folders(flags[first])[0])
         by_target.setdefault((target, flag_set), []).append(group)
-    header_names = {}
 
     def names_of(group):
-        """What the group's sources define at file scope, and what the tree headers they reach
-        define (one source's headers are shared by the others, #pragma once, without a clash)."""
+        """What the group's sources define at file scope (and "\0X11" when they reach the X11
+        headers), and what the tree headers they reach define (one source's headers are shared by
+        the others, #pragma once, without a clash)."""
         own = set().union(*(file_scope_names(s) for s in group))
         reached = {}  # name: the headers that define it
         for source in group:
             for header in includes.closure(source):
-                if header not in header_names:
-                    header_names[header] = file_scope_names(header)
-                for name in header_names[header]:
+                for name in file_scope_names(header):
                     reached.setdefault(name, set()).add(header)
-        if any(X11.search(read_text(f)) for s in group for f in (s, *includes.closure(s))):
+        if any(includes_x11(f) for s in group for f in (s, *includes.closure(s))):
             own.add("\0X11")
         return own, reached
 
-    def clash(unit, own, reached):
+    def clash(unit, own, reached):  # unit: [names its sources define, {name: headers defining it}]
         """Whether the group would clash with the unit: a name both define in their sources, or
         one defines in a source and the other in a header the first does not reach (a source may
         define what its own headers declare), or both define in different headers."""
-        return bool(unit[1] & own or (unit[1] - unit[2].keys()) & reached.keys()
-                    or (own - reached.keys()) & unit[2].keys()
-                    or any(not unit[2][name] & headers for name, headers in reached.items() if name in unit[2]))
+        names, headers_of = unit
+        return bool(names & own or (names - headers_of.keys()) & reached.keys()
+                    or (own - reached.keys()) & headers_of.keys()
+                    or any(not headers_of[name] & headers for name, headers in reached.items() if name in headers_of))
 
     units = []
     for (target, flag_set), target_groups in sorted(by_target.items(), key=lambda item: min(item[1])[0]):
-        open_units = []  # [groups, names their sources define, {name: headers defining it}]
+        # [sources, the X11 group's sources, names their sources define, {name: headers defining it}]
+        open_units = []
         for group in sorted(target_groups, key=lambda g: (len(g) == 1, g)):
             own, reached = names_of(group)
+            x11 = group if "\0X11" in own else []
             for unit in open_units:
-                if sum(map(len, unit[0])) + len(group) <= batch and not clash(unit, own, reached):
-                    unit[0].append(group)
-                    unit[1] |= own
+                if len(unit[0]) + len(unit[1]) + len(group) <= batch and not clash(unit[2:], own, reached):
+                    (unit[1] if x11 else unit[0]).extend(group)
+                    unit[2] |= own
                     for name, headers in reached.items():
-                        unit[2].setdefault(name, set()).update(headers)
+                        unit[3].setdefault(name, set()).update(headers)
                     break
             else:
-                open_units.append([[group], own, reached])
-        for unit_groups, _, _ in open_units:
-            x11 = [g for g in unit_groups if "\0X11" in names_of(g)[0]]
-            members = [s for g in unit_groups if g not in x11 for s in g] + [s for g in x11 for s in g]
+                open_units.append([[] if x11 else list(group), list(x11), set(own), reached])
+        for first, last, _, _ in open_units:
+            members = first + last
             unit_flags = list(flag_set)
             if target == "\0programs":
                 for source in members:

@@ -68,7 +68,10 @@ behind() {
     echo "   $1 (in the background): $((SECONDS - start)) s" ) >"$log" 2>&1 &
 }
 joined() {
-  if wait "$1"; then cat "$2"; else cat "$2"; exit 1; fi
+  local status=0
+  wait "$1" || status=$?
+  cat "$2"
+  [ "$status" -eq 0 ] || exit 1
 }
 # A run that fails leaves nothing of its own behind: the background jobs stop with every process
 # below them.
