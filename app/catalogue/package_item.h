@@ -100,6 +100,10 @@ public:
     /// are cleared when a plan is carried out; the run's end reads them for the plug-ins.
     uint8_t runInstalled = 0;
     uint8_t runRemoved = 0;
+    /// A removal of a package that finds its files by plug-in name and left some of them in
+    /// place: the names (of the run's `names`) none of whose files stayed. The package stays
+    /// installed; the plug-ins of these names are gone. Cleared with the two above.
+    YArray<YString> runRemovedNames;
 
 protected:
     /// name + "_" + selected version + ".pkgy" when none of them (nor path) holds a separator,

@@ -257,15 +257,24 @@ InstallPlan PlanInstallRequests(const ManagerModel& catalogue, const RunOptions&
         if (request->packages.empty()) plan.unresolved.push_back(plugin);
     }
 
+    bool formatsChanged = false;
+    if (!options.SilentMode) {
+        for (int i = 0; i < 3; ++i) formatsChanged = formatsChanged || (boxes[i] ? 1 : 0) != catalogue.appliedFormats[i];
+    }
+    if (formatsChanged && installedBinaries) {
+        // The installed binaries package is installed again in the formats now chosen, for
+        // every installed plug-in that stays (as a version change hands it their names): with
+        // no names it would enable no file.
+        installedBinaries->install = true;
+        for (PluginItem* plugin : plugins) {
+            if (plugin->hasTile && plugin->installed && TileSelected(*plugin))
+                installedBinaries->names.AppendAll_Strings(plugin->SelectionNames());
+        }
+    }
     if (repair && result) {
         plan.deleteSecurityInfoFiles = true;
-    } else if (!options.SilentMode && !result) {
-        bool changed = false;
-        for (int i = 0; i < 3; ++i) changed = changed || (boxes[i] ? 1 : 0) != catalogue.appliedFormats[i];
-        if (changed) {
-            if (installedBinaries) installedBinaries->install = true;
-            result = true;
-        }
+    } else if (!options.SilentMode && !result && formatsChanged) {
+        result = true;
     }
     plan.result = result;
     return plan;
@@ -320,7 +329,10 @@ namespace {
 
 // A new run starts from nothing done: what each plug-in's request rests on is the plan's.
 void TakeRequests(ManagerModel& model, const InstallPlan& plan) {
-    for (PackageItem* package : model.packages) package->runInstalled = package->runRemoved = 0;
+    for (PackageItem* package : model.packages) {
+        package->runInstalled = package->runRemoved = 0;
+        package->runRemovedNames.Clear_Strings();
+    }
     for (PluginItem* plugin : model.plugins) plugin->runPackages.clear();
     for (const PluginRequest& request : plan.requests) request.plugin->runPackages = request.packages;
 }

@@ -279,15 +279,29 @@ void UninstallAddons(ManagerModel& window, const std::vector<std::unique_ptr<YXm
             else removeSection("Devices", [&] { return GetTonalithPresetPaths(productId, true); });
             removeSection("YXXX", [] { return GetTonalithPresetPaths(YString("YXXX"), true); });
 
-            try {
-                const YString file = index < static_cast<size_t>(logFiles.Count()) ? logFiles[static_cast<int32_t>(index)]
-                                                                                   : YString();
-                YFile::Delete(JoinPathConfined(logFolder, file, true));
-            } catch (const YException& error) {
-                AppendError(errors, error.Message());
-            }
-            for (AddonItem* record : window.addons) {
-                if (SameText(record->GetName(), name)) record->ClearState();
+            // A removal refused or left part-way keeps the install record and the pack installed,
+            // so that what stayed can still be removed once the cause is put right.
+            const bool removed = errors.IsEmpty();
+            if (removed) {
+                try {
+                    const YString file = index < static_cast<size_t>(logFiles.Count())
+                                             ? logFiles[static_cast<int32_t>(index)]
+                                             : YString();
+                    YFile::Delete(JoinPathConfined(logFolder, file, true));
+                } catch (const YException& error) {
+                    AppendError(errors, error.Message());
+                }
+                for (AddonItem* record : window.addons) {
+                    if (SameText(record->GetName(), name)) record->ClearState();
+                }
+            } else {
+                const YString kept = YFormat(
+                                         "The install record of {0} is kept: its files that stayed can be removed later.")
+                                         .AddText(name)
+                                         .text;
+                WriteToLog(YFormat("  {0}").AddText(kept).text);
+                errors.Append(kept);
+                errors.Append(YString("\n"));
             }
             if (!errors.IsEmpty()) {
                 allRemoved = false;

@@ -41,6 +41,12 @@ void FileInstaller(InstallationEngine& engine, YString destination, YXmlNode& el
 /// where it is. Never throws: failures are swallowed (faults other than YException reported).
 void MoveLegacyPresetFiles(const YString& destination);
 
+/// Whether `path` holds, from the index `from` on (past its destination), one of the names as item
+/// detection seeks them: each followed by `postfix`, and with `noMBPostfix` without an "MB" ending
+/// (the alias table's names as their short forms).
+bool DetectsName(const YArray<YString>& names, const YString& postfix, bool noMBPostfix, const YString& path,
+                 int32_t from);
+
 /// The file installer as the installation engine calls it.
 class FileInstallerService : public FileInstallerPort {
 public:

@@ -9,6 +9,7 @@
 #include "app/catalogue/path_variables.h"
 #include "app/run/manager_download.h"
 #include "app/run/run_state.h"
+#include "app/install/file_installer.h"
 #include "app/install/installation_engine.h"
 #include "app/install/link_guard.h"
 #include "app/install/run_window.h"
@@ -65,6 +66,30 @@ std::vector<YString> PackageDestinations(const YXmlNode& state) {
         if (CompareTextNoCase(copy->Name(), YString("copy")) == 0 && !path.IsEmpty()) folders.push_back(path);
     }
     return folders;
+}
+
+// A removal that left files of a package finding its files by plug-in name: the names of the
+// removal none of whose files stayed (a file outside every destination is counted as everyone's).
+void NoteNamesRemoved(PackageItem& package, const YXmlNode& state, const std::vector<YString>& left) {
+    if (Attribute(state, "detectitems").ToInt64() == 0) return;
+    const YString postfix = Attribute(state, "detectitemspostfix");
+    const bool noMBPostfix = Attribute(state, "detectitemsnoMBpostfix").ToInt64() != 0;
+    const std::vector<YString> destinations = PackageDestinations(state);
+    for (const YString& name : package.names) {
+        YArray<YString> one;
+        one.Append_String(name);
+        bool stayed = false;
+        for (const YString& file : left) {
+            bool placed = false;
+            for (const YString& destination : destinations) {
+                if (!LiesInFolder(file, destination)) continue;
+                placed = true;
+                stayed = stayed || DetectsName(one, postfix, noMBPostfix, file, destination.Length() + 1);
+            }
+            stayed = stayed || !placed;
+        }
+        if (!stayed) package.runRemovedNames.Append_String(name);
+    }
 }
 
 void RemoveCommitJournal(PackageItem& package) {
@@ -327,6 +352,7 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
         engine.commitJournal = StagedRun::Journal();
         // Files left in place mean the package is not gone: it stays installed, named as failed.
         if (!result.undeletedFiles.empty()) {
+            if (uninstall) NoteNamesRemoved(package, state, result.undeletedFiles);
             YString message;
             for (const YString& file : result.undeletedFiles) {
                 if (!message.IsEmpty()) message.AppendChar(u'\n');

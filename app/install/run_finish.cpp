@@ -12,6 +12,7 @@
 #include "xml/dom/save_xml_file.h"
 #include "app/run/manager_log.h"
 #include "core/base/exception.h"
+#include "core/text/text_compare.h"
 #include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
@@ -34,10 +35,24 @@ void SaveSettingsFiles(ManagerModel& model) {
 // (or, for a plug-in installed before, is still installed: a failed update keeps the old files),
 // or, removing the plug-in, took its files out. A request that rests on no package is carried
 // when the run did not fail; after a failure nothing says what became of it.
+// A removal that left files of others in a package that finds its files by name took out the
+// plug-in's when none of its names' files stayed.
+bool FilesRemoved(const PluginItem& plugin, const PackageItem& package) {
+    if (package.runRemoved) return true;
+    const YArray<YString> names = plugin.SelectionNames();
+    if (names.Count() == 0 || package.runRemovedNames.Count() == 0) return false;
+    for (const YString& name : names) {
+        bool removed = false;
+        for (const YString& gone : package.runRemovedNames) removed = removed || CompareTextNoCase(gone, name) == 0;
+        if (!removed) return false;
+    }
+    return true;
+}
+
 bool RequestCarried(const PluginItem& plugin, bool failed) {
     if (plugin.runPackages.empty()) return !failed;
     for (const PackageItem* package : plugin.runPackages) {
-        if (plugin.uninstall ? package->runRemoved : package->runInstalled) continue;
+        if (plugin.uninstall ? FilesRemoved(plugin, *package) : package->runInstalled) continue;
         if (!plugin.uninstall && plugin.installed && package->installed) continue;
         return false;
     }

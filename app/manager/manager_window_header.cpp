@@ -241,9 +241,11 @@ void ManagerWindow::ApplyStartState() {
 
 namespace {
 
-/// A silent install of named plug-ins installs exactly those: a name the catalogue does not know
-/// (or a list that names none) ends the run before anything is done, naming what was not found.
-void RefuseUnknownSilentNames(const YArray<YString>& silentPluginList, const YArray<PluginItem*>& plugins) {
+/// A silent run naming plug-ins installs or uninstalls exactly those (`done`: what was not done
+/// when it refuses): a name the catalogue does not know (or a list that names none) ends the run
+/// before anything is done, naming what was not found.
+void RefuseUnknownSilentNames(const YArray<YString>& silentPluginList, const YArray<PluginItem*>& plugins,
+                              const char* done) {
     YString unknown;
     bool named = false;
     for (const YString& listed : silentPluginList) {
@@ -256,17 +258,29 @@ void RefuseUnknownSilentNames(const YArray<YString>& silentPluginList, const YAr
         unknown.Append(listed);
     }
     if (!unknown.IsEmpty())
-        throw YException(YFormat("Unknown plug-in on the command line: {0}. Nothing was installed.").AddText(unknown).text,
+        throw YException(YFormat("Unknown plug-in on the command line: {0}. Nothing was {1}.")
+                             .AddText(unknown)
+                             .AddText(YString(done))
+                             .text,
                          YException::kGeneral);
     if (!named)
-        throw YException(YString("The plug-in list on the command line names no plug-in. Nothing was installed."),
-                         YException::kGeneral);
+        throw YException(
+            YFormat("The plug-in list on the command line names no plug-in. Nothing was {0}.").AddText(YString(done)).text,
+            YException::kGeneral);
+}
+
+/// Whether the run is silent and names its plug-ins, with a catalogue to know them by.
+bool NamesSilentPlugins(const ManagerModel& model) {
+    return model.options.SilentMode && !model.options.SilentAllPlugins && model.options.SilentPluginList.Count() > 0 &&
+           model.exitCode == 0 && model.definitionRead;
 }
 
 }  // namespace
 
 void ManagerWindow::RunStartActions() {
     if (model.options.UninstallMode) {
+        if (NamesSilentPlugins(model))
+            RefuseUnknownSilentNames(model.options.SilentPluginList, model.plugins, "uninstalled");
         UninstallAll();
         return;
     }
@@ -277,9 +291,7 @@ void ManagerWindow::RunStartActions() {
         model.exitCode = 5;
         return;
     }
-    if (model.options.SilentMode && !model.options.SilentAllPlugins && model.options.SilentPluginList.Count() > 0 &&
-        model.exitCode == 0 && model.definitionRead)
-        RefuseUnknownSilentNames(model.options.SilentPluginList, model.plugins);
+    if (NamesSilentPlugins(model)) RefuseUnknownSilentNames(model.options.SilentPluginList, model.plugins, "installed");
     const bool updating = CheckForUpdates(false);
     if (autoClearPackagesCheck != nullptr && autoClearPackagesCheck->State() == 1) ClearOldPackageFiles();
     if (model.options.SilentMode && !updating) InstallChange(false, false);

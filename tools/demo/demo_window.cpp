@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "gui/markup/stml_paragraph.h"
 #include "gui/style/caption_bar.h"
 #include "gui/widgets/basic/button.h"
+#include "gui/widgets/basic/check_box.h"
 #include "gui/widgets/basic/static.h"
 #include "gui/widgets/containers/tab_set.h"
 #include "gui/widgets/lists/list_box.h"
@@ -178,6 +180,8 @@ public:
             UninstallDemoKit();
         } else if (step == "install-again") {
             InstallTwice();
+        } else if (step == "switch-formats") {
+            SwitchFormats();
         } else if (step == "tiles") {
             if (WaitUntilEnabled(window_->installChangeButton, "INSTALL / CHANGE")) ReportTiles();
         } else if (step == "uninstall-start") {
@@ -578,16 +582,53 @@ private:
             if (TileOf(*plugin) == nullptr || TileOf(*plugin)->Children().size() < 2) continue;
             // A hidden category's tile is not offered to the user.
             if (!TileOf(*plugin)->IsVisibleRecursive()) continue;
-            // The name text takes the click that selects the tile.
-            if (!Click(TileOf(*plugin)->Children()[1], "the tile of " + Text(plugin->name))) return;
-            if (!TileOf(*plugin)->selected) {
-                Report("FAILED: the tile of " + Text(plugin->name) + " was not selected");
-                return;
-            }
+            // A tile selected already (an installed plug-in's) stays so.
+            if (!SelectTile(*plugin, true)) return;
         }
         const size_t before = boxes_.size();
         if (!Click(window_->installChangeButton, "INSTALL / CHANGE")) return;
+        // A selection installed already ends at once, saying there is nothing to do.
+        WaitFor([&] { return Boxed("Nothing to install", before) || Boxed("finished", before) || Boxed("rror", before); },
+                180);
+        if (Boxed("Nothing to install", before)) {
+            Report("nothing to install");
+            return;
+        }
         if (WaitForRunEnd("the installation", before)) Report("installation ended");
+    }
+
+    /// Ticks the format boxes of the Settings page as asked (VST3 first: one of them stays on).
+    bool SetFormats(bool vst, bool vst3) {
+        if (!OpenSettingsPage()) return false;
+        for (const auto& [box, on, name] :
+             {std::tuple{window_->vst3Check, vst3, "VST3"}, {window_->vstCheck, vst, "VST"}}) {
+            if (!OpenPanelOf(box)) return false;
+            if ((box->State() == 1) != on && !Click(box, std::string("the box ") + name)) return false;
+            if ((box->State() == 1) != on) {
+                Report(std::string("FAILED: the box ") + name + " did not change");
+                return false;
+            }
+        }
+        Report(std::string("formats: VST ") + (vst ? "on" : "off") + ", VST3 " + (vst3 ? "on" : "off"));
+        return true;
+    }
+
+    /// Every shown plug-in installed with VST alone, then VST unticked and VST3 ticked and
+    /// INSTALL / CHANGE pressed again: the box that change ends with.
+    void SwitchFormats() {
+        if (!WaitUntilEnabled(window_->installChangeButton, "INSTALL / CHANGE")) return;
+        if (!SetFormats(true, false)) return;
+        InstallEveryPlugin();
+        if (!SetFormats(false, true)) return;
+        if (!OpenPage(kPluginsTab, "Plugins")) return;
+        const size_t before = boxes_.size();
+        if (!Click(window_->installChangeButton, "INSTALL / CHANGE")) return;
+        if (!WaitFor([&] { return boxes_.size() > before && window_->model.runningAction == 0; }, 180)) {
+            Report("FAILED: the change of formats did not end");
+            return;
+        }
+        Pass(300);
+        Report("change of formats ended");
     }
 
     /// Every tile the page shows, as ReportTile gives it.
@@ -753,14 +794,21 @@ private:
             Report("FAILED: the Uninstall addons window did not list Demo Kit");
             return;
         }
-        // The tile offers the pack again once the window's timer has shown the removal.
+        // The tile offers the pack again once the window's timer has shown the removal; a
+        // removal that fails keeps the pack installed.
         if (!WaitFor(
                 [&] {
-                    return (window_->model.addonRequestFlags.load() & 1) == 0 && pack->installed == 0 &&
-                           ActionButtonOf(*pack) != nullptr && ActionButtonOf(*pack)->IsVisible();
+                    return (window_->model.addonRequestFlags.load() & 1) == 0 &&
+                           (pack->installed != 0 ||
+                            (ActionButtonOf(*pack) != nullptr && ActionButtonOf(*pack)->IsVisible()));
                 },
                 60)) {
-            Report("FAILED: Demo Kit was not uninstalled");
+            Report("FAILED: the removal of Demo Kit did not end");
+            return;
+        }
+        Pass(300);
+        if (pack->installed != 0) {
+            Report("FAILED: Demo Kit was not uninstalled (tile: " + TileStatus(*pack) + ")");
             return;
         }
         Report("Demo Kit uninstalled (tile: " + TileStatus(*pack) + ")");

@@ -13,7 +13,9 @@ struct WindowStepOptions {
     /// then every shown plug-in installed in the same window), "offline-install",
     /// "content-install" (Demo Kit), "library-install" (Demo Strings), "content-install-all",
     /// "content-uninstall" (Demo Kit), "install-again" (every shown plug-in installed, the tiles
-    /// reported, then INSTALL / CHANGE once more), "tiles" (the tiles as the window opens),
+    /// reported, then INSTALL / CHANGE once more), "switch-formats" (every shown plug-in
+    /// installed with VST alone, then VST3 ticked, VST unticked and INSTALL / CHANGE pressed
+    /// again), "tiles" (the tiles as the window opens),
     /// "uninstall-start" (the window of "veltrane /uninstall"), "uninstall-all" (Uninstall all,
     /// answered Yes), "self-update" or "open" (the window left to the user until they close it).
     std::string step;

@@ -253,12 +253,13 @@ TEST_F(InstallPlanTest, ARepairThatFetchesAgainAndAFormatChange) {
     EXPECT_EQ(Describe(plan.packages[0]), "install redownload names=Echo");
     EXPECT_EQ(Describe(plan.packages[1]), "install redownload");
 
-    // Nothing chosen anew, but the VST3 box changed since the last run: the binaries are planned.
+    // Nothing chosen anew, but the VST3 box changed since the last run: the binaries are planned
+    // for the installed plug-ins, so that their files come in the new format.
     bool vst3 = true;
     model.formatBoxes[1] = &vst3;
     plan = PlanInstallRequests(model, options, false, false);
     EXPECT_TRUE(plan.result);
-    EXPECT_EQ(Describe(plan.packages[0]), "install");
+    EXPECT_EQ(Describe(plan.packages[0]), "install names=Echo");
     model.appliedFormats[1] = 1;
     EXPECT_FALSE(PlanInstallRequests(model, options, false, false).result);
     model.formatBoxes[1] = nullptr;

@@ -2,6 +2,11 @@
 // The demo catalogue served over HTTPS on the loopback with the demo CA (one server per suite,
 // each test choosing the generation it serves) and the real program run against it under a fresh
 // root per test; with the helpers that look at the trees a run leaves.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -45,6 +50,37 @@ inline std::string Leftovers(const fs::path& folder) {
     }
     return found;
 }
+
+/// A file made immutable while the value lives: not even the superuser deletes or replaces it.
+/// `locked` is false where the file system has no such flag.
+class ImmutableFile {
+public:
+    explicit ImmutableFile(const fs::path& file) : fd_(open(file.c_str(), O_RDONLY)) {
+        int flags = 0;
+        locked = fd_ >= 0 && ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0 &&
+                 (flags |= FS_IMMUTABLE_FL, ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0);
+    }
+    /// Deletable again.
+    void Release() {
+        int flags = 0;
+        if (locked && ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+        }
+        locked = false;
+    }
+    ~ImmutableFile() {
+        Release();
+        if (fd_ >= 0) close(fd_);
+    }
+    ImmutableFile(const ImmutableFile&) = delete;
+    ImmutableFile& operator=(const ImmutableFile&) = delete;
+
+    bool locked = false;
+
+private:
+    int fd_;
+};
 
 class DemoEndToEnd : public ProgramTest {
 protected:

@@ -332,6 +332,113 @@ TEST_F(DemoRunRecordsPerPlugin, AnUninstallWhoseFilesStayIsNotReportedAsDone) {
     EXPECT_FALSE(fs::exists(Vst("DemoChorus")));
 }
 
+// A removal stopped part-way (DemoEcho's VST file cannot be deleted) by each road: the run fails
+// naming the file, and every record follows the files: DemoEcho, whose file stayed, and the
+// package holding it stay installed; the plug-ins and packages whose files went are recorded
+// uninstalled, their tiles say so after a restart, and INSTALL / CHANGE puts them back; the
+// silent installation then puts back DemoEcho's files too.
+TEST_P(DemoRunRecords, ARemovalStoppedPartWayLeavesTheRecordsAsTheFiles) {
+    struct Road {
+        const char* what;
+        const char* step;  // the window step; none: "/silent /uninstall"
+    };
+    for (const Road& road : {Road{"/silent /uninstall", nullptr}, Road{"/uninstall with the window", "uninstall-start"},
+                             Road{"Uninstall all", "uninstall-all"}}) {
+        SCOPED_TRACE(road.what);
+        ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+        ImmutableFile stuck(Vst("DemoEcho"));
+        ASSERT_TRUE(stuck.locked) << "the test needs a file system with immutable files";
+        if (road.step == nullptr) {
+            EXPECT_EQ(Run({"/silent", "/uninstall"}).exitCode, 5) << Log();
+            EXPECT_TRUE(Has(Log(), "Could not delete " + Vst("DemoEcho").string())) << Log();
+        } else {
+            EXPECT_EQ(Window(road.step, root.Path()).exitCode, 0) << report << Log();
+            EXPECT_TRUE(Has(report, "box: Error " + PluginPackageName("DemoEcho") + ": Could not delete " +
+                                        Vst("DemoEcho").string()))
+                << report;
+            EXPECT_TRUE(Has(report, "tile DemoEcho: Installed, selected; record Installed=1")) << report;
+            EXPECT_TRUE(Has(report, "tile DemoChorus: (blank); record Installed=0")) << report;
+        }
+        EXPECT_FALSE(Has(Log(), "Uninstallation of all plugins finished successfully.")) << Log();
+        EXPECT_EQ(Tree(Home() / ".vst"), std::set<std::string>{"Corvanta/DemoEcho.so"});
+        EXPECT_EQ(Tree(Maker()), std::set<std::string>{});
+        EXPECT_EQ(RecordedAsInstalled(PluginSettings()), std::set<std::string>{"DemoEcho"});
+        EXPECT_EQ(RecordedAsInstalled(PackageSettings()), std::set<std::string>{PluginPackageName("DemoEcho")});
+
+        // After a restart the tiles say the same; INSTALL / CHANGE puts back what went.
+        stuck.Release();
+        ASSERT_NO_FATAL_FAILURE(WindowEndsWell("tiles", root.Path()));
+        EXPECT_EQ(ReportLines("tile DemoEcho: Installed, selected; record Installed=1").size(), 1u) << report;
+        EXPECT_EQ(ReportLines("tile DemoChorus: (blank); record Installed=0").size(), 1u) << report;
+        EXPECT_EQ(ReportLines("tile DemoKeys: (blank); record Installed=0").size(), 1u) << report;
+        ASSERT_NO_FATAL_FAILURE(WindowEndsWell("offline-install", root.Path()));
+        EXPECT_TRUE(Has(report, "box: Information Install/change of selected plugins finished successfully.")) << report;
+        for (const char* name : {"DemoChorus", "DemoKeys"}) {
+            EXPECT_TRUE(fs::exists(Vst(name))) << name;
+            EXPECT_TRUE(fs::exists(Vst3(name))) << name;
+        }
+        EXPECT_NE(Kernel(), "");
+        EXPECT_EQ(RecordedAsInstalled(PluginSettings()), (std::set<std::string>{"DemoEcho", "DemoChorus", "DemoKeys"}));
+        ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+        ExpectEverythingInstalled();
+
+        ASSERT_EQ(Run({"/silent", "/uninstall"}).exitCode, 0) << Log();
+        ExpectNothingInstalled();
+    }
+}
+
+// "/uninstall" with a list checks its names as an installation does: an unknown name (alone or
+// beside a known one) or a list of empty names ends the run with 5, naming it, and nothing is
+// uninstalled; known names, in any case, are uninstalled alone.
+TEST_P(DemoRunRecords, UnknownNamesUnderUninstallAreNamedAndNothingIsUninstalled) {
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    struct Case {
+        const char* list;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"NoSuchPlugin", "Unknown plug-in on the command line: NoSuchPlugin. Nothing was uninstalled."},
+        {";", "The plug-in list on the command line names no plug-in. Nothing was uninstalled."},
+        {"DemoEcho;NoSuch", "Unknown plug-in on the command line: NoSuch. Nothing was uninstalled."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        EXPECT_EQ(Run({"/silent", c.list, "/uninstall"}).exitCode, 5) << Log();
+        EXPECT_TRUE(Has(Log(), c.message)) << Log();
+        EXPECT_FALSE(Has(Log(), "finished successfully")) << Log();
+        ExpectEverythingInstalled();
+    }
+    ASSERT_EQ(Run({"/silent", "demoecho;", "/uninstall"}).exitCode, 0) << Log();
+    EXPECT_FALSE(fs::exists(Vst("DemoEcho")));
+    EXPECT_FALSE(fs::exists(Vst3("DemoEcho")));
+    EXPECT_EQ(RecordedAsInstalled(PluginSettings()), (std::set<std::string>{"DemoChorus", "DemoKeys", "DemoLab"}));
+    ExpectRecordsAsTheFiles();
+}
+
+// The formats switched in Settings (VST unticked, VST3 ticked) after an installation with VST
+// alone: INSTALL / CHANGE brings the installed plug-ins' VST3 files and says so. Where the VST3
+// files are packages of their own, installed whatever the boxes say, they are there already and
+// the window says there is nothing to do. Never a success with nothing done.
+TEST_P(DemoRunRecords, SwitchingFormatsInstallsTheFormatNowChosen) {
+    ASSERT_NO_FATAL_FAILURE(WindowEndsWell("switch-formats", root.Path()));
+    const size_t switched = report.find("formats: VST off, VST3 on");
+    ASSERT_NE(switched, std::string::npos) << report;
+    const std::string after = report.substr(switched);
+    if (shape == Shape::kBinaries) {
+        EXPECT_TRUE(Has(after, "box: Information Install/change of selected plugins finished successfully.")) << after;
+    } else {
+        EXPECT_TRUE(Has(after, "box: Information Nothing to install or uninstall.")) << after;
+        EXPECT_FALSE(Has(after, "finished successfully")) << after;
+    }
+    // The hidden category's plug-in is not offered in the window.
+    for (const char* name : {"DemoEcho", "DemoChorus", "DemoKeys"}) {
+        EXPECT_TRUE(fs::exists(Vst(name))) << name;
+        EXPECT_TRUE(fs::exists(Vst3(name))) << name;
+    }
+    EXPECT_FALSE(fs::exists(Vst3("DemoLab")));
+    EXPECT_EQ(RecordedAsInstalled(PluginSettings()), (std::set<std::string>{"DemoEcho", "DemoChorus", "DemoKeys"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Catalogues, DemoRunRecords, ::testing::Values(Shape::kBinaries, Shape::kPerPlugin),
                          ShapeParamName);
 

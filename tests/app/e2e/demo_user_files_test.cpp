@@ -142,6 +142,34 @@ TEST_P(DemoUserFiles, PlantedRecordsTouchNothingInTheHomeFolder) {
     EXPECT_TRUE(Has(Log(), "Uninstallation of Demo Kit completed.")) << Log();
 }
 
+// "Uninstall addons" whose drum folder is refused (the configuration names the home folder after
+// Demo Kit was installed elsewhere) deletes nothing and keeps the pack's install record and its
+// installed state, saying why; with the folder put right, the next removal takes the files.
+TEST_P(DemoUserFiles, ARefusedPackRemovalKeepsItsRecord) {
+    ASSERT_NO_FATAL_FAILURE(WindowEndsWell("content-install", root.Path()));
+    const fs::path kit = root.Path() / "programs/Rhythmora/Demo Kit";
+    const std::set<std::string> samples{"Hat.wav", "Kick.wav", "Snare.wav"};
+    ASSERT_EQ(Tree(kit), samples);
+    const std::string config = veltrane::test::ReadFile(UserData() / "RhythmoraConfig.xml");
+    veltrane::test::WriteFile(UserData() / "RhythmoraConfig.xml", Configuration(Home()));
+
+    Window("content-uninstall", root.Path());
+    EXPECT_TRUE(Has(report, "FAILED: Demo Kit was not uninstalled (tile: Installed version 1)")) << report;
+    EXPECT_TRUE(
+        Has(Log(), "  Error Destination " + Home().string() + " lies outside the folders the manager installs into."))
+        << Log();
+    EXPECT_TRUE(Has(Log(), "  The install record of Demo Kit is kept: its files that stayed can be removed later."))
+        << Log();
+    EXPECT_EQ(Tree(kit), samples);
+    EXPECT_EQ(Tree(Records()), std::set<std::string>{"DemoKit.rhythmorapack.xml"});
+
+    veltrane::test::WriteFile(UserData() / "RhythmoraConfig.xml", config);
+    ASSERT_NO_FATAL_FAILURE(WindowEndsWell("content-uninstall", root.Path()));
+    EXPECT_TRUE(Has(report, "Demo Kit uninstalled (tile: ")) << report;
+    EXPECT_FALSE(fs::exists(kit));
+    EXPECT_EQ(Tree(Records()), std::set<std::string>{});
+}
+
 // A root whose name is not UTF-8 (a Latin-1 "café"): SettingsPackage.xml keeps the VST folder's
 // bytes, so the update installs into the root's plug-in folders and "/silent /uninstall" removes
 // every plug-in from them; nothing is ever made beside the root.
