@@ -84,21 +84,37 @@ void Pause(ItemDownloadContext& context, int32_t ms) {
     else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// The OFFLINE end: the item leaves the queue and waits for a manual or offline installation.
-void OfflineEnd(AddonItem& item, const YString& text) {
+// What an offline folder lacks of a package.
+enum class OfflineLack { kSideFile, kFile, kWholeFile };
+
+// The OFFLINE end: the item leaves the queue and waits for a manual or offline installation. A
+// package the run is to install cannot come: the run ends with it as its failure, as after a
+// download given up, instead of waiting for it for ever.
+void OfflineEnd(ItemDownloadContext& context, AddonItem& item, const YString& text) {
     SetCurrentItem(nullptr);
     item.download = 0;
     item.downloading = 0;
+    const bool ended = item.IsPackage() && item.install;
     item.install = 1;
     item.StoreState();
     SetDownloadStatus(text, false, 0);
+    if (!ended) return;
+    WriteToLog(Cat("  ", text));
+    context.runFailure = text;
+    if (context.endPackageRun) context.endPackageRun(text);
 }
 
-YString OfflineMissingText(AddonItem& item, const YString& name, bool sideFile) {
-    if (item.IsPackage())
-        return YFormat("Cannot download {0} package in offline mode. Load the offline installation data first.")
+YString OfflineMissingText(AddonItem& item, const YString& name, OfflineLack lack) {
+    const bool sideFile = lack == OfflineLack::kSideFile;
+    if (item.IsPackage()) {
+        const char* what = sideFile                     ? "its security info (.md5)"
+                           : lack == OfflineLack::kFile ? "its package file"
+                                                        : "its whole package file (the file there is cut short)";
+        return YFormat("Cannot download {0} package in offline mode: the offline installation data lacks {1}.")
             .AddText(name)
+            .AddText(YString(what))
             .text;
+    }
     if (sideFile)
         return Cat("Cannot download ", name,
                    " addon in offline mode. Addon is not present in offline installation data. You have to i.e. "
@@ -290,7 +306,7 @@ void DownloadItem(ItemDownloadContext& context, AddonItem* itemPointer) {
         // ---- Security info ----
         if (item.redownload || !YFile::Exists(sidePath)) {
             if (offline) {
-                OfflineEnd(item, OfflineMissingText(item, name, true));
+                OfflineEnd(context, item, OfflineMissingText(item, name, OfflineLack::kSideFile));
                 return;
             }
             Publish(item, YFormat("Downloading security info for {0}...").AddText(name).text);
@@ -357,7 +373,7 @@ void DownloadItem(ItemDownloadContext& context, AddonItem* itemPointer) {
                 resume = LocalLength(localPath);
                 WriteToLog(YFormat("  already exists, {0} bytes").AddUInt64(resume).text);
                 if (offline && resume != size) {
-                    OfflineEnd(item, OfflineMissingText(item, name, false));
+                    OfflineEnd(context, item, OfflineMissingText(item, name, OfflineLack::kWholeFile));
                     return;
                 }
                 if (resume == size) {
@@ -372,7 +388,7 @@ void DownloadItem(ItemDownloadContext& context, AddonItem* itemPointer) {
                     file.Close();
                 }
             } else if (offline) {
-                OfflineEnd(item, OfflineMissingText(item, name, false));
+                OfflineEnd(context, item, OfflineMissingText(item, name, OfflineLack::kFile));
                 return;
             }
         }

@@ -141,7 +141,8 @@ YString& HttpDownloadFile(const ServerSite& site, YString& error, YString path, 
             WriteToLog(YString("  success"));
             return error;
         }
-        error = YString("Cannot download the file. ");
+        // The server's answer says why: a file it does not hold, a refusal, its own fault.
+        error = YFormat("Cannot download the file. The server answered {0}. ").AddInt(client.ResponseCode()).text;
         WriteToLog(Cat("  ", error));
     } catch (const YException& e) {
         WriteToLog(Cat("  Exception ", e.Message()));

@@ -174,6 +174,11 @@ void FinishInterruptedCommits(ManagerModel& model, const YString& uninstallFolde
                                .AddText(journal.package)
                                .AddText(journal.package)
                                .text);
+            } else if (recovery.finished && destinations.empty()) {
+                // No state file names its folders: no installation of it is known to finish.
+                WriteToLog(YFormat("  {0} has no state file naming its install folders: nothing is recorded.")
+                               .AddText(journal.package)
+                               .text);
             } else if (!recovery.finished) {
                 WriteToLog(YFormat("  {0} is missing: the installation cannot be finished; {1} stays recorded in its "
                                    "version before it.")

@@ -167,6 +167,19 @@ StagedRun::Recovery StagedRun::FinishJournal(const YString& path, const std::fun
         recovery.outside = !usable(part);
         if (recovery.outside || size < 0 || (part.size >= 0 && size != part.size)) recovery.missing = part.target;
     }
+    // A merge or deletion the caller does not allow ends the finish as a refused part does,
+    // before anything is renamed: a journal is not carried out in part.
+    for (size_t i = 0; i < merges.size() && recovery.missing.IsEmpty(); ++i) {
+        if (usable(merges[i])) continue;
+        recovery.outside = true;
+        recovery.missing = merges[i].target;
+    }
+    for (size_t i = 0; i < deletions.size() && recovery.missing.IsEmpty(); ++i) {
+        if (mayTouch(deletions[i].first)) continue;
+        recovery.outside = true;
+        recovery.missing = deletions[i].first;
+        leave(deletions[i].first);
+    }
     for (size_t i = first; i < parts.size() && recovery.missing.IsEmpty(); ++i) {
         if (fs::ReplaceFile(ToNative(parts[i].part), ToNative(parts[i].target)) != 0) recovery.missing = parts[i].target;
     }
@@ -182,10 +195,6 @@ StagedRun::Recovery StagedRun::FinishJournal(const YString& path, const std::fun
         return recovery;
     }
     for (const Part& merge : merges) {
-        if (!usable(merge)) {
-            leave(merge.part);
-            continue;
-        }
         if (RegularFileSize(merge.part) < 0) continue;
         ExceptionGuard("StagedRun::FinishJournal", [&] {
             YFileStream incoming;
@@ -198,10 +207,6 @@ StagedRun::Recovery StagedRun::FinishJournal(const YString& path, const std::fun
     for (const std::pair<YString, YString>& deletion : deletions) {
         const YString& target = deletion.first;
         const YString& kind = deletion.second;
-        if (!mayTouch(target)) {
-            leave(target);
-            continue;
-        }
         if (kind == YString("tree")) ExceptionGuard("StagedRun::FinishJournal", [&] { YFile::RemoveTree(target); });
         else if (kind == YString("folder")) fs::RemoveDirectory(ToNative(target));
         else fs::RemoveFile(ToNative(target));

@@ -594,7 +594,9 @@ private:
             Report("nothing to install");
             return;
         }
-        if (WaitForRunEnd("the installation", before)) Report("installation ended");
+        if (!WaitForRunEnd("the installation", before)) return;
+        Report("installation ended");
+        if (window_->installChangeButton->IsEnabled()) Report("INSTALL / CHANGE enabled again");
     }
 
     /// Ticks the format boxes of the Settings page as asked (VST3 first: one of them stays on).

@@ -260,7 +260,7 @@ TEST_F(ItemDownloadTest, AnAbortBeforeAnyProgressIsNamedInTheLog) {
 TEST_F(ItemDownloadTest, SideFileFailures) {
     AddonItem& item = Pack(PatternBytes(5000, 1), false);
     DownloadItem(context, &item);
-    EXPECT_EQ(Status(), "Cannot download security info for Drums (Cannot download the file. )");
+    EXPECT_EQ(Status(), "Cannot download security info for Drums (Cannot download the file. The server answered 404. )");
     EXPECT_FALSE(std::filesystem::exists(LocalFile() + ".md5"));
 
     web.Publish("download/packs/Drums.pack.md5", "");
@@ -305,7 +305,8 @@ TEST_F(ItemDownloadTest, OfflineEndsTakeItemsOutOfTheQueue) {
     PackageItem package(&model, &files, nullptr, nullptr, "x", "PKG/x", "");
     package.download = 1;
     DownloadItem(context, &package);
-    EXPECT_EQ(Status(), "Cannot download x package in offline mode. Load the offline installation data first.");
+    EXPECT_EQ(Status(),
+              "Cannot download x package in offline mode: the offline installation data lacks its security info (.md5).");
     EXPECT_EQ(package.download, 0);
     EXPECT_TRUE(Paths().empty());
 }

@@ -52,8 +52,8 @@ TEST_F(ServerAccessTest, RangesReachTheServerAndTheLog) {
 
 TEST_F(ServerAccessTest, FailuresBecomeErrorTexts) {
     YMemoryStream stream;
-    EXPECT_EQ(Fetch("/download/missing.txt", stream), YString("Cannot download the file. "));
-    EXPECT_NE(Log().find("  Cannot download the file. "), std::string::npos);
+    EXPECT_EQ(Fetch("/download/missing.txt", stream), YString("Cannot download the file. The server answered 404. "));
+    EXPECT_NE(Log().find("  Cannot download the file. The server answered 404. "), std::string::npos);
     web.Server().Stop();
     EXPECT_FALSE(Fetch("/download/missing.txt", stream).IsEmpty());
     EXPECT_NE(Log().find("  Exception "), std::string::npos);

@@ -158,7 +158,49 @@ TEST_P(DemoPacksOffline, TheOfflineFolderCarriesTheSetupTheDatabaseNamesOrSaysIt
     EXPECT_TRUE(fs::exists(Offline() / "PKG/FactoryPresets/FactoryPresets_1.1.pkgy"));
     EXPECT_FALSE(fs::exists(Offline() / "YVeltrane_02.10_setup.sh"));
     EXPECT_TRUE(Has(Log(), "Setup: YVeltrane_02.10_setup.sh could not be downloaded.")) << Log();
-    EXPECT_TRUE(Has(Log(), "Download error: ")) << Log();
+    // The log gives the server's answer.
+    EXPECT_TRUE(Has(Log(), "Download error: Cannot download the file. The server answered 404.")) << Log();
+}
+
+// An offline folder whose FactoryPresets package is missing or cut short, loaded on a fresh root
+// with the server stopped: INSTALL / CHANGE ends with the error box naming what the folder lacks,
+// the buttons come back, and nothing is installed or recorded.
+TEST_P(DemoPacksOffline, AnOfflineFolderThatLacksAPackageEndsTheRunNamingIt) {
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    ASSERT_NO_FATAL_FAILURE(WindowEndsWell("offline-make", root.Path()));
+    const fs::path made = root.Path() / "made";
+    fs::rename(Offline(), made);
+    const fs::path second = SecondRootWithTheServerStopped();
+    struct Case {
+        const char* what;
+        bool cut;  // cut short, else missing
+        const char* lacks;
+    };
+    for (const Case& c : {Case{"missing", false, "its package file"},
+                          Case{"cut short", true, "its whole package file (the file there is cut short)"}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(second);
+        fs::create_directories(second);
+        fs::remove_all(Offline());
+        fs::copy(made, Offline(), fs::copy_options::recursive);
+        const fs::path package = Offline() / "PKG/FactoryPresets/FactoryPresets_1.0.pkgy";
+        ASSERT_TRUE(fs::exists(package));
+        if (c.cut) fs::resize_file(package, fs::file_size(package) / 2);
+        else fs::remove(package);
+
+        EXPECT_EQ(Window("offline-load", second).exitCode, 0) << report;
+        const std::string lacks =
+            std::string("Cannot download FactoryPresets package in offline mode: the offline installation data lacks ") +
+            c.lacks + ".";
+        EXPECT_TRUE(Has(report, "box: Error " + lacks)) << report;
+        EXPECT_TRUE(Has(report, "INSTALL / CHANGE enabled again")) << report;
+        EXPECT_FALSE(Has(report, "finished successfully")) << report;
+        EXPECT_EQ(Tree(second / "home/.vst"), std::set<std::string>{});
+        EXPECT_EQ(Tree(second / "home/.vst3"), std::set<std::string>{});
+        const std::string plugins = veltrane::test::ReadFile(second /
+                                                             "home/.local/share/Corvanta/Downloader/SettingsPlugins.xml");
+        EXPECT_FALSE(Has(plugins, "Installed=\"1\"")) << plugins;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, DemoPacksOffline, ::testing::Values(Shape::kBinaries, Shape::kPerPlugin), ShapeParamName);

@@ -236,6 +236,34 @@ TEST_P(DemoUserFiles, APlantedJournalTouchesNothingOutsideTheInstallFolders) {
     EXPECT_FALSE(fs::exists(DataFolder() / "Uninstall/FactoryPresets.commit"));
 }
 
+// Journals made by hand whose entries are all refused (a merge and a deletion outside the install
+// folders, no part), or that name a package without a state file: neither records a version, the
+// user's file stays, and the log says why.
+TEST_P(DemoUserFiles, AJournalThatFinishesNothingRecordsNothing) {
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    const fs::path notes = Home() / "Documents/notes.txt";
+    veltrane::test::WriteFile(notes, "the user's\n");
+    veltrane::test::WriteFile(notes.string() + ".1-1.tmp", "the user's part\n");
+    veltrane::test::WriteFile(DataFolder() / "Uninstall/FactoryPresets.commit",
+                              "<Commit package=\"FactoryPresets\" version=\"1.1\"><merge part=\"" + notes.string() +
+                                  ".1-1.tmp\" target=\"" + notes.string() + "\"/><delete path=\"" + notes.string() +
+                                  "\" kind=\"file\"/></Commit>");
+    veltrane::test::WriteFile(DataFolder() / "Uninstall/NoSuchPackage.commit",
+                              "<Commit package=\"NoSuchPackage\" version=\"9.9\"/>");
+
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    EXPECT_EQ(veltrane::test::ReadFile(notes), "the user's\n");
+    EXPECT_EQ(veltrane::test::ReadFile(notes.string() + ".1-1.tmp"), "the user's part\n");
+    EXPECT_TRUE(Has(Log(), "  " + notes.string() +
+                               " lies outside the install folders of FactoryPresets: the installation is not finished"))
+        << Log();
+    EXPECT_TRUE(Has(Log(), "  NoSuchPackage has no state file naming its install folders: nothing is recorded.")) << Log();
+    const std::map<std::string, std::string> versions = RecordedVersions(DataFolder());
+    EXPECT_EQ(versions.at("FactoryPresets"), "1.0");
+    EXPECT_EQ(versions.count("NoSuchPackage"), 0u);
+    EXPECT_FALSE(Has(veltrane::test::ReadFile(DataFolder() / "SettingsPackage.xml"), "NoSuchPackage"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Catalogues, DemoUserFiles, ::testing::Values(Shape::kBinaries, Shape::kPerPlugin),
                          ShapeParamName);
 

@@ -228,16 +228,26 @@ TEST_F(PackageRunUnitTest, AJournalTouchesNothingOutsideItsPackagesFolders) {
     }
     model.state.DataFolder = Y(data.string());
 
-    // A journal that can be finished still deletes nothing outside the package's folder.
+    // A deletion outside the package's folder ends the finish as such a part does: nothing of the
+    // journal is carried out, and nothing new is recorded.
     const fs::path staged = own / "a.bin.3-3.tmp";
     veltrane::test::WriteFile(staged, "new a");
     plant(part(staged, own / "a.bin", 5) + "<delete path=\"" + (victim / "x.txt").string() + "\" kind=\"file\"/>");
     FinishInterruptedCommits(model, Y((data / "Uninstall").string()));
-    EXPECT_EQ(veltrane::test::ReadFile(own / "a.bin"), "new a");
+    EXPECT_EQ(veltrane::test::ReadFile(own / "a.bin"), "aaaa");
+    EXPECT_FALSE(fs::exists(staged));
     EXPECT_EQ(veltrane::test::ReadFile(victim / "x.txt"), "the user's");
-    EXPECT_EQ(Attr(*package.settingsNode, "Version"), "9.9");
-    EXPECT_NE(Log().find("  " + (victim / "x.txt").string() + " lies outside the install folders of Data_Pack"),
+    EXPECT_EQ(Attr(*package.settingsNode, "Version"), recorded);
+    EXPECT_NE(Log().find("  " + (victim / "x.txt").string() +
+                         " lies outside the install folders of Data_Pack: the installation is not finished"),
               std::string::npos);
+
+    // With only the package's own entries it is finished.
+    veltrane::test::WriteFile(staged, "new a");
+    plant(part(staged, own / "a.bin", 5));
+    FinishInterruptedCommits(model, Y((data / "Uninstall").string()));
+    EXPECT_EQ(veltrane::test::ReadFile(own / "a.bin"), "new a");
+    EXPECT_EQ(Attr(*package.settingsNode, "Version"), "9.9");
 }
 
 TEST_F(PackageRunUnitTest, UninstallingWithoutAStateFileFails) {

@@ -44,7 +44,7 @@ TEST_F(CatalogueAheadTest, AFileIsTakenOnceFromTheSourceItCameFrom) {
     EXPECT_FALSE(ahead.Take(server, "/download/YINSTALLERDATABASE.xml", stream, error));
 
     ASSERT_TRUE(ahead.Take(server, "/download/PRODUCTSX.xml", stream, error));
-    EXPECT_EQ(error, YString("Cannot download the file. "));
+    EXPECT_EQ(error, YString("Cannot download the file. The server answered 404. "));
     EXPECT_EQ(stream.GetSize(), 0);
 
     ahead.Forget();
