@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/catalogue/manager_model.h"
 #include "app/install/installation_engine.h"
 #include "app/install/staged_run.h"
 #include "core/progress_port.h"
@@ -134,6 +135,10 @@ int32_t Answer(InstallationEngine& engine, const YString& target, const YString&
         if (answer == 1) SleepMilliseconds(100);
     } else {
         answer = AskLockedFile(dynamic_cast<YControl*>(engine.fileInfo), target, error);
+        // A question ended by the window's closing was answered by nobody: the run ends, and
+        // no file is taken for current that was not written.
+        const ManagerMessages* messages = engine.model ? engine.model->messages : nullptr;
+        if (messages != nullptr && messages->Closing()) answer = 3;
     }
     if (answer == 2) WriteToLog("    File could NOT been created. Ignoring.");
     if (answer == 3) Cancelled(engine);

@@ -197,6 +197,36 @@ TEST_F(FileInstallerTest, LockedFileAnswers) {
     }
 }
 
+/// Messages of a window that is closing: its open boxes end by themselves.
+class ClosingMessages : public ManagerMessages {
+public:
+    void ShowInformationOk(const YString&) override {}
+    void ShowInformation(const YString&) override {}
+    void ShowErrorMessage(const YString&) override {}
+    bool AskQuestion(const YString&, bool) override { return false; }
+    bool Closing() const override { return true; }
+};
+
+// The window closing while the question is open ends it with the value of its second button: that
+// is nobody's Ignore, so the run is cancelled and the old file keeps its time.
+TEST_F(FileInstallerTest, AQuestionEndedByTheWindowsClosingCancels) {
+    WriteFile(Dest("Echo.dll"), "old");
+    SetTime(Dest("Echo.dll"), "2001-01-01 00:00:00");
+    File(component, "Echo.dll", "new bytes");
+    model.options.SilentMode = false;
+    ClosingMessages closing;
+    model.messages = &closing;
+    StagedRun::OpenSeam() = [&](const YString&) { return EACCES; };
+    SetLockedFileQuestion([](YControl*, const YString&, const YString&) { return 2; });
+    EXPECT_THROW(Run(), YException);
+    model.messages = nullptr;
+    EXPECT_TRUE(engine->lastRun.cancelled);
+    EXPECT_TRUE(ContainsText(Lines(), "    File could NOT been created. Terminating."));
+    stage->Rollback();
+    EXPECT_EQ(FileTime(Dest("Echo.dll")), Y("2001-01-01 00:00:00"));
+    EXPECT_EQ(ReadFile(Dest("Echo.dll")), "old");
+}
+
 // A merge that fails at the commit is asked about as a locked file; the commit goes on after it.
 TEST_F(FileInstallerTest, AMergeFailingAtTheCommitAsksTheQuestion) {
     struct Case {
