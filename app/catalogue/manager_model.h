@@ -65,6 +65,9 @@ public:
     /// A progress window of one row showing `caption` (range 0 to 1), shown without a loop; null
     /// when none is shown. The caller owns it and uses it on the calling thread only.
     virtual std::unique_ptr<YProgressWindowControl> OpenProgressWindow(const YString& /*caption*/) { return nullptr; }
+    /// True once the window is closing: the boxes still open end by themselves, with no answer
+    /// from the user (a question about a file then counts as cancelled).
+    virtual bool Closing() const { return false; }
 };
 
 class ManagerModel {

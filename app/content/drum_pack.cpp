@@ -154,6 +154,10 @@ void InstallRhythmoraPack(ManagerModel& window, ProgressReporter reporter, const
             ContentTargets targets(window);
             PackExtraction extraction(targets);
             extraction.Extract(archive, destination, reporter, nullptr, *section, false);
+            // A pack that puts no file in place (another kind of archive under a pack's name)
+            // installed nothing: it fails, and what it made goes, with no record to remove.
+            if (!RecordsAFile(*section))
+                throw YException(YString("The pack holds no file to install."), YException::kInvalidArgument);
             extraction.Commit();
         }
         const YString logPath = JoinPathConfined(GetInstalledProductsPath(),

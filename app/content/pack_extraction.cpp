@@ -61,6 +61,12 @@ void ContentTargets::CheckFolder(const YString& folder) {
     links_.CheckDestination(folder);
 }
 
+bool RecordsAFile(const YXmlNode& logSection) {
+    for (YXmlNode* child = logSection.FirstChild(); child; child = child->NextSibling())
+        if (IsNamed(*child, "file")) return true;
+    return false;
+}
+
 PackExtraction::~PackExtraction() {
     for (auto run = runs_.rbegin(); run != runs_.rend(); ++run) Undo(*run);
 }

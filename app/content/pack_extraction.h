@@ -45,6 +45,9 @@ private:
     LinkGuard links_;
 };
 
+/// Whether an extraction's log section records at least one "file" entry.
+bool RecordsAFile(const YXmlNode& logSection);
+
 class PackExtraction {
 public:
     /// Every extraction checks its destination and its entries with `targets` first.

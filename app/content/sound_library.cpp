@@ -147,6 +147,12 @@ void InstallTonalithLibrary(ManagerModel& window, YPresetManager* presets, const
         YXmlNode* logSection = log.AddChild(YString("Samples"));
         extraction.Extract(archive, GlobalGuiSettings().SampleRoot(), reporter, section, *logSection, false);
     }
+    // A library that brings no presets and puts no file in place (another kind of archive under
+    // a library's name) installed nothing: it fails, with no record to remove.
+    bool installsAFile = archive.FindSubItem(YString("Presets")) != nullptr;
+    for (YXmlNode* section = log.FirstChild(); section && !installsAFile; section = section->NextSibling())
+        installsAFile = RecordsAFile(*section);
+    if (!installsAFile) throw YException(YString("The library holds nothing to install."), YException::kInvalidArgument);
     extraction.Commit();
     const YString logPath = JoinPathConfined(GetInstalledProductsPath(),
                                              YFormat("{0}.xml").AddText(GetFileName(packPath)).text, true);

@@ -125,11 +125,17 @@ YString OfflineMissingText(AddonItem& item, const YString& name, OfflineLack lac
                "manually/3rd party addons'.");
 }
 
-// Deletes what a download of the pack left in the download folder (never a file of the
-// download-override folder, which is used as it stands).
-void RemovePartialPack(AddonItem& item) {
-    ExceptionGuard("RemovePartialPack", [&] {
+// A pack given up keeps the verified blocks its attempts wrote, with its side file, so that the
+// next request resumes after them; only a partial file that holds none goes, with its side file
+// (a new request fetches both again). Never a file of the download-override folder, which is used
+// as it stands.
+void RemoveEmptyPartialPack(AddonItem& item) {
+    ExceptionGuard("RemoveEmptyPartialPack", [&] {
         const YString local = item.LocalFilePath();
+        if (YFile::IsFile(local) && YFile::GetFileSize(local) > 0) {
+            WriteToLog(Cat("  kept the verified blocks of ", local, " for the next attempt"));
+            return;
+        }
         for (const YString& path : {local, Cat(local, ".md5")}) {
             if (!YFile::IsFile(path)) continue;
             YFile::Delete(path);
@@ -165,9 +171,7 @@ void NoteFailure(ItemDownloadContext& context, AddonItem& item, const YString& n
     // A pack fetched for the offline folder leaves the download (it is fetched while its install
     // mark is off); the folder job goes on and names it as missing at its end.
     if (offlinePack) item.install = 1;
-    // A pack given up leaves nothing in the download folder that looks like a pack: its partial
-    // file and side file go (a new request fetches both again).
-    if (pack) RemovePartialPack(item);
+    if (pack) RemoveEmptyPartialPack(item);
     item.StoreState();
     context.runFailure = text;
     SetDownloadStatus(text, true, 0);

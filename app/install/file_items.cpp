@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/catalogue/manager_model.h"
 #include "app/install/installation_engine.h"
 #include "app/install/staged_run.h"
 #include "core/progress_port.h"
@@ -73,8 +74,10 @@ int64_t EntrySize(YArchiveEntryStream& entry) {
     return size;
 }
 
-void Cancelled() {
+// The user's Cancel: the whole run ends, not only this package.
+void Cancelled(InstallationEngine& engine) {
     WriteToLog("    File could NOT been created. Terminating.");
+    engine.lastRun.cancelled = true;
     throw YException(YString(), "Installation has been cancelled", 0);
 }
 
@@ -122,9 +125,9 @@ struct PartFile {
     bool kept = false;
 };
 
-// What to do with a file that could not be written or merged: 1 Try again or 2 Ignore (logged);
-// Cancel, or the question closed, ends the run. Nobody answers a silent run: it tries a few
-// more times, then gives up.
+// What to do with a file that could not be written or merged: 1 Try again (also the question
+// closed without a button: it is asked again) or 2 Ignore (logged); Cancel ends the run. Nobody
+// answers a silent run: it tries a few more times, then cancels.
 int32_t Answer(InstallationEngine& engine, const YString& target, const YString& error, int32_t& silentTries) {
     int32_t answer = 0;
     if (engine.SilentRun()) {
@@ -132,10 +135,14 @@ int32_t Answer(InstallationEngine& engine, const YString& target, const YString&
         if (answer == 1) SleepMilliseconds(100);
     } else {
         answer = AskLockedFile(dynamic_cast<YControl*>(engine.fileInfo), target, error);
+        // A question ended by the window's closing was answered by nobody: the run ends, and
+        // no file is taken for current that was not written.
+        const ManagerMessages* messages = engine.model ? engine.model->messages : nullptr;
+        if (messages != nullptr && messages->Closing()) answer = 3;
     }
     if (answer == 2) WriteToLog("    File could NOT been created. Ignoring.");
-    if (answer != 1 && answer != 2) Cancelled();
-    return answer;
+    if (answer == 3) Cancelled(engine);
+    return answer == 2 ? 2 : 1;
 }
 
 // Opens the part file of the target, asking what to do when it cannot. Null: ignored.
@@ -202,7 +209,10 @@ void WriteItem(InstallationEngine& engine, const FileItem& item, const YDateTime
     LogCat("    Rewriting file ", item.target);
     std::unique_ptr<PartFile> part = OpenPartFile(engine, item.target, overwritable);
     if (!part) {
-        WriteToLog("ERROR: File not open!");  // the old file keeps its bytes and its time
+        WriteToLog("ERROR: File not open!");
+        // The old file keeps its bytes and takes the item's time at the commit, so that a later
+        // run of the same package finds it current when its size matches.
+        if (item.exists) engine.staged->NoteStamp(item.target, time);
         return;
     }
     CopyToPart(engine, item, *part, time, true);

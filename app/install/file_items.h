@@ -55,8 +55,9 @@ bool IsPresetsFileName(const YString& name);
 /// A target whose part file cannot be opened (StagedRun::OpenSeam fails it in tests, as a file
 /// another program holds would) leads to the locked-file question, asked on the worker thread;
 /// a silent run answers itself "Try again" three times, then Cancel.
-/// The locked-file question: 1 Try again, 2 Ignore, 3 Cancel, 0 closed. The default asks
-/// AskThreeWayQuestion with LockedFileMessage; a test installs its own (null restores it).
+/// The locked-file question: 1 Try again, 2 Ignore, 3 Cancel (the run ends), 0 closed without a
+/// button (asked again, as Try again). The default asks AskThreeWayQuestion with
+/// LockedFileMessage; a test installs its own (null restores it).
 using LockedFileQuestion = std::function<int32_t(YControl* parent, const YString& target, const YString& error)>;
 void SetLockedFileQuestion(LockedFileQuestion question);
 

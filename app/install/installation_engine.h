@@ -57,6 +57,9 @@ struct InstallationResult {
     /// from the installed files, so these stay in place; the run throws, the component is not
     /// recorded as installed and the programs after it do not run.
     YString failedProgram;
+    /// The user's Cancel at a file that could not be written or merged ("Installation has been
+    /// cancelled"): the run threw, and the whole installation run ends with it.
+    bool cancelled = false;
 };
 
 /// The file installer as the engine sees it: installs (or with options.uninstall removes) the

@@ -25,16 +25,20 @@ float DownloadShare(const ManagerModel& model, bool offline) {
     return 1.0f / (static_cast<float>(packs) + 0.5f) * 0.8f;
 }
 
-// Installs one package; a failure is kept in the run's error text and shown, and the run goes on.
-bool TryInstall(ManagerModel& model, RunWindow& window, PackageItem& package, bool uninstall, float progressStart,
-                double position) {
+enum class Outcome { kInstalled, kFailed, kCancelled };
+
+// Installs one package; a failure is kept in the run's error text and shown, and the run goes on,
+// unless the user cancelled it at a file that could not be written: then the run ends.
+Outcome TryInstall(ManagerModel& model, RunWindow& window, PackageItem& package, bool uninstall, float progressStart,
+                   double position) {
+    window.engine.lastRun = InstallationResult();
     try {
         InstallPackage(model, window, package, uninstall, uninstall, progressStart);
-        return true;
+        return Outcome::kInstalled;
     } catch (const YException& error) {
         AppendRunError(model, package, error.Message());
         window.SetDownloadStatus(error.Message(), true, position);
-        return false;
+        return window.engine.lastRun.cancelled ? Outcome::kCancelled : Outcome::kFailed;
     }
 }
 
@@ -119,19 +123,24 @@ void InstallDownloadedPackages(ManagerModel& model, RunWindow& window, PackageIt
     model.runActive.exchange(1);
 
     const int32_t count = model.packages.Count();
-    for (int32_t i = 0; i < count; ++i) {
+    bool cancelled = false;
+    for (int32_t i = 0; i < count && !cancelled; ++i) {
         PackageItem& package = *model.packages[i];
         // Only a file this run downloaded and verified has a path; a stale mark alone installs nothing.
         if (!package.install || package.downloadOnly || !package.downloaded || package.localFilePath.IsEmpty()) continue;
-        const bool installed = TryInstall(model, window, package, false, position, position + share);
+        const Outcome outcome = TryInstall(model, window, package, false, position, position + share);
         position += share;
-        if (installed) {
+        cancelled = outcome == Outcome::kCancelled;
+        if (outcome == Outcome::kInstalled) {
             window.SetDownloadStatus(YFormat("Package {0} installed.").AddText(package.localFilePath).text, true,
                                      position);
         }
     }
+    // Cancel ends the whole run: the packages after it are not installed and no plug-in is taken
+    // out of the binaries package; what was installed before stays, recorded as it is.
+    if (cancelled) WriteToLog(YString("  The installation was cancelled: the remaining packages are skipped."));
 
-    if (binaries) {
+    if (binaries && !cancelled) {
         binaries->names.Clear_Strings();
         for (PluginItem* plugin : model.plugins)
             if (plugin->uninstall) binaries->names.AppendAll_Strings(plugin->SelectionNames());

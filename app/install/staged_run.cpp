@@ -12,6 +12,7 @@
 #include "xml/dom/save_xml_file.h"
 #include "app/catalogue/manager_model.h"
 #include "app/run/manager_log.h"
+#include "app/run/text_cat.h"
 #include "core/base/exception.h"
 #include "core/path.h"
 #include "core/progress_port.h"
@@ -361,6 +362,18 @@ void StagedRun::CommitNoted() {
         }
         fs::RemoveFile(ToNative(merge.part));
     }
+    for (const Stamp& stamp : stamps_) {
+        try {
+            int64_t seconds = 0;
+            if (!stamp.time.ToFileTime(seconds)) {
+                YFile::SetFileTime(stamp.target, nullptr, &stamp.time, nullptr);  // lowers the day
+            } else if (const int error = fs::SetFileTimes(ToNative(stamp.target), &seconds, nullptr)) {
+                ThrowSystemFailure("Cannot change file time for \"{0}\".", stamp.target, error);
+            }
+        } catch (const YException& error) {
+            LogCat("ERROR: ", error.Message());  // the file keeps its bytes and its old time
+        }
+    }
     for (size_t i = 0; i < deletions_.size(); ++i) {
         const YString& path = deletions_[i];
         switch (removals_[i]) {
@@ -431,6 +444,7 @@ void StagedRun::Rollback() noexcept {
     for (const Merge& merge : merges_) fs::RemoveFile(ToNative(merge.part));
     parts_.clear();
     merges_.clear();
+    stamps_.clear();
     for (auto it = foldersMade_.rbegin(); it != foldersMade_.rend(); ++it) fs::RemoveDirectory(ToNative(*it));
     foldersMade_.clear();
     madeFolders_.clear();

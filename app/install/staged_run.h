@@ -43,6 +43,11 @@ public:
     };
     /// What a noted deletion removes.
     enum class Removal { kFile, kTree, kEmptyFolder };
+    /// An existing file left as it is that takes a new time at the commit (an ignored file).
+    struct Stamp {
+        YString target;
+        YDateTime time;
+    };
     /// A change to the installed-components file: add (or, with remove, drop) the key.
     struct Record {
         YString key;
@@ -100,6 +105,9 @@ public:
     /// folder only when the deletions before it emptied it (a failure is no undeleted file).
     void NoteDeletion(const YString& path, Removal kind);
     void NoteRecord(const YString& key, bool remove);
+    /// The existing target keeps its bytes and gets `time` as its last-write time at the commit;
+    /// a stamp that fails is logged and the commit goes on.
+    void NoteStamp(const YString& target, const YDateTime& time) { stamps_.push_back({target, time}); }
 
     /// Asked when a merge fails at the commit, with the target and the error: true tries the
     /// merge again, false leaves the user's file as it is and goes on; a throw (the user's
@@ -119,8 +127,8 @@ public:
     /// Throws YException for a journal that cannot be read.
     static Recovery FinishJournal(const YString& path, const std::function<bool(const YString&)>& mayTouch);
 
-    /// Renames every part over its target in the order written, merges presets, deletes the
-    /// noted files. With a journal set, the journal is written first. A refused rename
+    /// Renames every part over its target in the order written, merges presets, stamps the
+    /// ignored files, deletes the noted files. With a journal set, the journal is written first. A refused rename
     /// throws "Could not replace {0}; files already replaced: {1}." (the rest stay untouched and
     /// their part files are removed). Deletions that fail are left and reported by
     /// UndeletedFiles.
@@ -137,6 +145,7 @@ public:
     const std::vector<Merge>& Merges() const { return merges_; }
     const std::vector<YString>& Deletions() const { return deletions_; }
     const std::vector<Record>& Records() const { return records_; }
+    const std::vector<Stamp>& Stamps() const { return stamps_; }
     const std::vector<YString>& FoldersMade() const { return foldersMade_; }
     /// True for a folder this run made: nothing stood in it before the run.
     bool MadeFolder(const YString& folder) const { return madeFolders_.count(ToNative(folder)) != 0; }
@@ -164,6 +173,7 @@ private:
     std::vector<YString> deletions_;
     std::vector<Removal> removals_;  // the kind of each deletion
     std::vector<Record> records_;
+    std::vector<Stamp> stamps_;
     std::vector<YString> foldersMade_;
     std::unordered_set<std::string> knownFolders_;  // folders known to stand
     std::unordered_set<std::string> madeFolders_;   // the folders of foldersMade_

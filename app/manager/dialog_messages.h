@@ -27,6 +27,7 @@ public:
     void ShowReport(const YString& markup, const YString& title) override;
     bool ChooseFolder(const YString& stateName, const YString& title, YString& folder) override;
     std::unique_ptr<YProgressWindowControl> OpenProgressWindow(const YString& caption) override;
+    bool Closing() const override { return closing.load(); }
 
     /// Set when the owner begins to close: boxes asked for from then on take their cancel answer
     /// (no box, No, Cancel, no folder, no progress window) without being shown. Any thread.

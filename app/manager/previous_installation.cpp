@@ -187,17 +187,12 @@ bool RemovePreviousInstallation(ManagerModel& window, uint8_t& repair) {
         return false;
     }
 
-    YString question(ProductName);
-    question.Append(" needs to uninstall the following software from your computer.\n\n");
-    question.Append(names.Join_Strings(YString("\n")));
-    question.Append("\n\nDo you want to proceed?");
-    const bool proceed = window.messages ? window.messages->AskQuestion(question, true) : true;
-    if (!proceed) return true;
-    repair = 1;
-    YArray<YString> arguments;
-    arguments.Append_String(YString("/uninstall"));
+    // Only the setup in the folder the registry names for the product is run: the question names
+    // those products alone, and says which stay and why.
+    YArray<YString> removed;
+    YArray<YString> setups;
+    YString staying;
     for (int32_t i = 0; i < names.Count(); ++i) {
-        // Only the setup in the folder the registry names for the product is run.
         YString registered;
         try {
             registered = YFile::GetRegisteredInstallationFolder(names[i]);
@@ -205,14 +200,38 @@ bool RemovePreviousInstallation(ManagerModel& window, uint8_t& repair) {
             // quiet: no entry is the usual answer, and the refusal below is logged
         }
         if (registered.IsEmpty() || registered != YFile::NormalizePath(folders[i])) {
-            WriteToLog(YFormat("Setup of {0} is not run: the uninstall registry does not name its folder {1}.")
-                           .AddText(names[i])
-                           .AddText(folders[i])
-                           .text);
+            const YString reason = YFormat(
+                                       "{0} stays installed: the uninstall registry does not name its folder {1}, "
+                                       "so its setup is not run.")
+                                       .AddText(names[i])
+                                       .AddText(folders[i])
+                                       .text;
+            WriteToLog(reason);
+            staying.Append("\n");
+            staying.Append(reason);
             continue;
         }
+        removed.Append_String(names[i]);
+        setups.Append_String(JoinPath(folders[i], YString("setup.exe")));
+    }
+    if (removed.Count() == 0) return false;  // nothing Yes would remove: no question
+
+    YString question(ProductName);
+    question.Append(" needs to uninstall the following software from your computer.\n\n");
+    question.Append(removed.Join_Strings(YString("\n")));
+    if (!staying.IsEmpty()) {
+        question.Append("\n");
+        question.Append(staying);
+    }
+    question.Append("\n\nDo you want to proceed?");
+    const bool proceed = window.messages ? window.messages->AskQuestion(question, true) : true;
+    if (!proceed) return true;
+    repair = 1;
+    YArray<YString> arguments;
+    arguments.Append_String(YString("/uninstall"));
+    for (const YString& setup : setups) {
         try {
-            YFile::Execute(JoinPath(folders[i], YString("setup.exe")), &arguments, YString(), true, false);
+            YFile::Execute(setup, &arguments, YString(), true, false);
         } catch (const YException& e) {
             ReportSwallowed("Run previous setup", e);
         }

@@ -18,8 +18,10 @@ class ManagerModel;
 void FindPreviousInstallations(const ManagerModel& window, YArray<YString>& names, YArray<YString>& folders);
 
 /// Finds the products (FindPreviousInstallations) and removes them: with the window, once the
-/// user agrees, by running each product's "setup.exe" with "/uninstall" and waiting for it (only
-/// from the folder the uninstall registry names for it); in a silent run by deleting the shared
+/// user agrees, by running each product's "setup.exe" with "/uninstall" and waiting for it. Only
+/// the setup in the folder the uninstall registry names for its product is run: the question
+/// names those products alone and says which others stay and why (logged too); with none to
+/// run there is no question. In a silent run by deleting the shared
 /// data and each installation folder under "Audio Plugins" that MayRemoveInstallationFolder
 /// allows. With `repair` set on entry the system font caches are deleted first (a cache that
 /// cannot be deleted is logged). Returns true when the user declined (the caller abandons its

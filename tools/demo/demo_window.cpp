@@ -1,5 +1,6 @@
 #include "tools/demo/demo_window.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "app/catalogue/addon_item.h"
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/plugin_item.h"
+#include "app/install/staged_run.h"
 #include "app/manager/record_tiles.h"
 #include "app/run/manager_download.h"
 #include "app/run/manager_log.h"
@@ -61,6 +63,8 @@ constexpr const char* kOfflineSetupQuestion = "of Veltrane is available. Would y
 constexpr const char* kOfflineFolderQuestion = "Do you really want to prepare the folder with offline installation data";
 constexpr const char* kInstallAllQuestion = "Do you really want to download and install all available addons";
 constexpr const char* kUninstallAllQuestion = "Do you want to uninstall all plugins?";
+constexpr const char* kPreviousInstallationQuestion = "needs to uninstall the following software";
+constexpr const char* kLockedFileQuestion = "Click Cancel to abort the installation";
 constexpr const char* kDemoKit = "Demo Kit";
 constexpr const char* kDemoStrings = "Demo Strings";
 constexpr int32_t kPluginsTab = 0;
@@ -188,6 +192,8 @@ public:
             UninstallAtStart();
         } else if (step == "uninstall-all") {
             UninstallEveryPlugin();
+        } else if (step == "locked-cancel" || step == "locked-closed") {
+            InstallWhileLocked();
         } else if (step == "open") {
             // The user's turn: the window runs as the program runs it until it is closed.
             System().SetModalRunHook(nullptr);
@@ -252,6 +258,7 @@ private:
         std::string text = Text(box->GetCaption()) + "\n";
         CollectCaptions(*box, text);
         boxes_.push_back(text);
+        if (text.find(kLockedFileQuestion) != std::string::npos && AnswerLockedFile(id, *box, text)) return;
         // The self-update questions (at the start, or for a loaded folder's setup): yes in the
         // self-update step, no elsewhere (the other steps keep the installed version); the
         // offline folder's question: yes. Any other box gets its default button.
@@ -264,8 +271,51 @@ private:
             chosen = FindButton(*box, "Yes");
         const int32_t value = chosen != nullptr ? chosen->modalValue : 2;
         const std::string caption = chosen != nullptr ? CaptionOf(*chosen) : "(closed)";
+        // The question about the previous generation, whole: what it names is what Yes removes.
+        if (text.find(kPreviousInstallationQuestion) != std::string::npos) {
+            std::string whole;
+            for (const char c : text) {
+                const char shown = c == '\n' ? ' ' : c;
+                if (shown != ' ' || (!whole.empty() && whole.back() != ' ')) whole += shown;
+            }
+            Report("question: " + whole);
+        }
         Report("box: " + OneLine(text) + " | " + caption + " -> " + std::to_string(value));
         System().EndModalLoop(id, value);
+    }
+
+    /// The question about a file the run cannot write: Cancel in "locked-cancel"; in
+    /// "locked-closed" the first is closed without a button, as the window manager closes a
+    /// window (Alt+F4), and the next, once the file can be written, answered Try again. False:
+    /// the default button answers.
+    bool AnswerLockedFile(WindowId id, YControl& box, const std::string& text) {
+        ++lockedAsked_;
+        std::string caption;
+        if (options_.step == "locked-closed" && lockedAsked_ == 1) {
+            Report("box: " + OneLine(text) + " | closed without a button");
+            ServerEvent close;
+            close.type = ServerEvent::kCloseRequest;
+            close.window = id;
+            System().PostServerEvent(std::move(close));
+            return true;
+        }
+        if (options_.step == "locked-closed") {
+            StagedRun::OpenSeam() = nullptr;  // the other program let the file go
+            Report("the file can be written again");
+            caption = "Try again";
+        } else if (options_.step == "locked-cancel") {
+            caption = "Cancel";
+        } else {
+            return false;
+        }
+        YControl* chosen = FindButton(box, caption);
+        if (chosen == nullptr) {
+            Report("FAILED: the question has no " + caption + " button");
+            return false;
+        }
+        Report("box: " + OneLine(text) + " | " + caption + " -> " + std::to_string(chosen->modalValue));
+        System().EndModalLoop(id, chosen->modalValue);
+        return true;
     }
 
     /// A list of packs with check boxes: every row ticked for the offline folder, "Demo Kit" to
@@ -633,6 +683,19 @@ private:
         Report("change of formats ended");
     }
 
+    /// Every shown plug-in installed while the step's file cannot be written (the question is
+    /// answered in AnswerLockedFile); the run's end, the status line and the tiles reported.
+    void InstallWhileLocked() {
+        const std::string locked = options_.locked;
+        StagedRun::OpenSeam() = [locked](const YString& target) { return ToNative(target) == locked ? EACCES : 0; };
+        InstallEveryPlugin();
+        StagedRun::OpenSeam() = nullptr;
+        Pass(300);
+        Report("questions asked: " + std::to_string(lockedAsked_));
+        ReportStatusLine();
+        ReportTiles();
+    }
+
     /// Every tile the page shows, as ReportTile gives it.
     void ReportTiles() {
         for (PluginItem* plugin : window_->model.plugins)
@@ -829,7 +892,8 @@ private:
     WindowStepOptions options_;
     ManagerWindow* window_ = nullptr;
     std::vector<std::string> boxes_;
-    std::string listed_;  // the rows ticked in list windows
+    std::string listed_;       // the rows ticked in list windows
+    int32_t lockedAsked_ = 0;  // the questions about the locked file
 };
 
 }  // namespace

@@ -17,12 +17,16 @@ struct WindowStepOptions {
     /// installed with VST alone, then VST3 ticked, VST unticked and INSTALL / CHANGE pressed
     /// again), "tiles" (the tiles as the window opens),
     /// "uninstall-start" (the window of "veltrane /uninstall"), "uninstall-all" (Uninstall all,
-    /// answered Yes), "self-update" or "open" (the window left to the user until they close it).
+    /// answered Yes), "locked-cancel" (every shown plug-in installed while `locked` cannot be
+    /// written, the question answered Cancel), "locked-closed" (the same, the question closed
+    /// without a button, then answered Try again once the file can be written), "self-update" or
+    /// "open" (the window left to the user until they close it).
     std::string step;
     std::string plugin = "DemoEcho";  // the plug-in the "remove-one" and "repair-deselected" steps deselect
     std::string offlineFolder;        // the folder the offline steps make or load
     std::string report;               // the step's report: one line per thing done or seen
     std::string image;                // not empty, headless: the window's image is saved there as PNG
+    std::string locked;               // a file the run cannot write (as one another program holds open)
 };
 
 /// Runs the step; returns the program's exit code. The report ends with "end <code>".

@@ -462,7 +462,8 @@ int main(int argc, char** argv) {
         const std::map<std::string, std::string*> flags = {{"--offline", &step.offlineFolder},
                                                            {"--report", &step.report},
                                                            {"--image", &step.image},
-                                                           {"--plugin", &step.plugin}};
+                                                           {"--plugin", &step.plugin},
+                                                           {"--locked", &step.locked}};
         for (int i = 3; i + 1 < argc; i += 2) {
             const auto flag = flags.find(argv[i]);
             if (flag == flags.end()) {

@@ -89,6 +89,47 @@ TEST_F(ContentPackTest, APackWithoutRecordInstallsUnderItsFileName) {
     EXPECT_EQ(Attribute(log, "name"), "Loose");
 }
 
+// An archive under a pack's extension that holds nothing that kind extracts (a library renamed,
+// a drum pack of folders only, a library without sections) installed nothing: it fails, names
+// the pack, leaves no folder it made and no record for "Uninstall addons" to offer.
+TEST_F(ContentPackTest, APackThatInstallsNoFileFailsWithoutARecord) {
+    struct Case {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"Swapped.rhythmorapack", "The pack holds no file to install."},
+        {"Folders.rhythmorapack", "The pack holds no file to install."},
+        {"Bare.yproduct", "The library holds nothing to install."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        PackBuilder builder(dir.Path() / "src" / c.file);
+        const std::string name = fs::path(c.file).stem().string();
+        if (name == "Swapped") {
+            builder.AddFile(builder.Section("Devices"), "Bank/dev.tdev", "device");
+            builder.Section("Presets").AddChild(YString("preset"));
+        } else if (name == "Folders") {
+            YXmlNode* folder = builder.root.AddChild(YString("dir"));
+            SetText(*folder, "path", "Empty Kit");
+        }
+        const fs::path pack = dir.Path() / "packs" / c.file;
+        fs::create_directories(pack.parent_path());
+        builder.Write(pack);
+        model.addonFailures.clear();
+        try {
+            InstallAddon(model, nullptr, Text(pack));
+            ADD_FAILURE() << "installed";
+        } catch (const YException& e) {
+            EXPECT_NE(ToNative(e.Message()).find(c.message), std::string::npos) << ToNative(e.Message());
+        }
+        EXPECT_NE(Statuses().back(), "Installation of " + name + " addon finished successfully.");
+        ASSERT_EQ(model.addonFailures.size(), 1u);
+        EXPECT_EQ(ToNative(model.addonFailures[0].name), name);
+        EXPECT_FALSE(fs::exists(LogFolder() / (std::string(c.file) + ".xml")));
+        EXPECT_FALSE(fs::exists(drums / "Empty Kit"));
+    }
+}
+
 TEST_F(ContentPackTest, AMatchedUpdateBecomesTheInstalledVersion) {
     YXmlNode& first = catalogue.AddContentPack(YString("First"), YString("/packs/Other.rhythmorapack"));
     CatalogueBuilder::AddUpdate(first, 2, YString("/packs/Kit_v2.rhythmorapack"));

@@ -132,17 +132,12 @@ TEST_F(SoundLibraryTest, FoldersOfYxxxAndOfAnEmptyLibrary) {
     Install(MakeLibrary("Y.yproduct", "YXXX"), "Y");
     EXPECT_EQ(ReadFile(UserData() / "Corvanta YXXX/ActivePresets/Bank/dev.tdev"), "device");
 
-    // No sections: the device folder is made all the same and the log holds only type and name.
+    // No sections: nothing is installed, so the library fails and leaves no record.
     PackBuilder empty(dir.Path() / "src-empty");
     SetText(empty.root, "PluginID", "Bare");
     empty.Write(dir.Path() / "Bare.yproduct");
-    Install(dir.Path() / "Bare.yproduct", "Bare");
-    EXPECT_TRUE(fs::is_directory(UserData() / "BareDevices"));
-    YXmlNode log;
-    ASSERT_TRUE(LoadLog("Bare.yproduct", log));
-    EXPECT_EQ(log.ChildCount(), 0);
-    EXPECT_EQ(Attribute(log, "type"), "Bare");
-    EXPECT_EQ(Attribute(log, "PluginID"), "<none>");
+    EXPECT_THROW(Install(dir.Path() / "Bare.yproduct", "Bare"), YException);
+    EXPECT_FALSE(fs::exists(LogFolder() / "Bare.yproduct.xml"));
 }
 
 TEST_F(SoundLibraryTest, ARefusedIdentifierOrAFailedSectionLeavesNothing) {

@@ -176,6 +176,38 @@ TEST_F(ItemDownloadTest, RetriesBackOffAndGiveUpAfterFiveAttemptsWithoutProgress
     EXPECT_EQ(ToNative(item.GetRowState().buttonCaption), "Download & Install");
 }
 
+// Given up while the server answers 404, a pack keeps the whole verified blocks on disk and its
+// side file: the next request resumes after them instead of fetching them again.
+TEST_F(ItemDownloadTest, APackGivenUpKeepsItsVerifiedBlocksForTheNextRequest) {
+    const std::string bytes = PatternBytes(3 * 1048576 + 10, 9);
+    AddonItem& item = Pack(bytes);
+    LocalSideFile(bytes);
+    WriteWholeFile(LocalFile(), bytes.substr(0, 2 * 1048576));
+    web.Server().SetFaults({.status = 404});
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        DownloadItem(context, &item);
+        now += 20000;
+    }
+    EXPECT_EQ(item.download, 0);
+    EXPECT_EQ(ToNative(context.runFailure),
+              "Download of Drums failed after 5 attempts: The server answered 404 for Drums.");
+    ASSERT_EQ(model.addonFailures.size(), 1u);
+    EXPECT_EQ(ToNative(model.addonFailures[0].name), "Drums");
+    EXPECT_EQ(ReadWholeFile(LocalFile()), bytes.substr(0, 2 * 1048576));
+    EXPECT_EQ(ReadWholeFile(LocalFile() + ".md5"), SideFile(bytes));
+    EXPECT_TRUE(installed.empty());
+
+    // Asked for again once the server answers: the download goes on after the kept blocks.
+    web.Server().ClearFaults();
+    item.download = 1;
+    const size_t before = web.Server().Requests().size();
+    DownloadItem(context, &item);
+    ASSERT_GT(web.Server().Requests().size(), before);
+    EXPECT_EQ(web.Server().Requests().back().range, "bytes=2097152-");
+    EXPECT_EQ(ReadWholeFile(LocalFile()), bytes);
+    EXPECT_EQ(installed.size(), 1u);
+}
+
 // A pack collected for the offline folder (fetched with its install mark off) that is given up
 // leaves the queue for good, is not taken for downloaded, and the folder's package phase starts.
 TEST_F(ItemDownloadTest, AnOfflinePackGivenUpLeavesTheQueueAndThePackagePhaseStarts) {

@@ -57,12 +57,12 @@ protected:
         if (root_.empty()) GTEST_SKIP() << "VELTRANE_ROOT is not set";
     }
 
-    /// Serves the demo generation of the per-plug-in catalogue (DemoEcho's VST file is a package
-    /// of its own) from the next request on.
-    void Serve(const std::string& generation) {
+    /// Serves the demo generation from the next request on: of the per-plug-in catalogue
+    /// (DemoEcho's VST file is a package of its own), or with `binaries` of the maker's shape.
+    void Serve(const std::string& generation, bool binaries = false) {
         const fs::path served = web.Dir().Path() / "site/download";
         fs::remove_all(served);
-        fs::copy(kData / "perplugin" / generation / "download", served, fs::copy_options::recursive);
+        fs::copy((binaries ? kData : kData / "perplugin") / generation / "download", served, fs::copy_options::recursive);
     }
 
     void Close() {
@@ -85,41 +85,66 @@ protected:
 
     fs::path Home() const { return root_ / "home"; }
     fs::path Vst(const std::string& name) const { return Home() / ".vst/Corvanta" / (name + ".so"); }
-    fs::path Vst3(const std::string& name) const {
+    /// The VST3 file: a bundle of the per-plug-in packages, "<name>.vst3" itself in the binaries
+    /// package.
+    fs::path Vst3(const std::string& name, bool binaries = false) const {
+        if (binaries) return Home() / ".vst3" / (name + ".vst3");
         return Home() / ".vst3" / (name + ".vst3") / "Contents/x86_64-linux" / (name + ".so");
+    }
+    std::string Kernel() const {
+        std::string text;
+        for (const char* file : {"libdemokernel_avx2.so", "libdemokernel_generic.so"}) {
+            const fs::path path = root_ / "programs/Corvanta" / file;
+            if (fs::exists(path)) text += managertest::ReadFile(path.string());
+        }
+        return text;
     }
 
     fs::path root_;
     std::set<std::string> before_;
 };
 
-// Updating to generation 2 while another program holds DemoEcho.so: the silent run tries the file
-// again three times, then cancels that package with "Installation has been cancelled" and ends
-// with 5. DemoEcho 1.0 stays as it was; the other packages of the run are installed whole.
-TEST_F(DemoFaultsInProcess, ALockedFileIsTriedAgainThenItsPackageIsCancelledAndTheOldFileKept) {
-    Serve("gen1");
-    ASSERT_EQ(RunSilently(), 0) << Log();
-    const std::string echo = Vst("DemoEcho").string();
-    ASSERT_EQ(managertest::ReadFile(echo), "Demo plug-in placeholder: DemoEcho 1.0\n") << Log();
-    const auto time = fs::last_write_time(echo);
+// Updating to generation 2 while another program holds DemoEcho.so, on both catalogue shapes:
+// nobody answers a silent run, so it tries the file again three times, then cancels with
+// "Installation has been cancelled" and ends with 5. Cancel ends the whole run: DemoEcho 1.0
+// stays as it was (its bytes and its time), and no package after it is installed (its VST3 copy
+// and the kernel stay in their old version).
+TEST_F(DemoFaultsInProcess, ALockedFileIsTriedAgainThenTheWholeRunIsCancelledAndTheOldFileKept) {
+    for (const bool binaries : {false, true}) {
+        SCOPED_TRACE(binaries ? "binaries" : "per plug-in");
+        Close();
+        for (const char* folder : {".vst", ".vst3"}) fs::remove_all(Home() / folder);
+        fs::remove_all(root_ / "programs/Corvanta");
+        // Each shape starts on a fresh data folder, as on a machine that never ran the program.
+        fs::remove_all(dir.Path() / "data");
+        fs::create_directories(dir.Path() / "data");
+        Serve("gen1", binaries);
+        ASSERT_EQ(RunSilently(), 0) << Log();
+        const std::string echo = Vst("DemoEcho").string();
+        ASSERT_EQ(managertest::ReadFile(echo), "Demo plug-in placeholder: DemoEcho 1.0\n") << Log();
+        const auto time = fs::last_write_time(echo);
 
-    Serve("gen2");
-    std::atomic<int32_t> refused = 0;
-    StagedRun::OpenSeam() = [&](const YString& target) {
-        if (ToNative(target) != echo) return 0;
-        ++refused;
-        return EACCES;
-    };
-    EXPECT_EQ(RunSilently(), 5) << Log();
-    StagedRun::OpenSeam() = nullptr;
-    EXPECT_EQ(refused.load(), 4);  // the first attempt and three more
-    // The end of the run names the package.
-    EXPECT_TRUE(Has(Log(), "DemoEcho: Installation has been cancelled")) << Log();
-    EXPECT_EQ(managertest::ReadFile(echo), "Demo plug-in placeholder: DemoEcho 1.0\n");
-    EXPECT_EQ(fs::last_write_time(echo), time);
-    EXPECT_EQ(managertest::ReadFile(Vst3("DemoEcho").string()), "Demo plug-in placeholder: DemoEcho 1.1\n");
-    EXPECT_EQ(Leftovers(Home()), "");
-    EXPECT_EQ(Leftovers(root_ / "programs"), "");
+        Serve("gen2", binaries);
+        std::atomic<int32_t> refused = 0;
+        StagedRun::OpenSeam() = [&](const YString& target) {
+            if (ToNative(target) != echo) return 0;
+            ++refused;
+            return EACCES;
+        };
+        EXPECT_EQ(RunSilently(), 5) << Log();
+        StagedRun::OpenSeam() = nullptr;
+        EXPECT_EQ(refused.load(), 4);  // the first attempt and three more
+        // The end of the run names the package.
+        const std::string package = binaries ? "VURAdozavu_binx64" : "DemoEcho";
+        EXPECT_TRUE(Has(Log(), package + ": Installation has been cancelled")) << Log();
+        EXPECT_TRUE(Has(Log(), "The installation was cancelled: the remaining packages are skipped.")) << Log();
+        EXPECT_EQ(managertest::ReadFile(echo), "Demo plug-in placeholder: DemoEcho 1.0\n");
+        EXPECT_EQ(fs::last_write_time(echo), time);
+        EXPECT_EQ(managertest::ReadFile(Vst3("DemoEcho", binaries).string()), "Demo plug-in placeholder: DemoEcho 1.0\n");
+        EXPECT_EQ(Kernel(), "Demo kernel placeholder 17.00\n");
+        EXPECT_EQ(Leftovers(Home()), "");
+        EXPECT_EQ(Leftovers(root_ / "programs"), "");
+    }
 }
 
 // Generation 1 with its kernel for processors without AVX2 taken out, on a processor held below

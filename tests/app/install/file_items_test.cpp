@@ -140,7 +140,8 @@ TEST_F(FileInstallerTest, LockedFileAnswers) {
         {{2}, false, false, 1},        // Ignore
         {{1, 1, 2}, false, false, 3},  // Try again twice, then Ignore
         {{3}, false, true, 1},         // Cancel
-        {{0}, false, true, 1},         // closed: Cancel
+        {{0, 0, 2}, false, false, 3},  // closed without a button: asked again
+        {{0, 3}, false, true, 2},      // closed, then Cancel
         {{}, true, true, 0},           // silent: three tries, then Cancel
     };
     for (const Case& c : cases) {
@@ -171,22 +172,59 @@ TEST_F(FileInstallerTest, LockedFileAnswers) {
             } catch (const YException& e) {
                 EXPECT_EQ(S(e.Message()), "Installation has been cancelled");
             }
+            EXPECT_TRUE(engine->lastRun.cancelled);
             EXPECT_TRUE(ContainsText(Lines(), "    File could NOT been created. Terminating."));
             EXPECT_EQ(opens, c.silent ? 4 : static_cast<int>(c.answers.size()));
+            // A cancelled run leaves the old file as it was, its time too.
+            EXPECT_EQ(FileTime(Dest("Echo.dll")), Y("2001-01-01 00:00:00"));
         } else {
             Run();
+            EXPECT_EQ(FileTime(Dest("Echo.dll")), Y("2001-01-01 00:00:00"));  // nothing before the commit
             Commit();
+            EXPECT_FALSE(engine->lastRun.cancelled);
             EXPECT_EQ(ReadFile(Dest("Other.dll")), "other");
             EXPECT_TRUE(ContainsText(Lines(), "    File could NOT been created. Ignoring.\nERROR: File not open!"));
+            // Ignored, the old file takes the item's time: the next run finds it current when its
+            // size matches.
+            EXPECT_EQ(FileTime(Dest("Echo.dll")), YDateTime::Parse(Y(kTime)).ToString());
         }
         EXPECT_EQ(asked, c.asked);
-        // Ignore leaves the old file and its time alone; nothing half written anywhere.
+        // The old file keeps its bytes; nothing half written anywhere.
         EXPECT_EQ(ReadFile(Dest("Echo.dll")), "old");
-        EXPECT_EQ(FileTime(Dest("Echo.dll")), Y("2001-01-01 00:00:00"));
         stage->Rollback();  // what the engine does after a failure
         EXPECT_TRUE(Leftovers(destination).empty());
         fs::remove(Dest("Other.dll"));
     }
+}
+
+/// Messages of a window that is closing: its open boxes end by themselves.
+class ClosingMessages : public ManagerMessages {
+public:
+    void ShowInformationOk(const YString&) override {}
+    void ShowInformation(const YString&) override {}
+    void ShowErrorMessage(const YString&) override {}
+    bool AskQuestion(const YString&, bool) override { return false; }
+    bool Closing() const override { return true; }
+};
+
+// The window closing while the question is open ends it with the value of its second button: that
+// is nobody's Ignore, so the run is cancelled and the old file keeps its time.
+TEST_F(FileInstallerTest, AQuestionEndedByTheWindowsClosingCancels) {
+    WriteFile(Dest("Echo.dll"), "old");
+    SetTime(Dest("Echo.dll"), "2001-01-01 00:00:00");
+    File(component, "Echo.dll", "new bytes");
+    model.options.SilentMode = false;
+    ClosingMessages closing;
+    model.messages = &closing;
+    StagedRun::OpenSeam() = [&](const YString&) { return EACCES; };
+    SetLockedFileQuestion([](YControl*, const YString&, const YString&) { return 2; });
+    EXPECT_THROW(Run(), YException);
+    model.messages = nullptr;
+    EXPECT_TRUE(engine->lastRun.cancelled);
+    EXPECT_TRUE(ContainsText(Lines(), "    File could NOT been created. Terminating."));
+    stage->Rollback();
+    EXPECT_EQ(FileTime(Dest("Echo.dll")), Y("2001-01-01 00:00:00"));
+    EXPECT_EQ(ReadFile(Dest("Echo.dll")), "old");
 }
 
 // A merge that fails at the commit is asked about as a locked file; the commit goes on after it.
@@ -198,11 +236,11 @@ TEST_F(FileInstallerTest, AMergeFailingAtTheCommitAsksTheQuestion) {
         bool cancelled;
         int asked;
     } cases[] = {
-        {{2}, false, false, false, 1},    // Ignore: the user's file stays, the rest goes on
-        {{1}, false, true, false, 1},     // Try again once the cause is gone: merged
-        {{1, 3}, false, false, true, 2},  // Try again, then Cancel
-        {{0}, false, false, true, 1},     // closed: Cancel
-        {{}, true, false, true, 0},       // silent: three tries, then Cancel
+        {{2}, false, false, false, 1},     // Ignore: the user's file stays, the rest goes on
+        {{1}, false, true, false, 1},      // Try again once the cause is gone: merged
+        {{1, 3}, false, false, true, 2},   // Try again, then Cancel
+        {{0, 2}, false, false, false, 2},  // closed without a button: asked again, then Ignore
+        {{}, true, false, true, 0},        // silent: three tries, then Cancel
     };
     const std::string mine = "<XML><preset name=\"Mine\"/></XML>";
     for (const Case& c : cases) {

@@ -1,7 +1,11 @@
 // Progress shares of a run and the installation phase after the downloads.
 #include "app/install/run_progress.h"
 
+#include <cerrno>
+
+#include "app/install/file_items.h"
 #include "app/install/package_run.h"
+#include "app/install/staged_run.h"
 #include "app/install/run_finish.h"
 #include "tests/app/install/package_run_fixture.h"
 
@@ -168,6 +172,52 @@ TEST_F(RunProgressTest, AFailingPackageIsNamedAndTheOthersAreInstalled) {
     EXPECT_EQ(window.workerStops, 1);
     EXPECT_EQ(model.installFinished.load(), 0);  // taken by the end of the run
     EXPECT_TRUE(model.runError.IsEmpty());
+}
+
+// Cancel at a file that cannot be written ends the whole run, not only its package: the packages
+// after it are not installed and no plug-in is taken out of the binaries package; what went in
+// before stays installed. The silent run cancels by itself after its tries.
+TEST_F(RunProgressTest, CancelAtALockedFileEndsTheWholeRun) {
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent);
+        model.packages.Clear_Objects();
+        model.plugins.Clear_Objects();
+        window.statuses.clear();
+        AddPackage("First", {{"a.bin", "a"}});
+        PackageItem& second = AddPackage("Second", {{"b.bin", "new"}});
+        PackageItem& binaries = AddPackage("VURAdozavu_binx64", {{"c.bin", "c"}});
+        AddPlugin("Echo").uninstall = 1;
+        const std::string locked = (plugins / "Second" / "b.bin").string();
+        StagedRun::OpenSeam() = [&](const YString& target) { return S(target) == locked ? EACCES : 0; };
+        int asked = 0;
+        SetLockedFileQuestion([&](YControl*, const YString&, const YString&) {
+            ++asked;
+            return 3;
+        });
+        model.options.SilentMode = silent;
+        model.runningAction = 1;
+        model.progressTotal = 3;
+        InstallDownloadedPackages(model, window, binaries);
+        StagedRun::OpenSeam() = nullptr;
+        SetLockedFileQuestion(nullptr);
+
+        EXPECT_EQ(asked, silent ? 0 : 1);
+        EXPECT_TRUE(At(0).installed);
+        EXPECT_FALSE(second.installed);
+        EXPECT_FALSE(binaries.installed);
+        EXPECT_FALSE(fs::exists(plugins / "VURAdozavu_binx64" / "c.bin"));
+        EXPECT_EQ(Log().find("  UNINSTALLING package "), std::string::npos);
+        EXPECT_NE(Log().find("The installation was cancelled: the remaining packages are skipped."), std::string::npos);
+        ASSERT_FALSE(window.statuses.empty());
+        if (silent) {
+            EXPECT_EQ(window.statuses.back().text, "Second: Installation has been cancelled");
+            EXPECT_EQ(model.exitCode, 5);
+        } else {
+            EXPECT_EQ(S(model.runError), "Second: Installation has been cancelled");
+            EXPECT_EQ(model.installFinished.load(), 1);
+            OnInstallationFinished(model, window);
+        }
+    }
 }
 
 TEST_F(RunProgressTest, RemovesPluginsMarkedForUninstallationFromTheBinaries) {

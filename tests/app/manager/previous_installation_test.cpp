@@ -130,22 +130,40 @@ TEST_F(PreviousInstallation, TwoProductsAreAskedForAndTheirSetupsRunOnYes) {
     EXPECT_NE(Log().find("\nPrevious <v17 installation have been found, uninstalling ...\n"), std::string::npos);
 }
 
-TEST_F(PreviousInstallation, OnlyTheSetupInTheRegisteredFolderRuns) {
-    // Found in program-files without a registry entry: listed, but its setup is not run.
+// Found in program-files without a registry entry: its setup is not run, so the question names
+// only the registered product and says which stays and why; once only such a product is left, no
+// question is asked at all.
+TEST_F(PreviousInstallation, OnlyTheSetupInTheRegisteredFolderRunsAndOnlyItIsNamed) {
+    const fs::path alpha = Install("Corvanta Alpha", dir.Path() / "old" / "Alpha");
     const fs::path unregistered = Install("Corvanta Stray",
                                           fs::path(Folder(kSystemFolderProgramFiles)) / "Corvanta" / "Corvanta Stray",
                                           false);
-    Lists({"Corvanta Stray", "../../escape", "a/b"});
+    Lists({"Corvanta Stray", "../../escape", "a/b", "Corvanta Alpha"});
     uint8_t repair = 0;
     answers = {3};
     EXPECT_FALSE(RemovePreviousInstallation(model, repair));
+    EXPECT_EQ(repair, 1);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].text.find("\n\nCorvanta Stray\n\n"), std::string::npos);
+    const std::string stays = "Corvanta Stray stays installed: the uninstall registry does not name its folder " +
+                              unregistered.string() + ", so its setup is not run.";
+    EXPECT_EQ(boxes[0].text,
+              "YVeltrane needs to uninstall the following software from your computer.\n\nCorvanta "
+              "Alpha\n\n" +
+                  stays + "\n\nDo you want to proceed?");
+    EXPECT_EQ(ReadFile(alpha / "ran"), "/uninstall\n");
     EXPECT_FALSE(fs::exists(unregistered / "ran"));
     const std::string log = Log();
-    EXPECT_NE(log.find("Setup of Corvanta Stray is not run"), std::string::npos);
+    EXPECT_NE(log.find(stays), std::string::npos);
     EXPECT_NE(log.find("Previous installation \"../../escape\" skipped: not a product name."), std::string::npos);
     EXPECT_NE(log.find("Previous installation \"a/b\" skipped"), std::string::npos);
+
+    // Its setup removed Alpha: what is left cannot be removed, and nothing is asked.
+    fs::remove(alpha / "setup.state");
+    repair = 0;
+    EXPECT_FALSE(RemovePreviousInstallation(model, repair));
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(repair, 0);
+    EXPECT_FALSE(fs::exists(unregistered / "ran"));
     fs::remove_all(unregistered);
 }
 
