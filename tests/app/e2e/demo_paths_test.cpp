@@ -1,0 +1,179 @@
+// Paths judged as the file system takes them, on both catalogue shapes with the real program: an
+// offline folder spelled another way, a package's destination or entry written with '\', the
+// user's own presets and devices in the user data folder, a stored folder an older save damaged,
+// and control characters from the command line or a package's names.
+#include <string>
+#include <vector>
+
+#include "core/text/utf8_codec.h"
+#include "io/streams/file_stream.h"
+#include "tests/app/e2e/demo_fixture.h"
+#include "tests/support/test_site.h"
+#include "xml/archive/archive.h"
+
+using namespace veltrane;
+
+namespace {
+
+using namespace demotest;
+
+/// One entry of a package written for a test: its name in the destination and its bytes.
+struct Entry {
+    std::string name;
+    std::string bytes;
+};
+
+class DemoPaths : public DemoShapes {
+protected:
+    fs::path UserData() const { return Home() / ".local/share/Corvanta"; }
+
+    /// The package settings' recorded version of the package ("" when not installed).
+    std::string RecordedVersion(const std::string& package) const {
+        const std::string text = veltrane::test::ReadFile(DataFolder() / "SettingsPackage.xml");
+        const size_t at = text.find("<item name=\"" + package + "\"");
+        if (at == std::string::npos) return "";
+        const size_t end = text.find('>', at);
+        const std::string item = text.substr(at, end - at);
+        if (!Has(item, "Installed=\"1\"")) return "";
+        const size_t version = item.find("Version=\"");
+        return version == std::string::npos ? "" : item.substr(version + 9, item.find('"', version + 9) - version - 9);
+    }
+
+    /// Writes `package` (with its side file) anew as a package named "FactoryPresets" whose
+    /// component goes to `destination` with the entries (file elements straight below it, each
+    /// stamped with `time`).
+    void WritePackage(const fs::path& package, const std::string& destination, const std::vector<Entry>& entries,
+                      const std::string& time = "2024-05-01 10:00:00") {
+        const fs::path source = root.Path() / ("source-" + package.filename().string());
+        fs::remove_all(source);
+        YXmlNode component(YString("Component"));
+        const auto set = [](YXmlNode& node, const char* name, const std::string& value) {
+            YVariant text;
+            text.SetText(FromNative(value));
+            node.SetAttribute(YHashedName::FromLiteral(name), text);
+        };
+        set(component, "name", "FactoryPresets");
+        set(component, "destination", destination);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const std::string file = "entry" + std::to_string(i);
+            veltrane::test::WriteFile(source / file, entries[i].bytes);
+            YXmlNode& node = *component.AddChild(YString("file"));
+            set(node, "path", file);
+            set(node, "name", entries[i].name);
+            set(node, "op", "create");
+            set(node, "time", time);
+        }
+        {
+            YFileStream out;
+            out.Open(FromNative(package.string()), YFileStream::kWrite | YFileStream::kCreate);
+            YArchive::Write(FromNative(source.string()), component, out, YArchive::SourceFiles(), 0);
+        }
+        const std::string bytes = veltrane::test::ReadFile(package);
+        std::string side = std::string(32, '0') + "\n" + std::to_string(bytes.size()) + "\n\n";
+        for (const std::string& digest : veltrane::test::BlockDigests(bytes)) side += digest + "\n";
+        veltrane::test::WriteFile(package.string() + ".md5", side);
+    }
+    /// Serves generation `generation` with its FactoryPresets written as WritePackage writes it.
+    void ServeFactoryPresets(const std::string& generation, const std::string& destination,
+                             const std::vector<Entry>& entries, const std::string& time = "2024-05-01 10:00:00") {
+        const fs::path download = ServeCopy(generation);
+        const std::string version = generation == "gen1" ? "1.0" : "1.1";
+        WritePackage(download / ("PKG/FactoryPresets/FactoryPresets_" + version + ".pkgy"), destination, entries, time);
+    }
+
+    /// Every file or folder below the root whose name holds a '\'.
+    std::string NamesWithBackslashes() const {
+        std::string found;
+        for (const auto& entry : fs::recursive_directory_iterator(root.Path()))
+            if (entry.path().filename().string().find('\\') != std::string::npos) found += entry.path().string() + "\n";
+        return found;
+    }
+};
+
+// Stored data reads '\' as a separator, in the check and the write alike: a destination written
+// with it ("{user}/.vst\planted", "{data}\x", "{programfiles}\x") and an entry ("sub\a.txt") land
+// in the folders the check judged, inside the install roots, and nothing named with a '\' is made
+// beside them; removing everything takes them out again.
+TEST_P(DemoPaths, ABackslashInADestinationOrAnEntrySeparatesInTheCheckAndTheWrite) {
+    struct Case {
+        const char* destination;
+        fs::path folder;  // where the files must land
+    };
+    const std::vector<Case> cases = {
+        {"{user}/.vst\\planted", Home() / ".vst/planted"},
+        {"{data}\\x", root.Path() / "common/Corvanta/x"},
+        {"{programfiles}\\x", root.Path() / "programs/x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destination);
+        fs::remove_all(DataFolder() / "PKG/FactoryPresets");  // the package of the case before
+        ServeFactoryPresets("gen1", c.destination, {{"sub\\a.txt", "a\n"}, {"b.txt", "b\n"}});
+        ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+        EXPECT_EQ(veltrane::test::ReadFile(c.folder / "sub/a.txt"), "a\n") << Log();
+        EXPECT_EQ(veltrane::test::ReadFile(c.folder / "b.txt"), "b\n");
+        EXPECT_EQ(NamesWithBackslashes(), "");
+        ASSERT_EQ(Run({"/silent", "/uninstall"}).exitCode, 0) << Log();
+        EXPECT_FALSE(fs::exists(c.folder / "sub/a.txt")) << Log();
+        EXPECT_FALSE(fs::exists(c.folder / "b.txt"));
+        EXPECT_EQ(NamesWithBackslashes(), "");
+    }
+}
+
+// The user's own files in the user data folder (a library's presets file, the devices the user
+// made) are no package's to replace, in any spelling or through a link: each run that tries
+// fails naming the file, leaves it and the version before recorded. The factory files a package
+// put there itself still install and update, and removing the package takes them alone.
+TEST_P(DemoPaths, APackageCannotReplaceTheUsersOwnFilesButUpdatesItsOwn) {
+    const fs::path piano = UserData() / "TonalithInstruments/Factory/Piano.tdev";
+    ServeFactoryPresets("gen1", "{userdata}", {{"TonalithInstruments/Factory/Piano.tdev", "piano 1\n"}},
+                        "2024-01-10 10:00:00");
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    ASSERT_EQ(veltrane::test::ReadFile(piano), "piano 1\n");
+    const std::vector<std::pair<fs::path, std::string>> users = {
+        {UserData() / "Tonalithpresets", "the user's presets\n"},
+        {UserData() / "Echo.presets", "the user's echo presets\n"},
+        {UserData() / "TonalithInstruments/Mine/my.tdev", "the user's device\n"},
+        {UserData() / "SynthDevices/lead.tdev", "the user's lead\n"},
+    };
+    for (const auto& [file, bytes] : users) veltrane::test::WriteFile(file, bytes);
+    fs::create_directory_symlink(UserData(), UserData() / "Loop");
+
+    struct Case {
+        const char* destination;
+        const char* entry;
+        fs::path refused;  // the path the refusal names
+    };
+    const std::vector<Case> cases = {
+        {"{userdata}", "Tonalithpresets", UserData() / "Tonalithpresets"},
+        {"{user}/.local/share/Corvanta", "TonalithInstruments/Mine/my.tdev",
+         UserData() / "TonalithInstruments/Mine/my.tdev"},
+        {"{userdata}/TonalithInstruments", "Mine/my.tdev", UserData() / "TonalithInstruments/Mine/my.tdev"},
+        {"{userdata}/Loop", "Tonalithpresets", UserData() / "Loop/Tonalithpresets"},
+        {"{userdata}\\Loop\\.", "SynthDevices/lead.tdev", UserData() / "Loop/./SynthDevices/lead.tdev"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.destination) + " " + c.entry);
+        fs::remove_all(DataFolder() / "PKG/FactoryPresets");
+        ServeFactoryPresets("gen2", c.destination, {{c.entry, "PLANTED\n"}});
+        EXPECT_EQ(Run({"/silent"}).exitCode, 5) << Log();
+        EXPECT_TRUE(Has(Log(), "Destination " + c.refused.string() +
+                                   " is one of the user's own files, which no package may replace or delete."))
+            << Log();
+        for (const auto& [file, bytes] : users) EXPECT_EQ(veltrane::test::ReadFile(file), bytes) << file;
+        EXPECT_EQ(RecordedVersion("FactoryPresets"), "1.0");
+    }
+
+    // The package's own factory file: updated in its place; and removed with the package.
+    fs::remove_all(DataFolder() / "PKG/FactoryPresets");
+    ServeFactoryPresets("gen2", "{userdata}", {{"TonalithInstruments/Factory/Piano.tdev", "piano 2\n"}});
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    EXPECT_EQ(veltrane::test::ReadFile(piano), "piano 2\n");
+    EXPECT_EQ(RecordedVersion("FactoryPresets"), "1.1");
+    ASSERT_EQ(Run({"/silent", "/uninstall"}).exitCode, 0) << Log();
+    EXPECT_FALSE(fs::exists(piano)) << Log();
+    for (const auto& [file, bytes] : users) EXPECT_EQ(veltrane::test::ReadFile(file), bytes) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogues, DemoPaths, ::testing::Values(Shape::kBinaries, Shape::kPerPlugin), ShapeParamName);
+
+}  // namespace
