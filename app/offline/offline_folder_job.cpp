@@ -330,6 +330,7 @@ bool CreateOfflineDataSteps(OfflineJobContext& context) {
     // The folder must never be one the job copies from or the manager keeps its own files in.
     const YString conflict = OfflineFolderConflict(model.state, folder);
     if (!conflict.IsEmpty()) {
+        WriteToLog(conflict);
         ShowFolderJobError(model, conflict);
         return false;
     }
@@ -339,6 +340,7 @@ bool CreateOfflineDataSteps(OfflineJobContext& context) {
     // Judged again as it now stands: a link made meanwhile leads where the job would write.
     const YString madeConflict = OfflineFolderConflict(model.state, folder);
     if (!madeConflict.IsEmpty()) {
+        WriteToLog(madeConflict);
         ShowFolderJobError(model, madeConflict);
         return false;
     }
@@ -501,6 +503,7 @@ bool PrepareOfflineFolder(ManagerModel& model) {
     }
     const YString conflict = OfflineFolderConflict(model.state, model.offlineFolderPath);
     if (!conflict.IsEmpty()) {
+        WriteToLog(conflict);
         ShowFolderJobError(model, conflict);
         return false;
     }
@@ -511,6 +514,7 @@ bool PrepareOfflineFolder(ManagerModel& model) {
             // Made, it is judged again as it stands.
             const YString madeConflict = OfflineFolderConflict(model.state, model.offlineFolderPath);
             if (!madeConflict.IsEmpty()) {
+                WriteToLog(madeConflict);
                 ShowFolderJobError(model, madeConflict);
                 return false;
             }

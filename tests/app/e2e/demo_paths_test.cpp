@@ -2,6 +2,7 @@
 // offline folder spelled another way, a package's destination or entry written with '\', the
 // user's own presets and devices in the user data folder, a stored folder an older save damaged,
 // and control characters from the command line or a package's names.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,18 @@ protected:
         const fs::path download = ServeCopy(generation);
         const std::string version = generation == "gen1" ? "1.0" : "1.1";
         WritePackage(download / ("PKG/FactoryPresets/FactoryPresets_" + version + ".pkgy"), destination, entries, time);
+    }
+
+    /// Runs a window step as Window does, with `folder` as the folder it types or chooses for the
+    /// offline installation data.
+    Outcome WindowWithFolder(const std::string& step, const fs::path& folder) {
+        const fs::path file = root.Path() / ("window-" + step + ".txt");
+        fs::remove(file);
+        env["VELTRANE_HEADLESS"] = "1";
+        Outcome outcome = Run({"--window", step, "--offline", folder.string(), "--report", file.string()},
+                              VELTRANE_DEMO_DRIVER);
+        report = veltrane::test::ReadFile(file);
+        return outcome;
     }
 
     /// Every file or folder below the root whose name holds a '\'.
@@ -172,6 +185,123 @@ TEST_P(DemoPaths, APackageCannotReplaceTheUsersOwnFilesButUpdatesItsOwn) {
     ASSERT_EQ(Run({"/silent", "/uninstall"}).exitCode, 0) << Log();
     EXPECT_FALSE(fs::exists(piano)) << Log();
     for (const auto& [file, bytes] : users) EXPECT_EQ(veltrane::test::ReadFile(file), bytes) << file;
+}
+
+// The data folder typed as the offline folder in another spelling ("." or ".." on the way, a link
+// to it or into it, a folder not made yet below such a link, a folder whose PKG is a link into
+// the package store) is refused with the box that names it, before anything is made or deleted:
+// the package store keeps every package. Loading from the data folder so spelled is refused too.
+TEST_P(DemoPaths, TheOfflineFolderIsJudgedAsTheFileSystemSeesIt) {
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    const fs::path store = DataFolder() / "PKG";
+    const std::set<std::string> packages = Tree(store);
+    ASSERT_FALSE(packages.empty());
+    fs::create_directory_symlink(DataFolder(), root.Path() / "data-link");
+    fs::create_directory_symlink(store, root.Path() / "store-link");
+    fs::create_directories(root.Path() / "holder");
+    fs::create_directory_symlink(store, root.Path() / "holder/PKG");
+    const std::vector<fs::path> spellings = {
+        UserData() / "./Downloader",   UserData() / "Downloader/../Downloader", root.Path() / "data-link",
+        root.Path() / "store-link/..", root.Path() / "data-link/new",           root.Path() / "holder",
+    };
+    for (const fs::path& folder : spellings) {
+        SCOPED_TRACE(folder.string());
+        EXPECT_EQ(WindowWithFolder("offline-make", folder).exitCode, 0) << report;
+        EXPECT_TRUE(Has(report, "box: Error The folder " + folder.string())) << report;
+        EXPECT_TRUE(Has(Log(),
+                        "which the manager keeps its own files in. Please set the folder for offline "
+                        "installation data to a different location."))
+            << Log();
+        EXPECT_FALSE(Has(report, "offline folder made")) << report;
+        EXPECT_EQ(Tree(store), packages);
+        EXPECT_FALSE(fs::exists(DataFolder() / "new"));
+        EXPECT_FALSE(Has(Log(), "exists, deleting it.")) << Log();
+    }
+    StopServer();  // the load is offered OFFLINE
+    for (const fs::path& folder : {UserData() / "./Downloader", root.Path() / "data-link"}) {
+        SCOPED_TRACE(folder.string());
+        EXPECT_EQ(WindowWithFolder("offline-load", folder).exitCode, 0) << report;
+        EXPECT_TRUE(Has(report, "box: Error The folder " + folder.string())) << report;
+        EXPECT_TRUE(Has(Log(), "The folder " + folder.string() + " is or lies inside the folder " + DataFolder().string() +
+                                   ", which the manager keeps its own files in. Please choose the folder the offline "
+                                   "installation data was made in."))
+            << Log();
+        EXPECT_FALSE(Has(report, "offline data loaded")) << report << Log();
+        EXPECT_EQ(Tree(store), packages);
+    }
+}
+
+// An older program saved the VST folder with U+0001 for a byte it could not read: the update and
+// the removal neither make that folder nor touch the plug-ins; each ends with 5 and says which
+// setting holds the path and how to choose it again. Chosen again (as the Settings page stores
+// it), the update runs.
+TEST_P(DemoPaths, AStoredFolderAnOlderSaveDamagedIsNamedAndNothingIsMade) {
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    const fs::path settings = DataFolder() / "SettingsPackage.xml";
+    const std::string good = (Home() / ".vst/Corvanta").string();
+    const std::string damaged = root.Path().string() + "/r_caf\x01/home/.vst/Corvanta";
+    std::string text = veltrane::test::ReadFile(settings);
+    const std::string key = "VST64PluginsPath=\"" + good + "\"";
+    ASSERT_TRUE(Has(text, key)) << text;
+    text.replace(text.find(key), key.size(), "VST64PluginsPath=\"" + damaged + "\"");
+    veltrane::test::WriteFile(settings, text);
+    const std::string named =
+        "SettingsPackage.xml keeps as the VST plugins directory (64bit) (VST64PluginsPath) cannot take plug-ins: it "
+        "holds U+0001";
+    const std::string again = "Please choose it again on the Settings page: \"VST plugins directory (64bit)\", BROWSE.";
+
+    Serve("gen2");
+    EXPECT_EQ(Run({"/silent"}).exitCode, 5) << Log();
+    EXPECT_TRUE(Has(Log(), named)) << Log();
+    EXPECT_TRUE(Has(Log(), again)) << Log();
+    EXPECT_FALSE(fs::exists(root.Path() / "r_caf\x01"));
+    EXPECT_EQ(veltrane::test::ReadFile(Vst("DemoEcho")), "Demo plug-in placeholder: DemoEcho 1.0\n");
+
+    EXPECT_EQ(Run({"/silent", "/uninstall"}).exitCode, 5) << Log();
+    EXPECT_TRUE(Has(Log(), named)) << Log();
+    for (const std::string& name : kPlugins) EXPECT_TRUE(fs::exists(Vst(name))) << name;
+    EXPECT_FALSE(fs::exists(root.Path() / "r_caf\x01"));
+
+    text = veltrane::test::ReadFile(settings);
+    text.replace(text.find(damaged), damaged.size(), good);
+    veltrane::test::WriteFile(settings, text);
+    EXPECT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    EXPECT_EQ(veltrane::test::ReadFile(Vst("DemoEcho")), "Demo plug-in placeholder: DemoEcho 1.1\n");
+}
+
+// Control characters reach the log escaped: from the command line, and from a package's file
+// names, which are refused like any other name that is not plain; nothing is made for them. A
+// root whose name holds a real U+0001 is refused with the reason.
+TEST_P(DemoPaths, ControlCharactersReachTheLogEscapedAndSuchNamesAreRefused) {
+    const std::string forged = "2026-01-01 00:00:00 FORGED";
+    EXPECT_EQ(Run({"/silent", "Demo\n" + forged + "\x1b[31m"}).exitCode, 5) << Log();
+    EXPECT_TRUE(Has(Log(), "Argument 1: Demo\\x0A" + forged + "\\x1B[31m")) << Log();
+    EXPECT_FALSE(Has(Log(), "\x1b")) << Log();
+    for (const std::string& line : LogLines()) EXPECT_NE(line.rfind(forged, 0), 0u) << line;
+    for (const std::string& line : LogLines()) EXPECT_NE(line.rfind("FORGED", 0), 0u) << line;
+
+    ServeFactoryPresets("gen1", "{destination}", {{"a\n" + forged + ".txt", "a\n"}, {"b\x1b[2J.txt", "b\n"}});
+    EXPECT_EQ(Run({"/silent"}).exitCode, 5) << Log();
+    EXPECT_TRUE(
+        Has(Log(), "Path \"a\\x0A" + forged + ".txt\" is not a plain relative path inside \"" + Maker().string() + "\"."))
+        << Log();
+    EXPECT_FALSE(Has(Log(), "\x1b")) << Log();
+    for (const std::string& line : LogLines()) EXPECT_NE(line.rfind(forged, 0), 0u) << line;
+    EXPECT_EQ(RecordedVersion("FactoryPresets"), "");
+    EXPECT_FALSE(fs::exists(Maker() / "Presets"));
+    for (const auto& entry : fs::recursive_directory_iterator(root.Path()))
+        EXPECT_EQ(entry.path().filename().string().find_first_of("\n\x1b"), std::string::npos) << entry.path();
+
+    const fs::path marked = root.Path() / "r\x01oot";
+    fs::create_directories(marked);
+    env["VELTRANE_ROOT"] = marked.string();
+    EXPECT_EQ(Run({"/silent"}).exitCode, 5);
+    const std::string log = veltrane::test::ReadFile(marked / "home/.local/share/Corvanta/Downloader/log.txt");
+    EXPECT_TRUE(Has(log, "The folder " + root.Path().string() +
+                             "/r\\x01oot/home holds the control character "
+                             "U+0001, which the manager takes for bytes a stored setting lost"))
+        << log;
+    EXPECT_FALSE(fs::exists(marked / "home/.vst/Corvanta"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogues, DemoPaths, ::testing::Values(Shape::kBinaries, Shape::kPerPlugin), ShapeParamName);
