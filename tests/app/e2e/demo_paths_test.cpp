@@ -276,9 +276,9 @@ TEST_P(DemoPaths, ControlCharactersReachTheLogEscapedAndSuchNamesAreRefused) {
     const std::string forged = "2026-01-01 00:00:00 FORGED";
     EXPECT_EQ(Run({"/silent", "Demo\n" + forged + "\x1b[31m"}).exitCode, 5) << Log();
     EXPECT_TRUE(Has(Log(), "Argument 1: Demo\\x0A" + forged + "\\x1B[31m")) << Log();
+    EXPECT_TRUE(Has(Log(), "Unknown plug-in on the command line: Demo\\x0A" + forged + "\\x1B[31m.")) << Log();
     EXPECT_FALSE(Has(Log(), "\x1b")) << Log();
-    for (const std::string& line : LogLines()) EXPECT_NE(line.rfind(forged, 0), 0u) << line;
-    for (const std::string& line : LogLines()) EXPECT_NE(line.rfind("FORGED", 0), 0u) << line;
+    EXPECT_FALSE(Has(Log(), "\n" + forged)) << Log();
 
     ServeFactoryPresets("gen1", "{destination}", {{"a\n" + forged + ".txt", "a\n"}, {"b\x1b[2J.txt", "b\n"}});
     EXPECT_EQ(Run({"/silent"}).exitCode, 5) << Log();
@@ -286,7 +286,7 @@ TEST_P(DemoPaths, ControlCharactersReachTheLogEscapedAndSuchNamesAreRefused) {
         Has(Log(), "Path \"a\\x0A" + forged + ".txt\" is not a plain relative path inside \"" + Maker().string() + "\"."))
         << Log();
     EXPECT_FALSE(Has(Log(), "\x1b")) << Log();
-    for (const std::string& line : LogLines()) EXPECT_NE(line.rfind(forged, 0), 0u) << line;
+    EXPECT_FALSE(Has(Log(), "\n" + forged)) << Log();
     EXPECT_EQ(RecordedVersion("FactoryPresets"), "");
     EXPECT_FALSE(fs::exists(Maker() / "Presets"));
     for (const auto& entry : fs::recursive_directory_iterator(root.Path()))
