@@ -43,16 +43,12 @@ protected:
     /// Writes `package` (with its side file) anew as a package named "FactoryPresets" whose
     /// component goes to `destination` with the entries (file elements straight below it, each
     /// stamped with `time`).
-    void WritePackage(const fs::path& package, const std::string& destination, const std::vector<Entry>& entries,
-                      const std::string& time = "2024-05-01 10:00:00") {
+    void WriteFactoryPresets(const fs::path& package, const std::string& destination, const std::vector<Entry>& entries,
+                             const std::string& time = "2024-05-01 10:00:00") {
         const fs::path source = root.Path() / ("source-" + package.filename().string());
         fs::remove_all(source);
         YXmlNode component(YString("Component"));
-        const auto set = [](YXmlNode& node, const char* name, const std::string& value) {
-            YVariant text;
-            text.SetText(FromNative(value));
-            node.SetAttribute(YHashedName::FromLiteral(name), text);
-        };
+        const auto set = SetTextAttribute;
         set(component, "name", "FactoryPresets");
         set(component, "destination", destination);
         for (size_t i = 0; i < entries.size(); ++i) {
@@ -64,22 +60,15 @@ protected:
             set(node, "op", "create");
             set(node, "time", time);
         }
-        {
-            YFileStream out;
-            out.Open(FromNative(package.string()), YFileStream::kWrite | YFileStream::kCreate);
-            YArchive::Write(FromNative(source.string()), component, out, YArchive::SourceFiles(), 0);
-        }
-        const std::string bytes = veltrane::test::ReadFile(package);
-        std::string side = std::string(32, '0') + "\n" + std::to_string(bytes.size()) + "\n\n";
-        for (const std::string& digest : veltrane::test::BlockDigests(bytes)) side += digest + "\n";
-        veltrane::test::WriteFile(package.string() + ".md5", side);
+        WritePackage(package, source, component);
     }
-    /// Serves generation `generation` with its FactoryPresets written as WritePackage writes it.
+    /// Serves generation `generation` with its FactoryPresets written as WriteFactoryPresets writes it.
     void ServeFactoryPresets(const std::string& generation, const std::string& destination,
                              const std::vector<Entry>& entries, const std::string& time = "2024-05-01 10:00:00") {
         const fs::path download = ServeCopy(generation);
         const std::string version = generation == "gen1" ? "1.0" : "1.1";
-        WritePackage(download / ("PKG/FactoryPresets/FactoryPresets_" + version + ".pkgy"), destination, entries, time);
+        WriteFactoryPresets(download / ("PKG/FactoryPresets/FactoryPresets_" + version + ".pkgy"), destination, entries,
+                            time);
     }
 
     /// Runs a window step as Window does, with `folder` as the folder it types or chooses for the
