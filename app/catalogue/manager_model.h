@@ -175,9 +175,15 @@ public:
     /// uninstalling everything removes it from its state file; each one added is logged.
     /// Returns how many.
     int32_t AddPackagesKnownOnlyByTheirRecord();
-    /// True when the 64-bit VST folder is set; a missing folder is created (throws "Could not
-    /// create path \"{0}\"." when it cannot be).
+    /// True when the 64-bit VST folder is set and can take plug-ins (StoredFolderRefusal, logged
+    /// and shown otherwise, and nothing is made); a missing folder is then created (throws "Could
+    /// not create path \"{0}\"." when it cannot be).
     bool CheckVstFolder();
+    /// Why the folder a setting of SettingsPackage.xml keeps ("VST64PluginsPath",
+    /// "VST3CustomPath") cannot take plug-ins (it holds U+0001, bytes an older save lost, or it
+    /// is no folder the manager installs into: InstallDestinationRoots), naming the setting and
+    /// how to choose it again; empty when it can.
+    YString StoredFolderRefusal(const char* key, const YString& folder) const;
     /// True when both instrument content folders are set and differ; otherwise withdraws the
     /// download request of the content pack at `packIndex` (when 0 or more) and shows why.
     bool CheckAddonFolders(int32_t packIndex);

@@ -49,7 +49,9 @@ const char* const kFolderVariableNames[] = {
 constexpr int32_t kFolderVariableCount = static_cast<int32_t>(sizeof(kFolderVariableNames) /
                                                               sizeof(kFolderVariableNames[0]));
 
-bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
+// A path is judged as the file system will read it: only '/' separates, and a '\' is part of a
+// name (stored data reads its '\' as a separator before it becomes a path: StoredPathText).
+bool IsSeparator(char16_t c) { return c == u'/'; }
 
 bool IsAbsolute(const YString& path) { return path.Length() > 0 && IsSeparator(path[0]); }
 
@@ -86,7 +88,7 @@ struct UnitCursor {
     int32_t start = 0;
     int32_t size = 0;
 
-    static bool Separates(Unit c) { return c == '/' || c == '\\'; }
+    static bool Separates(Unit c) { return c == '/'; }
     bool Next() {
         while (at <= length) {
             int32_t end = at;
@@ -141,6 +143,15 @@ void LogRefusedFolder(const YString& name, const YString& value) {
 
 }  // namespace
 
+YString StoredPathText(const YString& text) {
+    if (text.Find(YString("\\"), 0) < 0) return text;
+    YString path(text);
+    char16_t* units = path.Data();
+    for (int32_t i = 0; i < path.Length(); ++i)
+        if (units[i] == u'\\') units[i] = u'/';
+    return path;
+}
+
 bool IsDefinableFolder(const YString& value) {
     YArray<YString> components;
     return IsAbsolute(value) && value.Find(YString("{"), 0) < 0 && PlainComponents(value, components);
@@ -165,16 +176,15 @@ namespace {
 template <typename Unit>
 bool IsPlain(std::basic_string_view<Unit> text) {
     using View = std::basic_string_view<Unit>;
-    static constexpr Unit kBackslash[] = {'\\', 0}, kDouble[] = {'/', '/', 0}, kDot[] = {'/', '.', '/', 0},
-                          kDotDot[] = {'/', '.', '.', '/', 0};
+    static constexpr Unit kDouble[] = {'/', '/', 0}, kDot[] = {'/', '.', '/', 0}, kDotDot[] = {'/', '.', '.', '/', 0};
     const auto endsWith = [&text](const Unit* tail) {
         const View end(tail);
         return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
     };
     static constexpr Unit kSlash[] = {'/', 0}, kSlashDot[] = {'/', '.', 0}, kSlashDotDot[] = {'/', '.', '.', 0};
-    return text.size() > 1 && text[0] == '/' && text.find(View(kBackslash)) == View::npos &&
-           text.find(View(kDouble)) == View::npos && text.find(View(kDot)) == View::npos &&
-           text.find(View(kDotDot)) == View::npos && !endsWith(kSlash) && !endsWith(kSlashDot) && !endsWith(kSlashDotDot);
+    return text.size() > 1 && text[0] == '/' && text.find(View(kDouble)) == View::npos &&
+           text.find(View(kDot)) == View::npos && text.find(View(kDotDot)) == View::npos && !endsWith(kSlash) &&
+           !endsWith(kSlashDot) && !endsWith(kSlashDotDot);
 }
 
 }  // namespace
@@ -287,8 +297,9 @@ void ManagerModel::InitPathVariables() {
     while (directories.Next()) {
         YXmlNode& directory = *directories.Current();
         if (IntAttribute(&directory, "Available", 1) == 0) continue;
-        YString value = directory.GetRequiredAttribute(YHashedName::FromLiteral("default")).ToString();
-        const YString prefix = directory.GetRequiredAttribute(YHashedName::FromLiteral("defaultprefix")).ToString();
+        YString value = StoredPathText(directory.GetRequiredAttribute(YHashedName::FromLiteral("default")).ToString());
+        const YString prefix = StoredPathText(
+            directory.GetRequiredAttribute(YHashedName::FromLiteral("defaultprefix")).ToString());
         YString expanded(prefix);
         expanded.ReplaceAllNoCase(pathVariableNames, pathVariableValues);
         const int32_t at = value.FindNoCase(prefix, 0);
@@ -356,6 +367,23 @@ FolderSet ManagerModel::InstallDestinationRoots() const {
     FolderSet roots = kTableRoots;
     AddPluginAndContentRoots([&](const YString& folder) { roots.Add(folder, kept, outside); });
     return roots;
+}
+
+YString ManagerModel::StoredFolderRefusal(const char* key, const YString& folder) const {
+    if (InstallDestinationRoots().Holds(folder)) return YString();
+    const bool lostBytes = folder.Find(YString(u"\u0001", 1), 0) >= 0;
+    const bool vst = YString(key) == YString("VST64PluginsPath");
+    return YFormat(
+               "The folder {0} that SettingsPackage.xml keeps as {1} ({2}) cannot take plug-ins: {3}. Nothing was "
+               "made or installed there. {4}")
+        .AddText(LogEscaped(folder))
+        .AddText(YString(vst ? "the VST plugins directory (64bit)" : "the VST3 folder"))
+        .AddText(YString(key))
+        .AddText(YString(lostBytes ? "it holds U+0001, which stands for bytes an older save of the settings lost"
+                                   : "it is no folder the manager installs into"))
+        .AddText(YString(vst ? "Please choose it again on the Settings page: \"VST plugins directory (64bit)\", BROWSE."
+                             : "Please choose the VST3 folder again."))
+        .text;
 }
 
 void ManagerModel::CheckInstallDestination(const YString& destination) const {

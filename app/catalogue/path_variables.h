@@ -1,7 +1,10 @@
 #pragma once
 // The judgements behind the path-variable table and the install-destination check (the table
 // itself and the check are members of ManagerModel, in path_variables.cpp). Pure text
-// operations: nothing here touches the file system. '/' and '\' both separate.
+// operations: nothing here touches the file system. A path is judged as the file system will
+// read it: only '/' separates, and a '\' is part of a name. A path written in stored data (the
+// catalogue's destinations and folders, as its entries) reads its '\' as a separator: it goes
+// through StoredPathText before it is expanded, checked and written.
 
 #include <string>
 #include <vector>
@@ -10,8 +13,11 @@
 
 namespace veltrane::inline app {
 
-/// Whether a folder value may enter the path-variable table: an absolute path (a leading '/' or
-/// '\') without a ".." component and without a '{' (an unexpanded variable). Values without a
+/// A path as stored data writes it, read as the file system will: every '\' becomes '/'.
+YString StoredPathText(const YString& text);
+
+/// Whether a folder value may enter the path-variable table: an absolute path (a leading '/')
+/// without a ".." component and without a '{' (an unexpanded variable). Values without a
 /// '{' also keep the table's expansion finite: no value can bring a name back.
 bool IsDefinableFolder(const YString& value);
 

@@ -12,6 +12,13 @@ namespace veltrane::inline app {
 
 bool ManagerModel::CheckVstFolder() {
     if (!vst64PluginsPath.IsEmpty()) {
+        // Judged before it is made: a folder the check refuses is never made.
+        const YString refusal = StoredFolderRefusal("VST64PluginsPath", vst64PluginsPath);
+        if (!refusal.IsEmpty()) {
+            WriteToLog(refusal);
+            if (!options.SilentMode && messages) messages->ShowErrorMessage(refusal);
+            return false;
+        }
         if (!YFile::IsDirectory(vst64PluginsPath)) YFile::CreatePathRecursive(vst64PluginsPath);
         return true;
     }

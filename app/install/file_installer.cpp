@@ -132,8 +132,9 @@ void Walk(InstallationEngine& engine, const YString& destination, YXmlNode& elem
         const bool fresh = !legacy && engine.staged->MadeFolder(destination) && !engine.staged->MadeFolder(target);
         // Uninstalling, nothing changes on disk before the commit: each folder is listed once.
         LinkGuard& links = engine.staged->Links();
-        const bool exists = !fresh &&
-                            (options.uninstall && !legacy ? links.CheckListed(root, target) : links.Check(root, target));
+        bool usersOwn = false;
+        const bool exists = !fresh && (options.uninstall && !legacy ? links.CheckListed(root, target, &usersOwn)
+                                                                    : links.Check(root, target, &usersOwn));
         engine.fileBytes = 0;
         engine.fileDoneBytes = 0;
         const YString op = child->GetRequiredAttribute(Key(kOp)).ToString();
@@ -143,7 +144,7 @@ void Walk(InstallationEngine& engine, const YString& destination, YXmlNode& elem
             WalkDirectory(engine, destination, *child, target, name, op, enabled, rewritable, options, root, makerFolder);
             continue;
         }
-        FileItem item{child, target, name, enabled, rewritable, &root, exists};
+        FileItem item{child, target, name, enabled, rewritable, &root, exists, usersOwn};
         if (options.uninstall || SameNoCase(op, "delete")) {
             DeleteFileItem(engine, options, item);
         } else if (SameNoCase(op, "create") || SameNoCase(op, "update")) {

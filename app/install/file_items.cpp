@@ -338,6 +338,9 @@ void InstallFileItem(InstallationEngine& engine, InstallOptions& options, FileIt
     if (merge) {
         MergeItem(engine, item, time);
     } else {
+        // A new file may join the user's own, a merge keeps the user's presets: nothing else.
+        if (exists && item.usersOwn && !engine.installedTargets.count(ToNative(item.target)))
+            throw YException(UsersOwnRefusal(item.target), YException::kInvalidArgument);
         WriteItem(engine, item, time, overwritable);
     }
 }
@@ -364,6 +367,11 @@ void DeleteFileItem(InstallationEngine& engine, InstallOptions& options, const F
                                             StagedRun::Removal::kTree);  // the bundle folder, confined to the destination
             } else if (IsPresetsFileName(item.name)) {
                 WriteToLog("    Not deleting the file, since it is a presets file");
+            } else if (item.usersOwn && !engine.installedTargets.count(ToNative(item.target))) {
+                // Removing a package leaves the user's files as they are; a package that asks
+                // for one to go is refused.
+                if (!options.uninstall) throw YException(UsersOwnRefusal(item.target), YException::kInvalidArgument);
+                WriteToLog("    Not deleting the file, since it is one of the user's own files");
             } else {
                 engine.staged->NoteDeletion(item.target);
             }

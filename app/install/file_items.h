@@ -30,6 +30,7 @@ struct FileItem {
     bool rewritable = true;
     const YString* destination = nullptr;  // the run's destination folder
     bool exists = false;                   // something stands at the target
+    bool usersOwn = false;                 // the target is one of the user's own files
 };
 
 /// Creates or updates the item's file (staged as a part file, a merge or nothing).

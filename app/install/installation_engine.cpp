@@ -83,11 +83,23 @@ struct Destination {
 };
 
 // The file items' names as the installer will join them, each confined to the destination.
-void CheckItemNames(const std::vector<YXmlNode*>& files, const YString& destination) {
-    for (YXmlNode* file : files) {
+void CheckItemNames(const std::vector<YXmlNode*>& items, const YString& destination) {
+    for (YXmlNode* item : items) {
         for (const char* attribute : {"path", "name"}) {
-            const YString name = EngineAttributeText(*file, attribute);
-            if (!name.IsEmpty()) JoinPathConfined(destination, name, true);
+            const YString name = EngineAttributeText(*item, attribute);
+            if (name.IsEmpty()) continue;
+            // A name holding a control character (a line feed, an escape) is no plain name: no
+            // file is made under it, and the refusal shows it escaped.
+            for (int32_t i = 0; i < name.Length(); ++i) {
+                const char16_t c = name.CharAt(i);
+                if (c < 0x20 || c == 0x7F)
+                    throw YException(YFormat("Path \"{0}\" is not a plain relative path inside \"{1}\".")
+                                         .AddText(LogEscaped(name))
+                                         .AddText(destination)
+                                         .text,
+                                     YException::kInvalidArgument);
+            }
+            JoinPathConfined(destination, name, true);
         }
     }
 }
@@ -205,6 +217,7 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
     StagedRun stage;
     staged = &stage;
     for (const YString& own : ManagerOwnPaths(model->state.DataFolder)) stage.Links().Forbid(own);
+    for (const YString& own : UsersOwnPaths()) stage.Links().ProtectUsersOwn(own);
     struct Unset {
         StagedRun*& staged;
         ~Unset() { staged = nullptr; }
@@ -214,6 +227,9 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
     const bool logged = LogIsOpen();  // the lines of a run without a log are not built
     std::vector<YXmlNode*> files;
     component.CollectSubItems(YString("file"), files);
+    // Every item's name is judged before any is logged or used: the folders' too.
+    std::vector<YXmlNode*> items = files;
+    component.CollectSubItems(YString("dir"), items);
     int32_t fileCount = 0;
     int64_t byteSum = 0;
     for (YXmlNode* file : files) {
@@ -222,7 +238,9 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
             continue;
         }
         const YString op = EngineRequiredText(*file, "op");
-        if (logged) WriteToLog(YFormat("  file {0} op {1}").AddText(EngineAttributeText(*file, "name")).AddText(op).text);
+        if (logged)
+            WriteToLog(
+                YFormat("  file {0} op {1}").AddText(LogEscaped(EngineAttributeText(*file, "name"))).AddText(op).text);
         if (CompareTextNoCase(op, YString("leave")) == 0) continue;
         ++fileCount;
         if (CompareTextNoCase(op, YString("create")) == 0 || CompareTextNoCase(op, YString("update")) == 0) {
@@ -248,7 +266,7 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
         Destination own{&component, EngineRequiredText(component, "currentpath"), true};
         ManagerModel::CheckInstallDestination(own.path, roots);
         stage.Links().CheckDestination(own.path);
-        CheckItemNames(files, own.path);
+        CheckItemNames(items, own.path);
         destinations.push_back(own);
         totalFiles += fileCount;
         totalBytes += byteSum;
@@ -266,7 +284,7 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
             target.path = EngineRequiredText(*copy, "currentpath");
             ManagerModel::CheckInstallDestination(target.path, roots);
             stage.Links().CheckDestination(target.path);
-            CheckItemNames(files, target.path);
+            CheckItemNames(items, target.path);
         }
         destinations.push_back(target);
         WriteToLog(YString("  copy enabled"));
@@ -455,6 +473,24 @@ YArray<YString> ManagerOwnPaths(const YString& dataFolder) {
                              "SystemFonts11all.cache", "YVeltrane", "FavouritePaths.xml", "!temp"})
         paths.Append_String(JoinPath(userData, YString(name)));
     return paths;
+}
+
+YArray<YString> UsersOwnPaths() {
+    YArray<YString> paths;
+    const YString userData = GetSystemFolder(kSystemFolderUserData);
+    if (userData.IsEmpty()) return paths;
+    // The user's presets files (an editor's "<settings>.presets", a library's "<product>presets";
+    // the factory files end in "presets.xml"), the device folders of the libraries (the user's
+    // devices beside the packs'), and the safety copies a restore of presets keeps.
+    for (const char* name : {"*presets", "TonalithInstruments", "Corvanta YXXX/ActivePresets", "*Devices", "PRESETBACKUP"})
+        paths.Append_String(JoinPath(userData, YString(name)));
+    return paths;
+}
+
+YString UsersOwnRefusal(const YString& path) {
+    return YFormat("Destination {0} is one of the user's own files, which no package may replace or delete.")
+        .AddText(path)
+        .text;
 }
 
 YString ReadUpdateKey(const YXmlNode* settingsPackage, const YString& builtIn) {

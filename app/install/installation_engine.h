@@ -11,6 +11,8 @@
 // the component, and a once-only record is written only after its component succeeded.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/base/array.h"
@@ -104,6 +106,10 @@ public:
     /// The journal an installing run's commit writes first (no path: none); the run fills in
     /// whether programs follow the commit.
     StagedRun::Journal commitJournal;
+    /// The files the package's installed version put in place (native paths, as the state file
+    /// of that version names them): among the user's own files (UsersOwnPaths) only these may be
+    /// replaced or deleted by the run; empty for a package not installed.
+    std::unordered_set<std::string> installedTargets;
 
     // ---- the run's records, shared with the file installer ----
     YArchive* archive = nullptr;
@@ -154,6 +160,14 @@ YString ReadUpdateKey(const YXmlNode* settingsPackage, const YString& builtIn = 
 /// "<folder>/StyleSettings*" (see LinkGuard::Forbid), the font caches, the module's folder of
 /// window states, FavouritePaths.xml, "!temp"). Empty entries left out.
 YArray<YString> ManagerOwnPaths(const YString& dataFolder);
+/// The user's own files and folders in the user data folder, which a package may add to but never
+/// replace or delete (LinkGuard::ProtectUsersOwn patterns): the presets files whose names end in
+/// "presets" ("<settings>.presets", "<product>presets"; a package's presets file is merged into
+/// one, as ever), the device folders ("TonalithInstruments", "Corvanta YXXX/ActivePresets",
+/// "*Devices") and "PRESETBACKUP". Empty when there is no user data folder.
+YArray<YString> UsersOwnPaths();
+/// The refusal of a package's entry that would replace or delete one of them.
+YString UsersOwnRefusal(const YString& path);
 /// The refusal of a run whose destinations lack room: "Not enough free space in {0}: {1} needed,
 /// {2} available." with both sizes as FormatByteSize gives them, or in bytes when those two texts
 /// would read alike.

@@ -61,6 +61,22 @@ bool NamedIn(const std::string& path, const std::string& folder, const std::stri
     return true;
 }
 
+// Whether the path is, or lies below, an entry of the folder whose name ends in `end` (ASCII
+// letters compared in any case).
+bool NamedInEnding(const std::string& path, const std::string& folder, const std::string& end) {
+    if (path.empty() || folder.empty()) return false;
+    const size_t from = folder == "/" ? 1 : folder.size() + 1;
+    if (path.size() < from || !LiesIn(path, folder) || path[from - 1] != '/') return false;
+    size_t stop = path.find('/', from);
+    if (stop == std::string::npos) stop = path.size();
+    if (stop - from < end.size()) return false;
+    for (size_t i = 0; i < end.size(); ++i) {
+        const char a = path[stop - end.size() + i];
+        if (std::tolower(static_cast<unsigned char>(a)) != std::tolower(static_cast<unsigned char>(end[i]))) return false;
+    }
+    return true;
+}
+
 [[noreturn]] void ThrowLeadsOut(const YString& path, const YString& destination) {
     throw YException(YFormat("Path \"{0}\" leads out of its destination folder \"{1}\" through a link.")
                          .AddText(path)
@@ -76,17 +92,25 @@ bool NamedIn(const std::string& path, const std::string& folder, const std::stri
 
 }  // namespace
 
-void LinkGuard::Forbid(const YString& path) {
+void LinkGuard::Forbid(const YString& path) { Add(path, false); }
+
+void LinkGuard::ProtectUsersOwn(const YString& path) { Add(path, true); }
+
+void LinkGuard::Add(const YString& path, bool usersOwn) {
     if (path.IsEmpty()) return;
     const std::string native = ToNative(path);
     const size_t cut = native.find_last_of('/');
-    if (native.back() == '*' && cut != std::string::npos && cut > 0) {
-        // Names that begin alike: their folder, resolved as a destination is.
+    if (cut != std::string::npos && cut > 0 && cut + 1 < native.size() &&
+        (native.back() == '*' || native[cut + 1] == '*')) {
+        // Names that begin (or end) alike: their folder, resolved as a destination is.
         const std::string folder = native.substr(0, cut);
-        forbidden_.push_back({folder, Resolved(folder).path, native.substr(cut + 1, native.size() - cut - 2)});
+        const bool start = native.back() == '*';
+        const std::string part = start ? native.substr(cut + 1, native.size() - cut - 2) : native.substr(cut + 2);
+        forbidden_.push_back(
+            {folder, Resolved(folder).path, start ? part : std::string(), start ? std::string() : part, usersOwn});
         return;
     }
-    forbidden_.push_back({native, ResolvedForbidden(native), std::string()});
+    forbidden_.push_back({native, ResolvedForbidden(native), std::string(), std::string(), usersOwn});
 }
 
 std::string LinkGuard::ResolvedForbidden(const std::string& native) {
@@ -105,12 +129,15 @@ std::string LinkGuard::ResolvedForbidden(const std::string& native) {
     return (folder.path == "/" ? std::string() : folder.path) + "/" + name;
 }
 
-bool LinkGuard::IsForbidden(const std::string& native, const std::string& resolved) const {
+bool LinkGuard::IsForbidden(const std::string& native, const std::string& resolved, bool usersOwn) const {
     for (const Forbidden& entry : forbidden_) {
-        if (entry.nameStart.empty()
-                ? LiesIn(native, entry.given) || LiesIn(resolved, entry.resolved)
-                : NamedIn(native, entry.given, entry.nameStart) || NamedIn(resolved, entry.resolved, entry.nameStart))
-            return true;
+        if (entry.usersOwn != usersOwn) continue;
+        const bool named = !entry.nameStart.empty() ? NamedIn(native, entry.given, entry.nameStart) ||
+                                                          NamedIn(resolved, entry.resolved, entry.nameStart)
+                           : !entry.nameEnd.empty() ? NamedInEnding(native, entry.given, entry.nameEnd) ||
+                                                          NamedInEnding(resolved, entry.resolved, entry.nameEnd)
+                                                    : LiesIn(native, entry.given) || LiesIn(resolved, entry.resolved);
+        if (named) return true;
     }
     return false;
 }
@@ -170,27 +197,29 @@ LinkGuard::Verdict LinkGuard::Judge(const std::string& base, const std::string& 
             resolved += native.substr(native.find_last_of('/'));
         }
     }
-    return IsForbidden(native, resolved) ? Verdict::kForbidden : Verdict::kInside;
+    if (IsForbidden(native, resolved)) return Verdict::kForbidden;
+    return IsForbidden(native, resolved, true) ? Verdict::kUsersOwn : Verdict::kInside;
 }
 
-bool LinkGuard::Verdicted(Verdict verdict, const YString& destination, const YString& path, bool exists) {
+bool LinkGuard::Verdicted(Verdict verdict, const YString& destination, const YString& path, bool exists, bool* usersOwn) {
     if (verdict == Verdict::kForbidden) ThrowForbidden(path);
     if (verdict == Verdict::kLeadsOut) ThrowLeadsOut(path, destination);
+    if (usersOwn) *usersOwn = verdict == Verdict::kUsersOwn;
     return exists;
 }
 
-bool LinkGuard::Check(const YString& destination, const YString& path) {
+bool LinkGuard::Check(const YString& destination, const YString& path, bool* usersOwn) {
     const std::string native = ToNative(path);
     const fs::PathStatus status = fs::QueryPath(native);
     bool exists = false;
     const Verdict verdict = Judge(ToNative(destination), native, status.exists, status.link, &exists);
-    return Verdicted(verdict, destination, path, exists);
+    return Verdicted(verdict, destination, path, exists, usersOwn);
 }
 
-bool LinkGuard::CheckListed(const YString& destination, const YString& path) {
+bool LinkGuard::CheckListed(const YString& destination, const YString& path, bool* usersOwn) {
     const std::string native = ToNative(path);
     const size_t cut = native.find_last_of('/');
-    if (cut == std::string::npos || cut == 0) return Check(destination, path);
+    if (cut == std::string::npos || cut == 0) return Check(destination, path, usersOwn);
     const std::string folder = native.substr(0, cut);
     auto listed = listings_.find(folder);
     if (listed == listings_.end()) {
@@ -201,12 +230,12 @@ bool LinkGuard::CheckListed(const YString& destination, const YString& path) {
         for (fs::DirectoryReader::Entry entry; !error && reader.Next(entry);) listing.entries[entry.name] = entry.link;
         listed = listings_.emplace(folder, std::move(listing)).first;
     }
-    if (!listed->second.complete) return Check(destination, path);
+    if (!listed->second.complete) return Check(destination, path, usersOwn);
     const auto found = listed->second.entries.find(native.substr(cut + 1));
     const bool stands = found != listed->second.entries.end();
     bool exists = false;
     const Verdict verdict = Judge(ToNative(destination), native, stands, stands && found->second, &exists);
-    return Verdicted(verdict, destination, path, exists);
+    return Verdicted(verdict, destination, path, exists, usersOwn);
 }
 
 }  // namespace veltrane::inline app

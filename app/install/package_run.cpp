@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/catalogue/manager_model.h"
@@ -50,6 +51,13 @@ void LogLine(const char* prefix, const YString& text) {
 
 YString Formatted(const char* pattern, const YString& value) { return YFormat(pattern).AddText(value).text; }
 
+/// A destination the package writes ("destination" of the component or a copy), with the path
+/// variables expanded: its '\' separate, as in every path of stored data, so the folder the check
+/// judges is the one the files go to.
+YString ExpandedDestination(const ManagerModel& model, YXmlNode& node) {
+    return model.ExpandPathVariables(StoredPathText(Required(node, "destination")));
+}
+
 /// The "Uninstall" folder below the data folder of the package's model (none without a model).
 YString UninstallFolderOf(const PackageItem& package) {
     return JoinPath(package.window ? package.window->state.DataFolder : YString(), YString("Uninstall"));
@@ -92,6 +100,32 @@ void NoteNamesRemoved(PackageItem& package, const YXmlNode& state, const std::ve
     }
 }
 
+/// The files a state file's items name in each of its destinations, as the walk joins them (the
+/// names of the folders above each file and its own); without the extension mapping and the
+/// flattened folders, which make fewer of them match (never more).
+void CollectStateTargets(const YXmlNode& element, const YString& folder, std::unordered_set<std::string>& targets) {
+    for (YXmlNode* child = element.FirstChild(); child; child = child->NextSibling()) {
+        const bool file = CompareTextNoCase(child->Name(), YString("file")) == 0;
+        if (!file && CompareTextNoCase(child->Name(), YString("dir")) != 0) continue;
+        YString name = Attribute(*child, "name");
+        if (name.IsEmpty()) name = GetFileName(Attribute(element, "path"));
+        if (name.IsEmpty()) continue;
+        try {
+            const YString target = JoinPathConfined(folder, name, true);
+            if (file) targets.insert(ToNative(target));
+            else CollectStateTargets(*child, target, targets);
+        } catch (const YException&) {
+            // A name that is not plain names nothing the walk writes.
+        }
+    }
+}
+
+std::unordered_set<std::string> StateTargets(const YXmlNode& state) {
+    std::unordered_set<std::string> targets;
+    for (const YString& folder : PackageDestinations(state)) CollectStateTargets(state, folder, targets);
+    return targets;
+}
+
 void RemoveCommitJournal(PackageItem& package) {
     ExceptionGuard("InstallPackage", [&] {
         const YString journal = PackageCommitJournalPath(package);
@@ -124,6 +158,7 @@ void FinishInterruptedCommits(ManagerModel& model, const YString& uninstallFolde
             YFile::AddToFileList(false, true, YString(), uninstallFolder, false, found, nullptr);
     });
     const YArray<YString> own = ManagerOwnPaths(model.state.DataFolder);
+    const YArray<YString> usersOwn = UsersOwnPaths();
     const FolderSet roots = model.InstallDestinationRoots();
     for (const YString& path : found) {
         if (CompareTextNoCase(GetFileExtension(path), YString("commit")) != 0) continue;
@@ -133,6 +168,7 @@ void FinishInterruptedCommits(ManagerModel& model, const YString& uninstallFolde
             // spelling or through whatever link.
             LinkGuard links;
             for (const YString& ownPath : own) links.Forbid(ownPath);
+            for (const YString& ownPath : usersOwn) links.ProtectUsersOwn(ownPath);
             std::vector<YString> destinations;
             ExceptionGuard("FinishInterruptedCommits", [&] {
                 YString stateName = GetFileNameWithoutExtension(GetFileName(path));
@@ -229,23 +265,32 @@ void UpdateSelectedComponentsAndPaths(ManagerModel& model, YXmlNode& root, bool)
     const bool pluginTree = ContainsNoCase(name, "Plugins");
     if (pluginTree) {
         widgetxml::SetInt(root, "enabled", vst ? 1 : 0);
-        if (vst) widgetxml::SetText(root, "currentpath", model.vst64PluginsPath);
+        if (vst) {
+            // A stored folder that cannot take plug-ins is named with its setting.
+            const YString refusal = model.StoredFolderRefusal("VST64PluginsPath", model.vst64PluginsPath);
+            if (!refusal.IsEmpty()) throw YException(refusal, YException::kInvalidArgument);
+            widgetxml::SetText(root, "currentpath", model.vst64PluginsPath);
+        }
     } else {
-        widgetxml::SetText(root, "currentpath", model.ExpandPathVariables(Required(root, "destination")));
+        widgetxml::SetText(root, "currentpath", ExpandedDestination(model, root));
         widgetxml::SetInt(root, "enabled", 1);
     }
     for (YXmlNode* copy = root.FirstChild(); copy; copy = copy->NextSibling()) {
         if (CompareTextNoCase(copy->Name(), YString("copy")) != 0) continue;
         if (!pluginTree) {
             widgetxml::SetInt(*copy, "enabled", 1);
-            widgetxml::SetText(*copy, "currentpath", model.ExpandPathVariables(Required(*copy, "destination")));
+            widgetxml::SetText(*copy, "currentpath", ExpandedDestination(model, *copy));
             continue;
         }
         const YString copyName = Required(*copy, "name");
-        const YString destination = model.ExpandPathVariables(Required(*copy, "destination"));
+        const YString destination = ExpandedDestination(model, *copy);
         if (ContainsNoCase(copyName, "(VST3)")) {
             widgetxml::SetInt(*copy, "enabled", vst3 ? 1 : 0);
             if (vst3) {
+                if (!model.vst3CustomPath.IsEmpty()) {
+                    const YString refusal = model.StoredFolderRefusal("VST3CustomPath", model.vst3CustomPath);
+                    if (!refusal.IsEmpty()) throw YException(refusal, YException::kInvalidArgument);
+                }
                 widgetxml::SetText(*copy, "currentpath",
                                    model.vst3CustomPath.IsEmpty() ? destination : model.vst3CustomPath);
             }
@@ -311,6 +356,8 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
     model.installingItem = &package;
     model.installationRunning = 1;
     package.StoreState();
+    YXmlNode installedState;
+    bool hasInstalledState = false;
     try {
         window.SetDownloadStatus(Formatted(uninstall ? "Uninstalling package {0}..." : "Installing package {0}...", shown),
                                  false, 0);
@@ -335,6 +382,17 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
         YXmlNode state;
         const YString statePath = PackageStateFilePath(package);
         YXmlNode* component = &archive;
+        // The state file of the version installed: what it put in place is the package's own,
+        // and a run that changes nothing on disk leaves that file as the record of the files.
+        engine.installedTargets.clear();
+        engine.lastRun = InstallationResult();
+        if (package.installed && YFile::Exists(statePath)) {
+            ExceptionGuard("InstallPackage", [&] {
+                LoadManagerDocument(installedState, statePath);
+                hasInstalledState = true;
+            });
+            if (hasInstalledState) engine.installedTargets = StateTargets(installedState);
+        }
         if (!uninstall) {
             archive.Open(package.localFilePath);
             UpdateSelectedComponentsAndPaths(model, archive, false);
@@ -355,6 +413,7 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
         const InstallationResult result = engine.Run(*component, archive, window.FileInfo(), &model.reporter, uninstall,
                                                      package.names);
         engine.commitJournal = StagedRun::Journal();
+        engine.installedTargets.clear();
         // Files left in place mean the package is not gone: it stays installed, named as failed.
         if (!result.undeletedFiles.empty()) {
             if (uninstall) NoteNamesRemoved(package, state, result.undeletedFiles);
@@ -408,6 +467,11 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
                                  false, 0);
     } catch (const YException& error) {
         LogLine("  Exception ", error.Message());
+        window.engine.installedTargets.clear();
+        // An installation refused before its commit changed no file: the installed version's
+        // state file stays their record.
+        if (!uninstall && hasInstalledState && !window.engine.lastRun.committed)
+            ExceptionGuard("InstallPackage", [&] { SaveXmlFile(installedState, PackageStateFilePath(package), false); });
         // A run that failed after its commit (a program, a file left) records no new version.
         window.engine.commitJournal = StagedRun::Journal();
         if (!uninstall) RemoveCommitJournal(package);

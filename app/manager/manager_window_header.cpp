@@ -255,7 +255,7 @@ void RefuseUnknownSilentNames(const YArray<YString>& silentPluginList, const YAr
         for (PluginItem* plugin : plugins) known = known || CompareTextNoCase(plugin->name, listed) == 0;
         if (known) continue;
         if (!unknown.IsEmpty()) unknown.Append(", ");
-        unknown.Append(listed);
+        unknown.Append(LogEscaped(listed));  // said in the log as it was typed, control characters escaped
     }
     if (!unknown.IsEmpty())
         throw YException(YFormat("Unknown plug-in on the command line: {0}. Nothing was {1}.")

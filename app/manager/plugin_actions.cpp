@@ -328,6 +328,9 @@ bool PluginActions::CheckVstForSwitch() {
         WriteToLog("Update: VST64 folder OK");
         return true;
     }
+    // A stored folder that cannot take plug-ins is not the absence of one: the run keeps VST and
+    // ends with the refusal that names the setting, rather than updating the other formats alone.
+    if (!model_.vst64PluginsPath.IsEmpty()) return true;
     WriteToLog("Update: VST64 folder not set, disabling VST.");
     return false;
 }

@@ -143,13 +143,50 @@ bool SameFolder(const YString& a, const YString& b) {
     return SameFile(a, b) || YFile::NormalizePath(a) == YFile::NormalizePath(b);
 }
 
-/// Whether `inner` is `outer` or lies inside it (normalised, ignoring case).
-bool FolderWithin(const YString& inner, const YString& outer) {
-    if (inner.IsEmpty() || outer.IsEmpty()) return false;
-    const YString in = YFile::NormalizePath(inner);
-    const YString out = YFile::NormalizePath(outer);
+/// The folder as the file system will take it once its missing part is made: the deepest part
+/// that stands resolved through its links (and its "." and ".."), the rest appended with "."
+/// dropped and ".." stepping back, as making the folders one by one would go. Empty when it
+/// cannot be told (a dangling link on the way).
+YString FolderAsMade(const YString& folder) {
+    const std::string path = ToNative(YFile::NormalizePath(folder));
+    if (path.empty() || path[0] != '/') return YString();
+    size_t end = path.size();  // path[0, end) stands
+    while (end > 1 && !veltrane::platform::QueryPath(path.substr(0, end)).exists) {
+        const size_t cut = path.rfind('/', end - 1);
+        end = cut == 0 ? 1 : cut;
+    }
+    std::string resolved;
+    if (veltrane::platform::ResolvePath(path.substr(0, end), resolved) != 0) return YString();
+    for (size_t at = end; at < path.size();) {
+        size_t next = path.find('/', at + 1);
+        if (next == std::string::npos) next = path.size();
+        const std::string part = path.substr(at + 1, next - at - 1);
+        if (part == "..") {
+            const size_t cut = resolved.rfind('/');
+            resolved.resize(cut == 0 || cut == std::string::npos ? 1 : cut);
+        } else if (!part.empty() && part != ".") {
+            if (resolved.back() != '/') resolved += '/';
+            resolved += part;
+        }
+        at = next;
+    }
+    return FromNative(resolved);
+}
+
+/// Whether the normalised text `inner` is `outer` or lies inside it, ignoring case.
+bool TextWithin(const YString& in, const YString& out) {
     if (in.Length() < out.Length() || CompareTextNoCase(out, in.Substring(0, out.Length())) != 0) return false;
     return in.Length() == out.Length() || out == YString("/") || in[out.Length()] == u'/';
+}
+
+/// Whether `inner` is `outer` or lies inside it, ignoring case: as written (normalised), or as
+/// the file system takes both (FolderAsMade: "." and "..", links followed).
+bool FolderWithin(const YString& inner, const YString& outer) {
+    if (inner.IsEmpty() || outer.IsEmpty()) return false;
+    if (TextWithin(YFile::NormalizePath(inner), YFile::NormalizePath(outer))) return true;
+    const YString in = FolderAsMade(inner);
+    const YString out = FolderAsMade(outer);
+    return !in.IsEmpty() && !out.IsEmpty() && TextWithin(in, out);
 }
 
 /// Copies the chosen packs' files and side files; false when the job is to end.
@@ -293,12 +330,20 @@ bool CreateOfflineDataSteps(OfflineJobContext& context) {
     // The folder must never be one the job copies from or the manager keeps its own files in.
     const YString conflict = OfflineFolderConflict(model.state, folder);
     if (!conflict.IsEmpty()) {
+        WriteToLog(conflict);
         ShowFolderJobError(model, conflict);
         return false;
     }
 
     // ---- content packs ----
     YFile::CreatePathRecursive(folder);
+    // Judged again as it now stands: a link made meanwhile leads where the job would write.
+    const YString madeConflict = OfflineFolderConflict(model.state, folder);
+    if (!madeConflict.IsEmpty()) {
+        WriteToLog(madeConflict);
+        ShowFolderJobError(model, madeConflict);
+        return false;
+    }
     const YArray<YString> missing = MissingItems(model, downloads);
     // The download folder itself (the folder the page offers first) holds the packs already:
     // they stay as they are and the packages are put beside them.
@@ -401,26 +446,37 @@ SetupKind ParseSetupName(const YString& name, YString& version) {
     return SetupKind::kNone;
 }
 
-YString OfflineFolderConflict(const RunState& state, const YString& folder) {
-    if (FolderWithin(folder, state.DataFolder))
+YString OfflineFolderConflict(const RunState& state, const YString& folder, bool load) {
+    const char* const kChooseAgain = load ? "Please choose the folder the offline installation data was made in."
+                                          : "Please set the folder for offline installation data to a different "
+                                            "location.";
+    if (folder.Find(YString(u"\u0001", 1), 0) >= 0)
         return YFormat(
-                   "The folder {0} is or lies inside the folder {1}, which the manager keeps its own files in. "
-                   "Please set the folder for offline installation data to a different location.")
+                   "The folder {0} holds the character U+0001, which stands for bytes a stored setting lost: it "
+                   "names another folder than the one chosen. {1}")
+            .AddText(LogEscaped(folder))
+            .AddText(YString(kChooseAgain))
+            .text;
+    if (FolderWithin(folder, state.DataFolder))
+        return YFormat("The folder {0} is or lies inside the folder {1}, which the manager keeps its own files in. {2}")
             .AddText(folder)
             .AddText(state.DataFolder)
+            .AddText(YString(kChooseAgain))
             .text;
-    // Every job deletes and rebuilds the folder's "PKG": it must not be, or hold, a folder the
-    // manager keeps files in.
+    // Every job deletes and rebuilds the folder's "PKG", and a load copies it into DataFolder: it
+    // must not be, hold or lie in a folder the manager keeps files in.
     const YString pkg = JoinPath(folder, YString("PKG"));
     for (const YString* own : {&state.DataFolder, &state.AddonDownloadFolder}) {
-        if (FolderWithin(*own, pkg))
+        if (FolderWithin(*own, pkg) || (own == &state.DataFolder && FolderWithin(pkg, *own)))
             return YFormat(
-                       "The folder {0} cannot take offline installation data: its sub-folder PKG, which every "
-                       "download of offline installation data replaces, is or holds the folder {1}, which the "
-                       "manager keeps its own files in. Please set the folder for offline installation data to a "
-                       "different location.")
+                       "The folder {0} cannot {1} offline installation data: its sub-folder PKG, which {2}, is, holds "
+                       "or lies in the folder {3}, which the manager keeps its own files in. {4}")
                 .AddText(folder)
+                .AddText(YString(load ? "give" : "take"))
+                .AddText(YString(load ? "the load copies into that folder"
+                                      : "every download of offline installation data replaces"))
                 .AddText(*own)
+                .AddText(YString(kChooseAgain))
                 .text;
     }
     return YString();
@@ -447,6 +503,7 @@ bool PrepareOfflineFolder(ManagerModel& model) {
     }
     const YString conflict = OfflineFolderConflict(model.state, model.offlineFolderPath);
     if (!conflict.IsEmpty()) {
+        WriteToLog(conflict);
         ShowFolderJobError(model, conflict);
         return false;
     }
@@ -454,6 +511,13 @@ bool PrepareOfflineFolder(ManagerModel& model) {
         if (!YFile::Exists(model.offlineFolderPath)) {
             model.offlineFolderPath = YFile::NormalizePath(model.offlineFolderPath);
             YFile::CreatePathRecursive(model.offlineFolderPath);
+            // Made, it is judged again as it stands.
+            const YString madeConflict = OfflineFolderConflict(model.state, model.offlineFolderPath);
+            if (!madeConflict.IsEmpty()) {
+                WriteToLog(madeConflict);
+                ShowFolderJobError(model, madeConflict);
+                return false;
+            }
         }
     } catch (const YException& e) {
         ShowFolderJobError(model, Cat("Cannot create target folder: ", model.offlineFolderPath,

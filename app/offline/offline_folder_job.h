@@ -33,10 +33,13 @@ SetupKind ParseSetupName(const YString& name, YString& version);
 
 /// The offline folder refused: the reason shown to the user, else empty. Refused are the run
 /// state's DataFolder and what lies in it, and a folder whose "PKG" (which every job deletes and
-/// rebuilds) is or holds DataFolder or the content-pack download folder (AddonDownloadFolder);
-/// folders are compared normalised, ignoring case. The download folder itself is the page's
-/// default and is welcome: its packs stay in place.
-YString OfflineFolderConflict(const RunState& state, const YString& folder);
+/// rebuilds, and a load copies into DataFolder) is, holds or lies in DataFolder, or is or holds
+/// the content-pack download folder (AddonDownloadFolder); and a folder holding U+0001 (bytes an
+/// older save lost). Folders are compared ignoring case, as written (normalised) and as the
+/// file system takes them: "." and ".." resolved and links followed, for the part that stands
+/// (the rest as making it would go). The download folder itself is the page's default and is
+/// welcome: its packs stay in place. `load`: the refusal of a folder to load from.
+YString OfflineFolderConflict(const RunState& state, const YString& folder, bool load = false);
 
 /// What the creation job needs besides the model.
 struct OfflineJobContext {

@@ -261,6 +261,13 @@ void OnLoadOfflineInstallData(OfflineLoadContext& context, const YString& folder
     WriteToLog(Cat("\nOnLoadOfflineInstallData(), path: ", folder));
     std::unique_ptr<YProgressWindowControl> progress;
     try {
+        // Never the manager's own folders, in whatever spelling: the load copies into them.
+        const YString conflict = OfflineFolderConflict(model.state, folder, true);
+        if (!conflict.IsEmpty()) {
+            WriteToLog(conflict);
+            ShowLoadError(model, conflict);
+            return;
+        }
         YString resumed;
         model.packageSettings.GetAttributeText(resumed, YHashedName::FromLiteral(kStartupPath), YString());
         if (!resumed.IsEmpty()) {

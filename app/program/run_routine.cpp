@@ -9,6 +9,7 @@
 #include "app/download/self_update_launch.h"
 #include "app/program/single_instance.h"
 #include "core/base/exception.h"
+#include "core/base/format.h"
 #include "core/path.h"
 #include "core/text/utf8_codec.h"
 #include "gui/control/gui_context.h"
@@ -17,6 +18,7 @@
 #include "gui/window/gpu_settings.h"
 #include "gui/window/window_system.h"
 #include "io/files/file.h"
+#include "io/files/system_folders.h"
 #include "io/text/variant.h"
 #include "platform/module_services.h"
 #include "xml/dom/save_xml_file.h"
@@ -133,7 +135,7 @@ int32_t AppModule::Run() {
     for (int32_t i = 0; i < arguments.Count(); ++i) {
         YString line = Numbered("Argument ", i);
         line.Append(YString(": "));
-        line.Append(arguments[i]);
+        line.Append(LogEscaped(arguments[i]));
         line.Append(YString("\n"));
         WriteToLog(line);
     }
@@ -155,6 +157,19 @@ int32_t AppModule::Run() {
         }
         if (!silent && YWindowsModule::Headless() && !veltrane::platform::HeadlessRunRequested())
             throw YException(YString(), YString(kNoDisplay), YException::kGeneral);
+        // A stored text keeps U+0001 for bytes an older save lost (FolderSet::PlainForm): a
+        // folder really named with it could never be told from such a one.
+        for (const YString& folder : {GetSystemFolder(kSystemFolderHome), state.DataFolder}) {
+            if (folder.Find(YString(u"\u0001", 1), 0) >= 0)
+                throw YException(YString(),
+                                 YFormat("The folder {0} holds the control character U+0001, which the manager "
+                                         "takes for bytes a stored setting lost: it installs nothing below it. "
+                                         "Please run the program with folders whose names hold no control "
+                                         "character.")
+                                     .AddText(LogEscaped(folder))
+                                     .text,
+                                 YException::kGeneral);
+        }
 
         if (driver_.beforeWindow) driver_.beforeWindow(state);
         WriteToLog(YString("\nCreating the Veltrane window ..."));

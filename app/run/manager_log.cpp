@@ -37,6 +37,34 @@ std::string& LineBuffer() {
     return line;
 }
 
+// A unit the log never holds raw: a control character (C0 but the line feed and the tab, DEL,
+// C1), which would forge a line end or reach a terminal as an escape sequence.
+bool IsRawControl(char16_t c, bool lineFeedToo) {
+    if (c == u'\n' || c == u'\t') return lineFeedToo;
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+void AppendEscape(YString& out, char16_t c) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    out.AppendChar(u'\\');
+    out.AppendChar(u'x');
+    out.AppendChar(static_cast<char16_t>(kDigits[(c >> 4) & 0xF]));
+    out.AppendChar(static_cast<char16_t>(kDigits[c & 0xF]));
+}
+
+YString Escaped(const YString& text, bool lineFeedToo) {
+    int32_t first = 0;
+    while (first < text.Length() && !IsRawControl(text.CharAt(first), lineFeedToo)) ++first;
+    if (first == text.Length()) return text;
+    YString out = text.Substring(0, first);
+    for (int32_t i = first; i < text.Length(); ++i) {
+        const char16_t c = text.CharAt(i);
+        if (IsRawControl(c, lineFeedToo)) AppendEscape(out, c);
+        else out.AppendChar(c);
+    }
+    return out;
+}
+
 constexpr size_t kMaxReportedTexts = 1000;
 
 void LogErrorReport(const YString& text) {
@@ -67,6 +95,8 @@ void LogErrorReport(const YString& text) {
 
 void InstallLogErrorReports() { SetErrorReportHook(&LogErrorReport); }
 
+YString LogEscaped(const YString& text) { return Escaped(text, true); }
+
 void WriteLogLine(YStream& log, const YString& message) {
     try {
         // The whole line goes out in one write: the stamp, the message (an 8-bit message as
@@ -81,10 +111,15 @@ void WriteLogLine(YStream& log, const YString& message) {
         PutDigits(stamp + 17, 2, now.second);
         std::string& line = LineBuffer();
         line.assign(stamp, sizeof stamp - 1);
-        if (const char* bytes = message.BorrowedBytes()) {
+        // A control character other than the message's own line feeds goes out escaped.
+        const char* bytes = message.BorrowedBytes();
+        bool raw = false;
+        for (int32_t i = 0; bytes && !raw && i < message.Length(); ++i)
+            raw = IsRawControl(static_cast<unsigned char>(bytes[i]), false);
+        if (bytes && !raw) {
             line.append(bytes, static_cast<size_t>(message.Length()));
         } else {
-            const YByteBuffer text = YUtf8Codec::Encode(message, false);
+            const YByteBuffer text = YUtf8Codec::Encode(Escaped(message, false), false);
             line.append(reinterpret_cast<const char*>(text.data), static_cast<size_t>(text.size));
         }
         line.append("\r\n", 2);

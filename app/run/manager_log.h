@@ -25,10 +25,15 @@ void OpenLog(const YString& path, int32_t flags);
 void CloseLog();
 
 /// Writes "YYYY-MM-DD HH:MM:SS", a blank, the message (UTF-8) and CR LF to LogFile and flushes
-/// it. Dropped while LogFile is closed. When the writing throws a YException, the line
+/// it. A control character of the message other than its line feeds and tabs (C0, DEL, C1) is
+/// written as "\xNN" (LogEscaped). Dropped while LogFile is closed. When the writing throws a YException, the line
 /// "Exception in WriteToLog! " with the error's message follows (without a date); a failure of
 /// that line too propagates. Any thread: one lock keeps lines from mixing.
 void WriteToLog(const YString& message);
+/// Outside text (an argument, a name a package or a folder gives) as a log line may hold it: every
+/// control character, line feeds and tabs too, as "\x" and two hex digits ("\x0A"), so no name
+/// can end a line and forge the next, or send an escape sequence to a terminal showing the log.
+YString LogEscaped(const YString& text);
 /// Whether WriteToLog writes lines now (LogFile is open): a caller may leave out building a line
 /// it would drop.
 bool LogIsOpen();

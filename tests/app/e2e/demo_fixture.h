@@ -12,8 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "core/text/utf8_codec.h"
+#include "io/streams/file_stream.h"
+#include "io/text/variant.h"
 #include "tests/app/program/program_fixture.h"
+#include "tests/support/test_site.h"
 #include "tools/test_server/loopback_server.h"
+#include "xml/archive/archive.h"
+#include "xml/dom/xml_node.h"
 
 using namespace veltrane;
 
@@ -81,6 +87,32 @@ public:
 private:
     int fd_;
 };
+/// Sets a text attribute of an element a test builds (a package's component or entry).
+inline void SetTextAttribute(YXmlNode& node, const char* name, const std::string& value) {
+    YVariant text;
+    text.SetText(FromNative(value));
+    node.SetAttribute(YHashedName::FromLiteral(name), text);
+}
+
+/// Writes the side file ("<file>.md5") the server publishes beside a package or pack: no whole-file
+/// digest, the size and the digest of each block.
+inline void WriteSideFile(const fs::path& file) {
+    const std::string bytes = veltrane::test::ReadFile(file);
+    std::string side = std::string(32, '0') + "\n" + std::to_string(bytes.size()) + "\n\n";
+    for (const std::string& digest : veltrane::test::BlockDigests(bytes)) side += digest + "\n";
+    veltrane::test::WriteFile(file.string() + ".md5", side);
+}
+
+/// Writes `package` as the archive of `component` (its entries' "path" below `source`), with its
+/// side file.
+inline void WritePackage(const fs::path& package, const fs::path& source, YXmlNode& component) {
+    {
+        YFileStream out;
+        out.Open(FromNative(package.string()), YFileStream::kWrite | YFileStream::kCreate);
+        YArchive::Write(FromNative(source.string()), component, out, YArchive::SourceFiles(), 0);
+    }
+    WriteSideFile(package);
+}
 
 class DemoEndToEnd : public ProgramTest {
 protected:

@@ -234,9 +234,7 @@ void RenameEntry(const fs::path& original, const fs::path& target, const std::st
                                 std::string(reinterpret_cast<const char*>(definition.Data()),
                                             static_cast<size_t>(definition.GetSize()));
     veltrane::test::WriteFile(target, written);
-    std::string side = std::string(32, '0') + "\n" + std::to_string(written.size()) + "\n\n";
-    for (const std::string& digest : veltrane::test::BlockDigests(written)) side += digest + "\n";
-    veltrane::test::WriteFile(target.string() + ".md5", side);
+    WriteSideFile(target);
 }
 
 class DemoReasons : public DemoPerPlugin {};

@@ -64,11 +64,7 @@ protected:
         veltrane::test::WriteFile(source / "RhythmoraConfig.xml", Configuration(Home()));
         veltrane::test::WriteFile(source / "InstalledProducts/DemoKit.rhythmorapack.xml", Record());
         YXmlNode component(YString("Component"));
-        const auto set = [](YXmlNode& node, const char* name, const std::string& value) {
-            YVariant text;
-            text.SetText(FromNative(value));
-            node.SetAttribute(YHashedName::FromLiteral(name), text);
-        };
+        const auto set = SetTextAttribute;
         set(component, "name", "FactoryPresets");
         set(component, "destination", "{user}/.local/share/Corvanta");
         YXmlNode& config = *component.AddChild(YString("file"));
@@ -82,15 +78,7 @@ protected:
         set(record, "path", "InstalledProducts/DemoKit.rhythmorapack.xml");
         set(record, "name", "DemoKit.rhythmorapack.xml");
         set(record, "op", "create");
-        {
-            YFileStream out;
-            out.Open(FromNative(package.string()), YFileStream::kWrite | YFileStream::kCreate);
-            YArchive::Write(FromNative(source.string()), component, out, YArchive::SourceFiles(), 0);
-        }
-        const std::string bytes = veltrane::test::ReadFile(package);
-        std::string side = std::string(32, '0') + "\n" + std::to_string(bytes.size()) + "\n\n";
-        for (const std::string& digest : veltrane::test::BlockDigests(bytes)) side += digest + "\n";
-        veltrane::test::WriteFile(package.string() + ".md5", side);
+        WritePackage(package, source, component);
     }
 };
 

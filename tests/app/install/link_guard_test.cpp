@@ -68,4 +68,43 @@ TEST(LinkGuardTest, ForbiddenPathsAreRefusedAsTheSystemFollowsThem) {
     }
 }
 
+// The user's own files pass the checks, which say so, also where a link leads to one; the names
+// of a folder that end alike ("*presets") are among them, and the manager's own still refuse.
+TEST(LinkGuardTest, TheUsersOwnFilesPassAndAreNamedAsTheSystemFollowsThem) {
+    veltrane::test::TempDir temp;
+    const fs::path real = temp.Path() / "real";
+    const fs::path linked = temp.Path() / "linked";  // a link to "real"
+    fs::create_directories(real / "Devices");
+    fs::create_directory_symlink(real, linked);
+    std::ofstream(real / "Echo.presets") << "x";
+    fs::create_symlink(real / "Echo.presets", real / "pointer");
+    struct Case {
+        const char* what;
+        fs::path path;
+        bool usersOwn;
+    } cases[] = {
+        {"a name that ends alike", real / "Echo.presets", true},
+        {"another case, through the link", linked / "Tonalithpresets", true},
+        {"a link to one of them", real / "pointer", true},
+        {"the factory file", real / "Echopresets.xml", false},
+        {"a file in a protected folder", linked / "Devices" / "Bank" / "a.tdev", true},
+        {"the protected folder's name begun", real / "Device", false},
+        {"a name beside them", real / "other.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkGuard guard;
+        guard.ProtectUsersOwn(GuardText(real / "*presets"));
+        guard.ProtectUsersOwn(GuardText(linked / "Devices"));
+        guard.Forbid(GuardText(real / "own.xml"));
+        for (const bool listed : {false, true}) {
+            bool usersOwn = !c.usersOwn;
+            if (listed) guard.CheckListed(GuardText(real), GuardText(c.path), &usersOwn);
+            else guard.Check(GuardText(real), GuardText(c.path), &usersOwn);
+            EXPECT_EQ(usersOwn, c.usersOwn) << (listed ? "listed" : "checked");
+        }
+        EXPECT_TRUE(RefusedAsForbidden(guard, linked, linked / "own.xml"));
+    }
+}
+
 }  // namespace

@@ -267,7 +267,7 @@ TEST_F(OfflineJobTest, PrepareRefusesOwnFoldersAndCreatesNewOnes) {
     EXPECT_FALSE(PrepareOfflineFolder(model));
     ASSERT_EQ(messages.errors.size(), 1u);
     EXPECT_NE(messages.errors[0].find("its sub-folder PKG, which every download of offline installation data "
-                                      "replaces, is or holds the folder " +
+                                      "replaces, is, holds or lies in the folder " +
                                       dir.File("above/PKG")),
               std::string::npos)
         << messages.errors[0];

@@ -9,6 +9,7 @@
 
 #include "core/base/exception.h"
 #include "core/base/format.h"
+#include "core/text/utf8_codec.h"
 #include "io/streams/memory_stream.h"
 #include "tests/support/temp_dir.h"
 
@@ -97,6 +98,29 @@ TEST(ManagerLog, AFailedLineIsFollowedByTheErrorWithoutATimeStamp) {
 
     FailingStream broken(5);
     EXPECT_THROW(WriteLogLine(broken, "lost line"), YException);  // the error line fails too
+}
+
+// A message's own line feeds stay; any other control character goes out as "\xNN", and outside
+// text escaped with LogEscaped cannot end a line at all.
+TEST(ManagerLog, ControlCharactersAreWrittenEscaped) {
+    struct Case {
+        YString message;
+        std::string written;  // after the time stamp, before CR LF
+    } cases[] = {
+        {YString("\nplain\tline"), "\nplain\tline"},
+        {YString("bell\a and escape\x1b[2J"), "bell\\x07 and escape\\x1B[2J"},
+        {FromNative("wide \xc3\xa9\x1b"), "wide \xc3\xa9\\x1B"},
+        {YString::FromUtf16(u"c1 \u009b and del \u007f"), "c1 \\x9B and del \\x7F"},
+        {LogEscaped(YString("a\r\n2026-01-01 00:00:00 forged\t")), "a\\x0D\\x0A2026-01-01 00:00:00 forged\\x09"},
+    };
+    for (const Case& c : cases) {
+        YMemoryStream log;
+        WriteLogLine(log, c.message);
+        const std::string text(reinterpret_cast<const char*>(log.Data()), static_cast<size_t>(log.GetSize()));
+        ASSERT_GE(text.size(), 22u);
+        EXPECT_EQ(text.substr(20, text.size() - 22), c.written);
+    }
+    EXPECT_EQ(LogEscaped(YString("nothing to escape")), YString("nothing to escape"));
 }
 
 TEST(ManagerLog, ProcessWideTexts) {
