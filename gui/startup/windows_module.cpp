@@ -144,8 +144,6 @@ void EndGui() {
 
 }  // namespace
 
-YString StyleSettingsPath() { return YModule::GetDataPath_File_User("StyleSettingsV13.cfg", false); }
-
 void InstallGpuSwitch(YWindowSystem& system) {
     system.SetOpenGLPredicate([] { return GlobalGuiSettings().enable != 0 && GPUEnabled() != 0 && !SoftwareOpenGLOnly(); },
                               [] { GlobalGuiSettings().enable = 0; });
