@@ -359,7 +359,8 @@ void EscapeInUninstallAddons(ManagerWindow& window) {
                     if ((rows.GetItemState(i) & YListItemBase::kStateSelected) != 0) return true;
                 return false;
             };
-            if (rows.ItemCount() > 0) {
+            // A click selects the row unless it is selected already (then it would clear it).
+            if (rows.ItemCount() > 0 && !anySelected()) {
                 const YPixelRect row = rows.GetItemRect(0);
                 ClickOn(*list, {rows.WindowPosition().x + (row.left + row.right) / 2,
                                 rows.WindowPosition().y + (row.top + row.bottom) / 2});
