@@ -104,8 +104,9 @@ TEST_F(UninstallAddonsTest, NoRecordsNoWindow) {
     shownAs = "none";
     Open();
     EXPECT_EQ(shownAs, "none");
-    ASSERT_EQ(messages.infos.size(), 1u);
-    EXPECT_EQ(messages.infos[0]
+    EXPECT_TRUE(messages.infos.empty());
+    ASSERT_EQ(messages.markups.size(), 1u) << "the text is mark-up";
+    EXPECT_EQ(messages.markups[0]
                   .rfind("<b>There are no addons, that could be uninstalled.</b><p><p>Note that addon installed "
                          "prior to version 14.09",
                          0),
