@@ -85,7 +85,11 @@ TEST_F(TexturedMetricsTest, TrackerClientIsTheValueFieldOnlyWhenShown) {
     YPixelRect field = style.GetTrackerRect(tracker);
     ASSERT_FALSE(field.right < field.left || field.bottom < field.top);
     style.GetClientRects(tracker, frame, client);
-    EXPECT_EQ(client, (YPixelRect{field.left, field.top + 1, field.right, field.bottom + 1}));
+    // The text keeps the caption's x border off the field's sides.
+    const int32_t inset = style.GetStdMetric(2);
+    ASSERT_GT(inset, 0);
+    EXPECT_EQ(frame, (YPixelRect{field.left, field.top + 1, field.right, field.bottom + 1}));
+    EXPECT_EQ(client, (YPixelRect{field.left + inset, field.top + 1, field.right - inset, field.bottom + 1}));
 
     tracker.valueFlags &= static_cast<uint8_t>(~0x20);  // shows no value field
     style.GetClientRects(tracker, frame, client);
