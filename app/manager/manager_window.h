@@ -116,13 +116,19 @@ public:
     void StoreSettingKeys();
 
     // ---- Title, header commands, tab set, start actions (manager_window_header.cpp) ----
-    /// The title mark-up: the icon cell and "YVeltrane" (" - OFFLINE MODE" when offline).
-    static YString TitleMarkup(bool offline);
+    /// The title mark-up: the icon cell (`iconCell` pixels wide) and "YVeltrane" (" - OFFLINE
+    /// MODE" when offline).
+    static YString TitleMarkup(bool offline, int32_t iconCell = 24);
     /// The title's text: the product name (" - OFFLINE MODE" when offline); the native window's title.
     static YString TitleText(bool offline);
     /// DataFolder + "ico.tga" at half its 44 x 44 pixels (density 2), which every window then
     /// carries; without a readable file the windows' generated icon.
     void LoadTitleIcon();
+    /// The title band's caption at the style's scale: the icon is 44 x 44 pixels times the
+    /// window's style scale (density 2), in a cell that scales alike.
+    void ShowTitle();
+    /// The control base's reset, then the title at the new scale.
+    void OnStyleChanged() override;
     void AddHeaderCommands();
     void BuildTabSet();
     /// A transparent page added to the pane's fill layout and to the tab set under `caption`.
@@ -260,7 +266,8 @@ public:
     uint8_t is64BitBuild = 1;
     uint8_t defaultOfflineInstallerPC = 1;
     uint8_t defaultOfflineInstallerMac = 0;
-    YBitmap titleIcon;  // 44 by 44
+    YBitmap titleIconSource;  // 44 by 44, as loaded
+    YBitmap titleIcon;        // the band's: 44 by 44 times the style's scale
     double guiScale = 1.0;
     double appliedScale = 1.0;  // the scale the style was last given
 

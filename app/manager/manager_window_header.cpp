@@ -3,6 +3,7 @@
 // OFFLINE control states.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -66,17 +67,40 @@ YString ManagerWindow::TitleText(bool offline) {
     return text;
 }
 
-YString ManagerWindow::TitleMarkup(bool offline) {
-    return Cat(YString("<tr height=100%><td valign=center width=24><img number=0><td valign=fill>"), TitleText(offline));
+YString ManagerWindow::TitleMarkup(bool offline, int32_t iconCell) {
+    return Cat(YFormat(YString("<tr height=100%><td valign=center width={0}><img number=0><td valign=fill>"))
+                   .AddInt(iconCell)
+                   .text,
+               TitleText(offline));
+}
+
+void ManagerWindow::ShowTitle() {
+    const double scale = StyleInstance().Scale();
+    const double factor = scale > 0.0 && scale < 100.0 ? scale : 1.0;
+    const auto scaled = [factor](int32_t size) { return std::max(1, static_cast<int32_t>(std::lround(size * factor))); };
+    // Resampled from the picture as loaded each time, so steps never blur it further.
+    titleIcon = titleIconSource;
+    titleIcon.SetPixelDensity(2);
+    const int32_t side = scaled(44);
+    if (titleIcon.Width() > 0 && titleIcon.Width() != side) titleIcon.Resize(YPixelSize{side, side}, 1);
+    auto title = std::make_shared<StmlDocument>(true);
+    title->images.Register(0, &titleIcon, nullptr);
+    title->Parse(TitleMarkup(model.state.OfflineMode, scaled(24)));
+    CaptionHolder() = YCaptionRef::FromDocument(title);
+    InvalidateMinimalSize();
+    Invalidate();
+}
+
+void ManagerWindow::OnStyleChanged() {
+    YControl::OnStyleChanged();
+    // Before the window is built there is no title to show.
+    if (titleIconSource.Width() > 0) ShowTitle();
 }
 
 void ManagerWindow::BuildSecondHalf() {
     SetCaptionType(3);
     LoadTitleIcon();
-    auto title = std::make_shared<StmlDocument>(true);
-    title->images.Register(0, &titleIcon, nullptr);
-    title->Parse(TitleMarkup(model.state.OfflineMode));
-    CaptionHolder() = YCaptionRef::FromDocument(title);
+    ShowTitle();
     // The native window's title (what the window list shows) says what the band says, not the
     // caption the window was made with.
     if (Native() != nullptr && WindowSystem() != nullptr)
@@ -155,6 +179,7 @@ void ManagerWindow::LoadTitleIcon() {
     if (!loaded) titleIcon = MakeGeneratedWindowIcon();
     titleIcon.SetPixelDensity(2);
     titleIcon.Resize(YPixelSize{44, 44}, 1);
+    titleIconSource = titleIcon;
     // The program's own picture replaces the generated icon of every window.
     if (loaded && WindowSystem() != nullptr) WindowSystem()->SetWindowIcon(titleIcon);
 }
