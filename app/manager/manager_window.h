@@ -116,16 +116,15 @@ public:
     void StoreSettingKeys();
 
     // ---- Title, header commands, tab set, start actions (manager_window_header.cpp) ----
-    /// The title mark-up: the icon cell (`iconCell` pixels wide) and "YVeltrane" (" - OFFLINE
-    /// MODE" when offline).
-    static YString TitleMarkup(bool offline, int32_t iconCell = 24);
+    /// The title mark-up: the icon cell and "YVeltrane" (" - OFFLINE MODE" when offline).
+    static YString TitleMarkup(bool offline);
     /// The title's text: the product name (" - OFFLINE MODE" when offline); the native window's title.
     static YString TitleText(bool offline);
     /// DataFolder + "ico.tga" at half its 44 x 44 pixels (density 2), which every window then
     /// carries; without a readable file the windows' generated icon.
     void LoadTitleIcon();
     /// The title band's caption at the style's scale: the icon is 44 x 44 pixels times the
-    /// window's style scale (density 2), in a cell that scales alike.
+    /// window's style scale (density 2); its cell's width scales with the mark-up.
     void ShowTitle();
     /// The control base's reset, then the title at the new scale.
     void OnStyleChanged() override;

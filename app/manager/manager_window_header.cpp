@@ -67,25 +67,22 @@ YString ManagerWindow::TitleText(bool offline) {
     return text;
 }
 
-YString ManagerWindow::TitleMarkup(bool offline, int32_t iconCell) {
-    return Cat(YFormat(YString("<tr height=100%><td valign=center width={0}><img number=0><td valign=fill>"))
-                   .AddInt(iconCell)
-                   .text,
-               TitleText(offline));
+YString ManagerWindow::TitleMarkup(bool offline) {
+    return Cat(YString("<tr height=100%><td valign=center width=24><img number=0><td valign=fill>"), TitleText(offline));
 }
 
 void ManagerWindow::ShowTitle() {
     const double scale = StyleInstance().Scale();
     const double factor = scale > 0.0 && scale < 100.0 ? scale : 1.0;
-    const auto scaled = [factor](int32_t size) { return std::max(1, static_cast<int32_t>(std::lround(size * factor))); };
-    // Resampled from the picture as loaded each time, so steps never blur it further.
+    // Resampled from the picture as loaded each time, so steps never blur it further. (The
+    // mark-up scales its cell's width itself; images keep their pixels.)
     titleIcon = titleIconSource;
     titleIcon.SetPixelDensity(2);
-    const int32_t side = scaled(44);
+    const int32_t side = std::max(1, static_cast<int32_t>(std::lround(44 * factor)));
     if (titleIcon.Width() > 0 && titleIcon.Width() != side) titleIcon.Resize(YPixelSize{side, side}, 1);
     auto title = std::make_shared<StmlDocument>(true);
     title->images.Register(0, &titleIcon, nullptr);
-    title->Parse(TitleMarkup(model.state.OfflineMode, scaled(24)));
+    title->Parse(TitleMarkup(model.state.OfflineMode));
     CaptionHolder() = YCaptionRef::FromDocument(title);
     InvalidateMinimalSize();
     Invalidate();
