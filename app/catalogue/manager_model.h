@@ -44,6 +44,9 @@ public:
     virtual void ShowMarkupInformationOk(const YString& markup) { ShowInformationOk(markup); }
     /// An information box with one "Close" button and the default title.
     virtual void ShowInformation(const YString& markup) = 0;
+    /// The same box with the text parsed as mark-up; unless overridden, the text goes to
+    /// ShowInformation as it is.
+    virtual void ShowMarkupInformation(const YString& markup) { ShowInformation(markup); }
     /// The error box ("Error", one "Close" button).
     virtual void ShowErrorMessage(const YString& markup) = 0;
     /// A Yes/No question with the default title; true only for "Yes".

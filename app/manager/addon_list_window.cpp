@@ -138,7 +138,7 @@ void OnUninstallAddons(ManagerModel& model, const YString& folder, const AddonLi
         const YArray<YString> rows = ListInstallRecords(model, folder);
         if (rows.Count() == 0) {
             if (model.messages)
-                model.messages->ShowInformation(YString(
+                model.messages->ShowMarkupInformation(YString(
                     "<b>There are no addons, that could be uninstalled.</b><p><p>Note that addon installed prior to "
                     "version 14.09 could not be uninstalled. Please remove these manually or install them again to "
                     "enable this option."));

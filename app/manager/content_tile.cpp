@@ -7,13 +7,13 @@
 #include "app/download/server_access.h"
 #include "app/run/text_cat.h"
 #include "app/run/manager_log.h"
+#include "app/manager/picture_fetcher.h"
 #include "app/manager/plugin_tile.h"
 #include "app/manager/record_tiles.h"
 #include "core/base/exception.h"
 #include "core/path.h"
 #include "core/base/format.h"
 #include "core/text/text_compare.h"
-#include "graphics/bitmap/image_memory.h"
 #include "gui/caption/caption.h"
 #include "gui/definitions/grid_layout.h"
 #include "gui/definitions/layouts.h"
@@ -66,15 +66,8 @@ void LoadAddonPicture(const ServerSite& site, AddonItem& pack) {
         if (fetched.GetSize() > 0) out.Write(fetched.Data(), fetched.GetSize());
         out.Close();
     });
-    if (file.IsEmpty()) return;
-    try {
-        YImagePixelLimitScope tile(kTilePicturePixels);
-        pack.Picture().Load(file);
-    } catch (const YException&) {
-        // An empty or broken picture is fetched again at the next start.
-        pack.Picture() = YBitmap();
-        QuietGuard("Delete image", [&] { YFile::Delete(file); });
-    }
+    // An empty or broken picture is deleted, so it is fetched again at the next start.
+    if (!file.IsEmpty()) LoadTilePicture(file, pack.Picture());
 }
 
 }  // namespace

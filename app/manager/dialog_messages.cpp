@@ -12,23 +12,34 @@
 
 namespace veltrane::inline app {
 
-void DialogMessages::ShowInformationOk(const YString& markup) {
-    if (!closing.load()) gui::ShowInformationOk(parent_, markup);
-}
-void DialogMessages::ShowMarkupInformationOk(const YString& markup) {
-    if (closing.load()) return;
+namespace {
+
+// The text as a parsed mark-up document; a text that is no valid mark-up (reported under
+// `context`) as the plain text.
+YCaptionRef MarkupCaption(const YString& markup, const char* context) {
     auto document = std::make_shared<StmlDocument>();
     try {
         document->Parse(markup);
     } catch (const YException& e) {
-        ReportSwallowed("DialogMessages::ShowMarkupInformationOk", e);
-        gui::ShowInformationOk(parent_, markup);
-        return;
+        ReportSwallowed(context, e);
+        return YCaptionRef(markup, 24);
     }
-    gui::ShowInformationOk(parent_, YCaptionRef::FromDocument(std::move(document)));
+    return YCaptionRef::FromDocument(std::move(document));
+}
+
+}  // namespace
+
+void DialogMessages::ShowInformationOk(const YString& markup) {
+    if (!closing.load()) gui::ShowInformationOk(parent_, markup);
+}
+void DialogMessages::ShowMarkupInformationOk(const YString& markup) {
+    if (!closing.load()) gui::ShowInformationOk(parent_, MarkupCaption(markup, "DialogMessages::ShowMarkupInformationOk"));
 }
 void DialogMessages::ShowInformation(const YString& markup) {
     if (!closing.load()) gui::ShowInformation(parent_, markup);
+}
+void DialogMessages::ShowMarkupInformation(const YString& markup) {
+    if (!closing.load()) gui::ShowInformation(parent_, MarkupCaption(markup, "DialogMessages::ShowMarkupInformation"));
 }
 void DialogMessages::ShowErrorMessage(const YString& markup) {
     if (!closing.load()) gui::ShowErrorMessage(parent_, markup);

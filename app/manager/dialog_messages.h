@@ -21,6 +21,8 @@ public:
     /// A text that is no valid mark-up is shown as plain text (and reported).
     void ShowMarkupInformationOk(const YString& markup) override;
     void ShowInformation(const YString& markup) override;
+    /// A text that is no valid mark-up is shown as plain text (and reported).
+    void ShowMarkupInformation(const YString& markup) override;
     void ShowErrorMessage(const YString& markup) override;
     bool AskQuestion(const YString& markup, bool yesIsDefault) override;
     int32_t AskYesNoCancel(const YString& markup, int32_t defaultAnswer) override;

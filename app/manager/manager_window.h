@@ -123,6 +123,11 @@ public:
     /// DataFolder + "ico.tga" at half its 44 x 44 pixels (density 2), which every window then
     /// carries; without a readable file the windows' generated icon.
     void LoadTitleIcon();
+    /// The title band's caption at the style's scale: the icon is 44 x 44 pixels times the
+    /// window's style scale (density 2); its cell's width scales with the mark-up.
+    void ShowTitle();
+    /// The control base's reset, then the title at the new scale.
+    void OnStyleChanged() override;
     void AddHeaderCommands();
     void BuildTabSet();
     /// A transparent page added to the pane's fill layout and to the tab set under `caption`.
@@ -260,7 +265,8 @@ public:
     uint8_t is64BitBuild = 1;
     uint8_t defaultOfflineInstallerPC = 1;
     uint8_t defaultOfflineInstallerMac = 0;
-    YBitmap titleIcon;  // 44 by 44
+    YBitmap titleIconSource;  // 44 by 44, as loaded
+    YBitmap titleIcon;        // the band's: 44 by 44 times the style's scale
     double guiScale = 1.0;
     double appliedScale = 1.0;  // the scale the style was last given
 

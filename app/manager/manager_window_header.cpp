@@ -3,6 +3,7 @@
 // OFFLINE control states.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -70,13 +71,33 @@ YString ManagerWindow::TitleMarkup(bool offline) {
     return Cat(YString("<tr height=100%><td valign=center width=24><img number=0><td valign=fill>"), TitleText(offline));
 }
 
-void ManagerWindow::BuildSecondHalf() {
-    SetCaptionType(3);
-    LoadTitleIcon();
+void ManagerWindow::ShowTitle() {
+    const double scale = StyleInstance().Scale();
+    const double factor = scale > 0.0 && scale < 100.0 ? scale : 1.0;
+    // Resampled from the picture as loaded each time, so steps never blur it further. (The
+    // mark-up scales its cell's width itself; images keep their pixels.)
+    titleIcon = titleIconSource;
+    titleIcon.SetPixelDensity(2);
+    const int32_t side = std::max(1, static_cast<int32_t>(std::lround(44 * factor)));
+    if (titleIcon.Width() > 0 && titleIcon.Width() != side) titleIcon.Resize(YPixelSize{side, side}, 1);
     auto title = std::make_shared<StmlDocument>(true);
     title->images.Register(0, &titleIcon, nullptr);
     title->Parse(TitleMarkup(model.state.OfflineMode));
     CaptionHolder() = YCaptionRef::FromDocument(title);
+    InvalidateMinimalSize();
+    Invalidate();
+}
+
+void ManagerWindow::OnStyleChanged() {
+    YControl::OnStyleChanged();
+    // Before the window is built there is no title to show.
+    if (titleIconSource.Width() > 0) ShowTitle();
+}
+
+void ManagerWindow::BuildSecondHalf() {
+    SetCaptionType(3);
+    LoadTitleIcon();
+    ShowTitle();
     // The native window's title (what the window list shows) says what the band says, not the
     // caption the window was made with.
     if (Native() != nullptr && WindowSystem() != nullptr)
@@ -155,6 +176,7 @@ void ManagerWindow::LoadTitleIcon() {
     if (!loaded) titleIcon = MakeGeneratedWindowIcon();
     titleIcon.SetPixelDensity(2);
     titleIcon.Resize(YPixelSize{44, 44}, 1);
+    titleIconSource = titleIcon;
     // The program's own picture replaces the generated icon of every window.
     if (loaded && WindowSystem() != nullptr) WindowSystem()->SetWindowIcon(titleIcon);
 }

@@ -29,15 +29,24 @@ void FetchTileFile(const ServerSite& site, const YString& folder, const YString&
 
 }  // namespace
 
-YBitmap DecodeTilePicture(const YString& file) {
-    YBitmap picture;
+bool LoadTilePicture(const YString& file, YBitmap& picture) {
     try {
         YImagePixelLimitScope tile(kTilePicturePixels);
         picture.Load(file);
+        // Palette and grey images load in palette form, which the drawers do not blit: the
+        // tile shows the colours of their pixels.
+        if (picture.IsPalette()) picture.ExpandPalette();
+        return true;
     } catch (const YException&) {
         picture = YBitmap();
-        QuietGuard("LoadPluginPicture", [&] { YFile::Delete(file); });
+        QuietGuard("LoadTilePicture", [&] { YFile::Delete(file); });
+        return false;
     }
+}
+
+YBitmap DecodeTilePicture(const YString& file) {
+    YBitmap picture;
+    LoadTilePicture(file, picture);
     picture.SetPixelDensity(2);
     return picture;
 }

@@ -77,8 +77,13 @@ private:
     std::thread thread_;
 };
 
-/// The picture file decoded with the tile's pixel limit, at two device pixels a pixel; a file that
-/// is no picture is deleted (fetched again at the next start) and gives an empty picture.
+/// Loads a tile's picture file with the tile's pixel limit, in 32-bit pixels whatever the file's
+/// colour type (palette and grey images are expanded). False for a file that is no picture: the
+/// picture is then empty and the file deleted (fetched again at the next start).
+bool LoadTilePicture(const YString& file, YBitmap& picture);
+
+/// The picture file decoded as LoadTilePicture does, at two device pixels a pixel; an empty
+/// picture for a file that is no picture.
 YBitmap DecodeTilePicture(const YString& file);
 
 /// The size a picture file's PNG header gives when the tile may show it (no more pixels than the

@@ -233,7 +233,14 @@ int32_t PluginsPage::ApplyArrivedPictures() {
         // size, and the window laid out for it.
         shown->waiting = {};
         shown->SetCaption(YCaptionRef::FromBitmap(&plugin.picture, 0));
-        if (shown->Parent() != nullptr) shown->Parent()->UpdateMinimalSize(true);
+        YControl* tile = shown->Parent();
+        if (plugin.picture.IsEmpty()) {
+            // The file held no picture after all (its header read, its data did not): the room
+            // kept for it goes, and the tile is as compact as one built without a picture.
+            shown->SetSize(0, 0);
+            if (tile != nullptr) tile->SetSize(tile->Width(), 0);
+        }
+        if (tile != nullptr) tile->UpdateMinimalSize(true);
     });
 }
 

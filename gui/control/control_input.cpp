@@ -57,7 +57,11 @@ bool PostShortcut(YControl& control, const InputEvent& event) {
 // it. A collapsed or empty control hides what it holds; a stop must show the focus.
 void YControl::CollectFocusStops(YControl* control, std::vector<YControl*>& out, const YControl* also) {
     std::vector<YControl*> shown;
+    // A collapsed control hides what it holds but its caption band (its overlays: the Collapse
+    // button that opens it again).
+    const bool overlaysOnly = control->IsCollapsed();
     for (YControl* child : control->Children()) {
+        if (overlaysOnly && !child->overlayControl && child != also) continue;
         if (child != also && (child->IsTopWindow() || !child->IsVisible() || child->CurrentSize().width <= 0 ||
                               child->CurrentSize().height <= 0))
             continue;
@@ -76,7 +80,7 @@ void YControl::CollectFocusStops(YControl* control, std::vector<YControl*>& out,
         YControl* child = shown[first];
         shown.erase(shown.begin() + static_cast<std::ptrdiff_t>(first));
         if (child == also || (child->tabStop && child->showFocus && child->IsEffectivelyEnabled())) out.push_back(child);
-        if (!child->IsCollapsed()) CollectFocusStops(child, out, also);
+        CollectFocusStops(child, out, also);
     }
 }
 

@@ -7,10 +7,12 @@
 #include "gui/control/control.h"
 #include "gui/control/control_slots.h"
 #include "gui/control/gui_context.h"
+#include "gui/control/style.h"
 #include "gui/window/gpu_settings.h"
 #include "gui/window/window_system.h"
 #include "platform/module_services.h"
 #include "xml/module/library_subsystems.h"
+#include "xml/dom/xml_node.h"
 #include "xml/ybx/ybx.h"
 
 namespace veltrane::inline gui {
@@ -263,5 +265,17 @@ YWindows* Gui() { return g_current.load(); }
 
 void YWindows::SetSilentRun(bool silent) { g_silent = silent; }
 bool YWindows::SilentRun() { return g_silent; }
+
+YString StyleSettingsPath() { return YModule::GetDataPath_File_User("StyleSettingsV13.cfg", false); }
+
+bool SaveDefaultStyleSettings(YControlStyle& style) {
+    auto* settable = dynamic_cast<YStyle*>(&style);
+    if (settable == nullptr || GuiContext().defaultStyle != &style) return false;
+    return ExceptionGuard("SaveDefaultStyleSettings", [&] {
+        YXmlNode settings(YString("StyleConfiguration"));
+        settable->SaveSettings(settings);
+        settings.SaveFile(StyleSettingsPath(), false);
+    });
+}
 
 }  // namespace veltrane::inline gui

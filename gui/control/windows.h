@@ -124,4 +124,13 @@ private:
 /// after the shutdown.
 YWindows* Gui();
 
+/// "StyleSettingsV13.cfg" in the user data folder: the default style's settings under the root
+/// "StyleConfiguration", handed to the default style at the GUI start.
+YString StyleSettingsPath();
+/// When `style` is the default style (GuiContext) and a YStyle, writes its settings
+/// (YStyle::SaveSettings) under the root "StyleConfiguration" to StyleSettingsPath through
+/// YXmlNode::SaveFile: the file is replaced whole or stays as it was. True when it was written;
+/// a failure goes to the error hook. GUI thread.
+bool SaveDefaultStyleSettings(YControlStyle& style);
+
 }  // namespace veltrane::inline gui

@@ -480,6 +480,7 @@ void YDirectoryTree::OnShortcut(int32_t index) {
 
 void YDirectoryTree::ShowMenu(std::vector<std::unique_ptr<YMenuItem>> rows, bool separatorBeforeLast2, MenuKind kind) {
     auto menu = std::make_unique<YMenu>(this, YString("Menu"));
+    menu->styleFlags.upperCase = false;  // the rows name folders: on Linux a path in capitals is another one
     const size_t plain = separatorBeforeLast2 && rows.size() >= 2 ? rows.size() - 2 : rows.size();
     for (size_t i = 0; i < rows.size(); ++i) {
         if (i == plain && i > 0) menu->AddSeparator();

@@ -144,8 +144,6 @@ void EndGui() {
 
 }  // namespace
 
-YString StyleSettingsPath() { return YModule::GetDataPath_File_User("StyleSettingsV13.cfg", false); }
-
 void InstallGpuSwitch(YWindowSystem& system) {
     system.SetOpenGLPredicate([] { return GlobalGuiSettings().enable != 0 && GPUEnabled() != 0 && !SoftwareOpenGLOnly(); },
                               [] { GlobalGuiSettings().enable = 0; });
@@ -228,8 +226,14 @@ YWindowsModule::~YWindowsModule() {
         for (YControl* window : root->Children()) {
             if (window->Module() == this) window->BeforeDestroy();
         }
-        for (YControl* window : std::vector<YControl*>(root->Children())) {
-            if (window->Module() == this) delete window;
+        // A window may delete others with it (a menu its submenus, which are windows too): the
+        // list is read again after each deletion, never from a copy that may hold freed windows.
+        const auto ours = [this](const YControl* window) { return window->Module() == this; };
+        for (;;) {
+            const std::vector<YControl*>& windows = root->Children();
+            const auto found = std::find_if(windows.begin(), windows.end(), ours);
+            if (found == windows.end()) break;
+            delete *found;
         }
     }
     EndGui();

@@ -19,10 +19,6 @@ namespace veltrane::inline gui {
 class YControl;
 class YWindowSystem;
 
-/// "StyleSettingsV13.cfg" in the user data folder: the default style's settings under the root
-/// "StyleConfiguration", handed to the default style at the GUI start.
-YString StyleSettingsPath();
-
 /// The GUI module base between YModule and the application's module: its construction starts
 /// the GUI with the first module (window-system service, root container, default style, caption,
 /// settings, OpenGL switch, frame tick); its destruction closes its windows and ends the GUI with

@@ -21,6 +21,8 @@ namespace veltrane::inline gui {
 namespace {
 
 constexpr int32_t kHelpIcon = 30, kCollapseIcon = 31, kMinimizeIcon = 29, kMaximizeIcon = 33, kCloseIcon = 26;
+// A collapsed control's Collapse button shows the chevron that points down, the way it opens.
+constexpr int32_t kOpenIcon = 3;
 
 /// The first free slot of a command's table, from slot 1 upward and wrapping to 0; -1 when full.
 int32_t FreeCommandSlot(YCommand& command) {
@@ -361,8 +363,13 @@ int32_t CaptionBar::Update(YTexturedStyle& style, YControl& control) {
     // A window's band is its title bar: a press on it (not on its buttons) moves the window.
     panel->movesWindow = panel->textSpace->movesWindow = top;
     standard(help, control.helpMarker && !control.useParentHelp, "Help", kHelpIcon, &CaptionPanel::OnHelpClick);
-    standard(collapse, control.collapsible && (mask & YControl::kCollapseButton) != 0, "Collapse", kCollapseIcon,
-             &CaptionPanel::OnCollapseClick);
+    standard(collapse, control.collapsible && (mask & YControl::kCollapseButton) != 0, "Collapse",
+             control.IsCollapsed() ? kOpenIcon : kCollapseIcon, &CaptionPanel::OnCollapseClick);
+    if (collapse != nullptr) {
+        // The one caption button the keys reach: a folded panel opens from the keyboard too.
+        collapse->tabStop = true;
+        collapse->showFocus = true;
+    }
     standard(minimize, (mask & YControl::kMinimizeButton) != 0 && top && control.CanMinimize(), "Minimize", kMinimizeIcon,
              &CaptionPanel::OnMinimizeClick);
     standard(maximize, control.IsSizeable(), "Maximize", kMaximizeIcon, &CaptionPanel::OnMaximizeClick);

@@ -62,6 +62,8 @@ void YBaseStyleConfiguration::Refresh(bool makePrivateFirst) {
     style.ReadDefinition(style.owner);
     changed_ = 1;
     if (YWindows* gui = Gui()) gui->UpdateStyle(style);
+    // What the user applied to the default style holds at the next start.
+    SaveDefaultStyleSettings(style);
     presetWindow = presets_.Store().PresetWindow();
     if (IsOpen(presetWindow)) {
         presetWindow->SetSize(std::max(presetWindow->Width(), width), std::max(presetWindow->Height(), height));

@@ -3,8 +3,8 @@
 // program runs. It is a top-level window bound to one style, keeps the settings the style had
 // when the window opened, and owns the style's colour-scheme presets. Each edit is one full
 // cycle: a settings node, the style's ApplySettings, its ReadDefinition, then every window using
-// the style is updated (YWindows::UpdateStyle). Cancel puts the opening settings back. GUI
-// thread.
+// the style is updated (YWindows::UpdateStyle); the default style's settings are then saved for
+// the next start (SaveDefaultStyleSettings). Cancel puts the opening settings back. GUI thread.
 
 #include <cstdint>
 
@@ -33,7 +33,8 @@ public:
     /// Reloads the style's definition (after making the style private when asked) and applies
     /// it to every window using it; then a shown preset window keeps at least its size and is
     /// activated, else this window is, unless a window of its own runs modally over it (a colour
-    /// button's editor keeps the front). Marks the style changed.
+    /// button's editor keeps the front). Marks the style changed; the default style's settings
+    /// are written to "StyleSettingsV13.cfg".
     void Refresh(bool makePrivateFirst);
     /// The Cancel button: the opening settings go back into the style, the style is reloaded
     /// and the window's modal run ends with 2.

@@ -62,7 +62,14 @@ void YTexturedStyle::GetClientRects(const YControl& control, YPixelRect& frame, 
         if (r.right < r.left || r.bottom < r.top) {
             YBaseStyle::GetClientRects(control, frame, client);
         } else {
+            // The value text keeps the caption's x border off the field's sides, as a field's
+            // text does (at the field's edge it touched the pointer beside it).
             frame = client = r;
+            const int32_t inset = std::min(GetStdMetric(2), (r.right - r.left) / 4);
+            if (inset > 0) {
+                client.left += inset;
+                client.right -= inset;
+            }
         }
     } else if (type == kRotatorClassId || type == kKnobClassId) {
         frame = client = (type == kRotatorClassId ? rotator : knob).GetKnobRect(*this, control);

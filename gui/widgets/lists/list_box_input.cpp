@@ -132,13 +132,6 @@ int32_t YListBox::HitTestFrame(YPixelPoint point) {
 
 namespace {
 
-// In a dialog run modally that closes on Escape (a list window's Cancel), Escape is the window's:
-// the list leaves it to the window instead of clearing its selection.
-bool EscapeGoesToTheWindow(const YListBox& box) {
-    const YControl* window = box.TopWindow();
-    return window != nullptr && window != &box && window->modal && window->closeOnEscape;
-}
-
 // Reports the whole move of a drag that ended: OnItemMoved, then the selection.
 void EndRowDrag(YListBox& box) {
     box.PostItemMoved(box.dragStartIndex, box.dragCurrentIndex);
@@ -235,7 +228,7 @@ bool KeyDown(YListBox& box, InputEvent& event) {
             }
             return box.PostActivate();
         case VKey::kEscape:
-            if (!box.multiSelect || EscapeGoesToTheWindow(box)) return false;
+            if (!box.multiSelect) return false;
             box.SelectAll(false, false);
             return true;
         case VKey::kSpace:
@@ -281,7 +274,7 @@ bool KeyUp(YListBox& box, const InputEvent& event) {
         case VKey::kRight:
         case VKey::kDown:
         case VKey::kDelete: return true;
-        case VKey::kEscape: return box.multiSelect && !EscapeGoesToTheWindow(box);
+        case VKey::kEscape: return box.multiSelect;
         case VKey::kSpace:
             return box.itemChecks && IsRow(box, current) && box.itemSource->GetItem(current)->HasCheckBox() != 0;
         case VKey::kEnter:

@@ -22,14 +22,6 @@ constexpr int32_t kRowInset = 2;
 
 YStyle* TreeStyle(const YControl& control) { return dynamic_cast<YStyle*>(&control.StyleInstance()); }
 
-// In a window with a default button (a folder window's Ok) Enter is that button's: the tree leaves
-// it to the window, and Space still opens and closes the current item.
-bool EnterGoesToTheWindow(const YControl& tree) {
-    const YControl* window = tree.TopWindow();
-    const YControl* button = window != nullptr && window != &tree ? window->defaultButton : nullptr;
-    return button != nullptr && button->IsVisibleRecursive() && button->IsEffectivelyEnabled();
-}
-
 bool InsideSpan(int32_t x, int32_t from, int32_t length) {
     return x >= from && static_cast<int64_t>(x) < static_cast<int64_t>(from) + length;
 }
@@ -188,10 +180,7 @@ bool YTreeControlBase::KeyDown(int32_t key) {
         SelectRow(static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(n - 1, row))), true);
     };
     switch (key) {
-        case VKey::kEnter:
-            if (EnterGoesToTheWindow(*this)) return false;
-            ToggleOpen(current);
-            return true;
+        case VKey::kEnter: ToggleOpen(current); return true;
         case 32:
             if (itemChecks && current->HasCheckBox()) ToggleCheck(current);
             else ToggleOpen(current);
@@ -224,7 +213,6 @@ bool YTreeControlBase::OnEvent(InputEvent& event) {
             if (current != nullptr && KeyDown(event.key)) return true;
             return YControl::OnEvent(event);
         case InputEvent::kKeyUp:
-            if (event.key == VKey::kEnter && EnterGoesToTheWindow(*this)) return YControl::OnEvent(event);
             switch (event.key) {
                 case VKey::kEnter:
                 case 32:

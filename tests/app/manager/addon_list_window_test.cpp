@@ -104,8 +104,9 @@ TEST_F(UninstallAddonsTest, NoRecordsNoWindow) {
     shownAs = "none";
     Open();
     EXPECT_EQ(shownAs, "none");
-    ASSERT_EQ(messages.infos.size(), 1u);
-    EXPECT_EQ(messages.infos[0]
+    EXPECT_TRUE(messages.infos.empty());
+    ASSERT_EQ(messages.markups.size(), 1u) << "the text is mark-up";
+    EXPECT_EQ(messages.markups[0]
                   .rfind("<b>There are no addons, that could be uninstalled.</b><p><p>Note that addon installed "
                          "prior to version 14.09",
                          0),
@@ -264,10 +265,10 @@ TEST_F(UninstallAddonsByHandTest, TheBoxTheRowWithSpaceAndOkUninstallExactlyTheT
     EXPECT_EQ(model.addonRequestFlags.load(), 1);
 }
 
-// Escape closes the window as its Cancel does, also after rows were ticked and selected by the
-// pointer: nothing is uninstalled.
-TEST_F(UninstallAddonsByHandTest, EscapeCancelsAfterRowsWereTicked) {
-    bool ended = true;
+// Escape in the list of several selectable rows clears the selection and is the list's: the
+// window stays open with its ticks, and Ok then uninstalls the ticked pack.
+TEST_F(UninstallAddonsByHandTest, EscapeClearsTheListsSelectionAndLeavesTheWindowOpen) {
+    bool selectedBefore = false, selectedAfter = true, stillOpen = false;
     Open([&](WindowId id, YListWindow& window) {
         YStringListBox& list = *window.list;
         window.SetSize(300, 400);
@@ -275,16 +276,24 @@ TEST_F(UninstallAddonsByHandTest, EscapeCancelsAfterRowsWereTicked) {
         ASSERT_TRUE(list.multiSelect);
         ClickAt(id, Middle(list, list.CheckBoxRect(list.GetItemRect(1))));
         ClickAt(id, Middle(list, list.GetItemRect(2)));
+        while (system->PumpMessages() > 0) {
+        }
+        selectedBefore = (list.GetItemState(2) & YListItemBase::kStateSelected) != 0;
         Send(id, InputEvent::kKeyDown, {}, VKey::kEscape);
         Send(id, InputEvent::kKeyUp, {}, VKey::kEscape);
         while (system->PumpMessages() > 0) {
         }
-        // A run Escape left open would now end with Ok.
-        ended = !system->EndModalLoop(id, 1);
+        selectedAfter = false;
+        for (int32_t i = 0; i < list.ItemCount(); ++i)
+            selectedAfter |= (list.GetItemState(i) & YListItemBase::kStateSelected) != 0;
+        // A run Escape ended refuses the end asked for here.
+        stillOpen = system->EndModalLoop(id, 1);
     });
-    EXPECT_TRUE(ended) << "Escape did not close the window";
-    EXPECT_TRUE(Flagged().empty());
-    EXPECT_EQ(model.addonRequestFlags.load(), 0);
+    EXPECT_TRUE(selectedBefore) << "the click selected no row";
+    EXPECT_FALSE(selectedAfter) << "Escape left rows selected";
+    EXPECT_TRUE(stillOpen) << "Escape closed the window";
+    EXPECT_EQ(Flagged(), (std::vector<std::string>{"Drums.xml"}));
+    EXPECT_EQ(model.addonRequestFlags.load(), 1);
 }
 
 }  // namespace

@@ -297,13 +297,16 @@ TEST_F(ContentPageTest, TheWindowKeepsItsSizeAcrossPagesAndPackStates) {
     AddonItem& pack = Record("A1");
     YControl* tile = RowPanelOf(pack);
     const int32_t tileWidth = tile->Width();
+    // The row's shares (status, button): both shown, the status keeps its text's width and the
+    // button takes the rest; alone, each takes the row.
     const struct {
         const char* state;
         void (*set)(AddonItem&);
+        int32_t statusRatio, buttonRatio;
     } states[] = {
-        {"failed", [](AddonItem& p) { p.installFailed = 1; }},
-        {"downloading", [](AddonItem& p) { p.installFailed = 0, p.download = 1, p.downloading = 1; }},
-        {"installed", [](AddonItem& p) { p.download = 0, p.downloading = 0, p.installed = 1; }},
+        {"failed", [](AddonItem& p) { p.installFailed = 1; }, 0, 80},
+        {"downloading", [](AddonItem& p) { p.installFailed = 0, p.download = 1, p.downloading = 1; }, 0, 80},
+        {"installed", [](AddonItem& p) { p.download = 0, p.downloading = 0, p.installed = 1; }, 80, 80},
     };
     for (const auto& s : states) {
         s.set(pack);
@@ -311,6 +314,8 @@ TEST_F(ContentPageTest, TheWindowKeepsItsSizeAcrossPagesAndPackStates) {
         window->LayoutWindow();
         EXPECT_EQ(window->CurrentSize(), size) << s.state;
         EXPECT_EQ(tile->Width(), tileWidth) << s.state;
+        EXPECT_EQ(StatusTextOf(pack)->layoutRatioX, s.statusRatio) << s.state;
+        EXPECT_EQ(ActionButtonOf(pack)->layoutRatioX, s.buttonRatio) << s.state;
     }
     // A long status line (a deep path being installed) is cut to the window, never widens it.
     YString path("Installing ");

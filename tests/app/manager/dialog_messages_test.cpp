@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/manager/dialog_messages.h"
+#include "gui/caption/caption.h"
+#include "gui/dialogs/message_box.h"
+#include "gui/widgets/basic/static_texts.h"
 #include "tests/gui/dialogs/dialog_hooks.h"
 
 using namespace veltrane;
@@ -31,6 +34,23 @@ TEST_F(DialogMessagesTest, OnceClosingEveryBoxTakesItsCancelAnswerUnshown) {
     EXPECT_EQ(folder, YString("unchanged"));
     EXPECT_EQ(dialogs.OpenProgressWindow(YString("Working")), nullptr);
     EXPECT_EQ(runs, 1);
+}
+
+// A text given as mark-up shows as mark-up (its tags are no text); the plain boxes keep theirs.
+TEST_F(DialogMessagesTest, MarkupBoxesShowTheirMarkupParsed) {
+    std::vector<bool> documents;
+    OnRun({CloseRequest()}, [&](YControl& window) {
+        auto* box = dynamic_cast<MessageBoxWindow*>(&window);
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->info, nullptr);
+        const auto* caption = dynamic_cast<const YCaption*>(box->info->GetCaption(nullptr, 0, 0).Get());
+        documents.push_back(caption != nullptr && caption->Document() != nullptr);
+    });
+    DialogMessages dialogs(root.get());
+    dialogs.ShowMarkupInformation(YString("<b>There are no addons.</b><p><p>Remove them by hand."));
+    dialogs.ShowMarkupInformationOk(YString("<b>Done.</b>"));
+    dialogs.ShowInformation(YString("<b>plain</b>"));
+    EXPECT_EQ(documents, (std::vector<bool>{true, true, false}));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/check_box.h"
 #include "gui/widgets/basic/static_texts.h"
+#include "gui/style/caption_bar.h"
 #include "gui/style/textured_style.h"
 #include "gui/widgets/containers/tab_set.h"
 #include "tests/app/manager/manager_window_fixture.h"
@@ -747,6 +748,34 @@ TEST_F(ManagerWindowTest, ScaleStepsZoomTheWindowsStyle) {
     EXPECT_DOUBLE_EQ(window->guiScale, 1.0);
     EXPECT_EQ(style->ScaleX(100), 90);
     EXPECT_EQ(Attribute(window->model.packageSettings, "Scale"), "0.9");
+    window->SetStyle(nullptr);
+}
+
+// The title band's icon follows the style's scale (44 x 44 pixels at density 2 times the scale),
+// so at 0.7 it stays inside the band, which shrinks with the scale.
+TEST_F(ManagerWindowTest, TheTitleIconFollowsTheScale) {
+    PublishCatalogue();
+    ASSERT_EQ(Build(), "");
+    const std::unique_ptr<YTexturedStyle> style = BuiltInStyle();
+    window->SetStyle(style.get());
+    EXPECT_EQ(window->titleIcon.Width(), 44);
+    // Each step ends with the GUI subsystem's update of the style's windows (YWindows::UpdateStyle),
+    // which this fixture has none of: the window is told its style changed.
+    const auto step = [this](void (ManagerWindow::*command)()) {
+        (window.get()->*command)();
+        window->OnStyleChanged();
+    };
+    for (int32_t i = 0; i < 3; ++i) step(&ManagerWindow::OnScaleDown);
+    ASSERT_DOUBLE_EQ(window->guiScale, 0.7);
+    window->LayoutWindow();
+    EXPECT_EQ(window->titleIcon.Width(), 31);
+    EXPECT_EQ(window->titleIcon.Height(), 31);
+    EXPECT_EQ(window->titleIcon.PixelDensity(), 2);
+    CaptionBar* bar = window->Attachments().FindObject<CaptionBar>(CaptionBar::kTag);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GE(bar->panel->textSpace->Height(), (window->titleIcon.Height() + 1) / 2) << "the icon overflows the band";
+    for (int32_t i = 0; i < 3; ++i) step(&ManagerWindow::OnScaleUp);
+    EXPECT_EQ(window->titleIcon.Width(), 44);
     window->SetStyle(nullptr);
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "app/catalogue/plugin_item.h"
 #include "app/download/server_access.h"
 #include "app/manager/plugin_tile.h"
@@ -61,6 +63,40 @@ void WritePng(const fs::path& path, YPixelSize size = {4, 2}) {
     YBitmap picture;
     picture.SetSize(size);
     picture.SavePngFile(FromNative(path.string()));
+}
+
+// A PNG file of the colour type and depth written chunk by chunk: the rows as given (each with
+// its filter byte), `palette` as 0xRRGGBB entries. With `brokenData` the header is whole and
+// the image data is no zlib stream.
+void WriteRawPng(const fs::path& path, int32_t width, int32_t height, int depth, int colourType,
+                 const std::vector<std::string>& rows, const std::vector<uint32_t>& palette, bool brokenData = false) {
+    const auto be32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    const auto chunk = [&be32](const char* type, const std::string& data) {
+        const std::string body = std::string(type, 4) + data;
+        return be32(static_cast<uint32_t>(data.size())) + body +
+               be32(static_cast<uint32_t>(
+                   crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+    };
+    std::string header = be32(static_cast<uint32_t>(width)) + be32(static_cast<uint32_t>(height));
+    header += std::string{static_cast<char>(depth), static_cast<char>(colourType), 0, 0, 0};
+    std::string entries;
+    for (uint32_t c : palette)
+        entries += std::string{static_cast<char>(c >> 16), static_cast<char>(c >> 8), static_cast<char>(c)};
+    std::string raw;
+    for (const std::string& row : rows) raw += row;
+    std::string data(compressBound(static_cast<uLong>(raw.size())), '\0');
+    uLongf size = static_cast<uLongf>(data.size());
+    compress(reinterpret_cast<Bytef*>(data.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+             static_cast<uLong>(raw.size()));
+    data.resize(size);
+    if (brokenData) data = std::string(data.size() + 40, '\x5A');
+    std::string file = "\x89PNG\r\n\x1A\n" + chunk("IHDR", header);
+    if (!entries.empty()) file += chunk("PLTE", entries);
+    file += chunk("IDAT", data) + chunk("IEND", "");
+    veltrane::test::WriteFile(path, file);
 }
 
 class PluginsPageTest : public ::testing::Test, public CatalogueState {
@@ -407,6 +443,41 @@ TEST_F(PluginsPageTest, PicturesAreFetchedOnceAndDamagedOnesDeleted) {
     ShowPictures();
     EXPECT_EQ(big.picture.Width(), 0);
     EXPECT_FALSE(fs::exists(pictures / "Large00.png"));
+}
+
+// Every colour type shows its pixels: a 1-bit palette picture and an 8-bit grey one are decoded
+// to 32-bit pixels the drawers blit (in palette form they showed nothing). A picture whose
+// header reads but whose data is broken gives its room back: its tile is as compact as one with
+// no picture, and the file goes (fetched again at the next start).
+TEST_F(PluginsPageTest, EveryColourTypeShowsAndABrokenPictureLeavesNoGap) {
+    const fs::path pictures = dir.Path() / "data" / "PluginPictures";
+    fs::create_directories(pictures);
+    // 16 x 4: a 1-bit palette picture, left half red, right half white.
+    const std::vector<std::string> monoRows(4, std::string{0, '\x00', '\xFF'});
+    WriteRawPng(pictures / "Mono00.png", 16, 4, 1, 3, monoRows, {0xC82828, 0xFAFAFA});
+    WriteRawPng(pictures / "Grey00.png", 2, 2, 8, 0, {std::string{0, 7, '\xC8'}, std::string{0, 7, '\xC8'}}, {});
+    WriteRawPng(pictures / "Broken00.png", 120, 80, 8, 2, {}, {}, true);
+    Build(R"x(<r><category name="E" columns="1"><item name="Mono"/><item name="Grey"/><item name="Broken"/>
+             <item name="None"/></category></r>)x");
+    EXPECT_GE(Part(Plugin("Broken"), 0)->Height(), 40) << "the header's size gives the tile its room first";
+    ShowPictures();
+
+    const YBitmap& mono = Plugin("Mono").picture;
+    ASSERT_EQ(mono.Size(), (YPixelSize{16, 4}));
+    ASSERT_FALSE(mono.IsPalette());
+    ASSERT_NE(mono.Pixels(), nullptr);
+    EXPECT_EQ(mono.Row(2)[3], 0xFFC82828u);
+    EXPECT_EQ(mono.Row(2)[12], 0xFFFAFAFAu);
+    const YBitmap& grey = Plugin("Grey").picture;
+    ASSERT_FALSE(grey.IsPalette());
+    ASSERT_NE(grey.Pixels(), nullptr);
+    EXPECT_EQ(grey.Row(1)[0], 0xFF070707u);
+    EXPECT_EQ(grey.Row(1)[1], 0xFFC8C8C8u);
+
+    EXPECT_TRUE(Plugin("Broken").picture.IsEmpty());
+    EXPECT_FALSE(fs::exists(pictures / "Broken00.png"));
+    EXPECT_EQ(Part(Plugin("Broken"), 0)->Height(), Part(Plugin("None"), 0)->Height()) << "the picture's room stays";
+    EXPECT_EQ(TileOf(Plugin("Broken"))->Height(), TileOf(Plugin("None"))->Height()) << "the tile keeps the room";
 }
 
 TEST(PluginTileTextTest, NameMarkup) {

@@ -38,6 +38,7 @@ class RecordingMessages : public ManagerMessages {
 public:
     void ShowInformationOk(const YString& text) override { infos.push_back(Ascii(text)); }
     void ShowInformation(const YString& text) override { infos.push_back(Ascii(text)); }
+    void ShowMarkupInformation(const YString& text) override { markups.push_back(Ascii(text)); }
     void ShowErrorMessage(const YString& text) override { errors.push_back(Ascii(text)); }
     bool AskQuestion(const YString& text, bool yesIsDefault) override {
         questions.push_back(Ascii(text));
@@ -57,7 +58,7 @@ public:
         return std::make_unique<RecordingProgress>(positions);
     }
 
-    std::vector<std::string> infos, errors, questions, picks;
+    std::vector<std::string> infos, markups, errors, questions, picks;
     std::deque<bool> answers;
     std::string folder;
     std::string progressCaption;

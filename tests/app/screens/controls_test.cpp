@@ -4,8 +4,8 @@
 // whose trackers show their values in their value fields, not on their tracks; the collapsed
 // offline panel shows its Collapse button and a click on its band opens it; the title band
 // shows an icon before the title; the status line and a box keep the case of the paths they
-// quote; Enter presses Ok in "Select path", Escape closes "Uninstall addons", and the search
-// field's focus mark reads 3:1 on the field and around it; the pages share the window's size
+// quote; Enter opens the current folder of "Select path" and Escape clears the selection of
+// "Uninstall addons", both windows staying open, and the search field's focus mark reads 3:1 on the field and around it; the pages share the window's size
 // and a scale step scales it.
 #include <gtest/gtest.h>
 
@@ -66,8 +66,8 @@ struct ControlFacts {
     // The letter 'p' as the style draws it in a label, the status line and a box's message.
     char16_t labelP = 0, statusP = 0, boxP = 0;
     // Keys.
-    bool selectPathOpened = false, enterPressedOk = false;
-    bool uninstallOpened = false, escapeClosed = false;
+    bool selectPathOpened = false, enterToggledFolder = false, enterLeftOpen = false;
+    bool uninstallOpened = false, rowSelected = false, escapeCleared = false, escapeLeftOpen = false;
     double focusOnBar = 0, focusOnField = 0;
     // The window's size on each page and around a scale step.
     std::vector<YPixelSize> pageSizes;
@@ -303,7 +303,8 @@ void ReadTheCase(ManagerWindow& window) {
     EndEveryRun();
 }
 
-// Enter in "Select path" (the VST folder's Browse) presses its Ok.
+// Enter in "Select path" (the VST folder's Browse) opens or closes the tree's current folder and
+// leaves the window open.
 void EnterInSelectPath(ManagerWindow& window) {
     ControlFacts& facts = Facts();
     SelectPage(window, 2);
@@ -315,11 +316,16 @@ void EnterInSelectPath(ManagerWindow& window) {
         if (folders != nullptr && !facts.selectPathOpened) {
             facts.selectPathOpened = true;
             folders->Tree()->SetFocus();
+            folders->Tree()->SelectRow(0, true);  // the top folder, which holds others
             Pass(100);
+            YTreeItem* current = folders->Tree()->current;
+            const bool wasOpen = current != nullptr && current->IsOpen();
             PressKey(*folders, VKey::kEnter, "Return");
             Settle();
+            current = folders->Tree()->current;
+            facts.enterToggledFolder = current != nullptr && current->IsOpen() != wasOpen;
             // A run Enter left open ends here, as Cancel would.
-            facts.enterPressedOk = !System().EndModalLoop(id, 2);
+            facts.enterLeftOpen = System().EndModalLoop(id, 2);
             return;
         }
         System().EndModalLoop(id, 2);
@@ -333,7 +339,7 @@ void EnterInSelectPath(ManagerWindow& window) {
     }
 }
 
-// Escape in "Uninstall addons", a row ticked: the window closes and nothing is uninstalled.
+// Escape in "Uninstall addons", a row selected: the selection is cleared and the window stays.
 void EscapeInUninstallAddons(ManagerWindow& window) {
     ControlFacts& facts = Facts();
     if (window.uninstallAddonsButton == nullptr) return;
@@ -347,10 +353,24 @@ void EscapeInUninstallAddons(ManagerWindow& window) {
             facts.uninstallOpened = true;
             list->LayoutWindow();
             Settle();
-            if (list->list->ItemCount() > 0) ClickOn(*list, MiddleOf(*list->list));
+            YStringListBox& rows = *list->list;
+            const auto anySelected = [&rows] {
+                for (int32_t i = 0; i < rows.ItemCount(); ++i)
+                    if ((rows.GetItemState(i) & YListItemBase::kStateSelected) != 0) return true;
+                return false;
+            };
+            // A click selects the row unless it is selected already (then it would clear it).
+            if (rows.ItemCount() > 0 && !anySelected()) {
+                const YPixelRect row = rows.GetItemRect(0);
+                ClickOn(*list, {rows.WindowPosition().x + (row.left + row.right) / 2,
+                                rows.WindowPosition().y + (row.top + row.bottom) / 2});
+            }
+            Settle();
+            facts.rowSelected = anySelected();
             PressKey(*list, VKey::kEscape, "Escape");
             Settle();
-            facts.escapeClosed = !System().EndModalLoop(id, 2);
+            facts.escapeCleared = !anySelected();
+            facts.escapeLeftOpen = System().EndModalLoop(id, 2);
             return;
         }
         System().EndModalLoop(id, 2);
@@ -465,12 +485,17 @@ TEST_F(ScreensControls, PathsKeepTheirCase) {
     EXPECT_EQ(facts.boxP, u'p') << "a box upper-cases the paths it quotes";
 }
 
-TEST_F(ScreensControls, EnterPressesOkInSelectPathAndEscapeClosesUninstallAddons) {
+// The keys a tree and a list of several selectable rows take for themselves: Enter opens or
+// closes the tree's folder, Escape clears the list's selection; neither ends its window.
+TEST_F(ScreensControls, EnterTogglesTheFolderInSelectPathAndEscapeClearsTheUninstallList) {
     const ControlFacts& facts = Facts();
     ASSERT_TRUE(facts.selectPathOpened) << "Browse opened no \"Select path\"";
-    EXPECT_TRUE(facts.enterPressedOk) << "Enter left \"Select path\" open";
+    EXPECT_TRUE(facts.enterToggledFolder) << "Enter did not open or close the current folder";
+    EXPECT_TRUE(facts.enterLeftOpen) << "Enter ended \"Select path\"";
     ASSERT_TRUE(facts.uninstallOpened) << "\"Uninstall addons\" did not open";
-    EXPECT_TRUE(facts.escapeClosed) << "Escape left \"Uninstall addons\" open";
+    EXPECT_TRUE(facts.rowSelected) << "the click selected no row";
+    EXPECT_TRUE(facts.escapeCleared) << "Escape left the selection";
+    EXPECT_TRUE(facts.escapeLeftOpen) << "Escape closed \"Uninstall addons\"";
 }
 
 TEST_F(ScreensControls, TheSearchFieldsFocusMarkReads3To1) {

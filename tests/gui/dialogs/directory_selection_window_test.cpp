@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/events/event_queue.h"
 #include "core/text/utf8_codec.h"
@@ -159,9 +160,10 @@ TEST_F(DirectoryWindowTest, PathEditStartsAtTheFieldAndTakesTheChosenFolder) {
     EXPECT_EQ(counter.changes, 1);
 }
 
-// Enter in the folder tree presses the window's default Ok, as a desktop's folder window does
-// (Space still opens and closes the folder); Escape cancels.
-TEST_F(DirectoryWindowTest, EnterInTheTreePressesOkAndEscapeCancels) {
+// Enter in the folder tree opens and closes the current folder, as the tree's help says, and
+// leaves the window open: the default Ok is not pressed. Escape, which the tree leaves alone,
+// cancels.
+TEST_F(DirectoryWindowTest, EnterInTheTreeTogglesTheFolderAndEscapeCancels) {
     YControl* owner = MakeWindow(300, 100);
     auto* edit = new YPathEdit(owner, YString("Plugins"), YString());
     edit->Field()->SetText(SelectionText(Path()));
@@ -173,17 +175,33 @@ TEST_F(DirectoryWindowTest, EnterInTheTreePressesOkAndEscapeCancels) {
             window.Tree()->SetFocus();
         };
     };
-    // What Enter leaves to the window is pressed; a Cancel after it would end an open run.
-    const auto cancel = dialogtest::Click([](YControl& w) { return dialogtest::Named(w, "Cancel"); });
-    OnRun({dialogtest::Key(VKey::kSpace), dialogtest::Key(VKey::kEnter), cancel}, focusOn(Path("a")));
+    // The Cancel after Enter finds the run open (its target is asked once the key was handled)
+    // and ends it; the folder's open state is read before Enter and when Cancel is looked for.
+    std::vector<bool> open;
+    const auto openState = [&open](YControl& w) {
+        YTreeItem* current = static_cast<DirectorySelectionWindow&>(w).Tree()->current;
+        open.push_back(current != nullptr && current->IsOpen());
+    };
+    OnRun({dialogtest::Key(VKey::kEnter), dialogtest::Click([&](YControl& w) {
+               openState(w);
+               return dialogtest::Named(w, "Cancel");
+           })},
+          [&](YControl& w) {
+              focusOn(Path("a"))(w);
+              openState(w);
+          });
     edit->OnSelect();
     GlobalEventQueue().ExecutePending();
-    EXPECT_EQ(SelectionNative(edit->Field()->GetText()), Path("a")) << "Enter did not press Ok";
+    EXPECT_EQ(SelectionNative(edit->Field()->GetText()), Path()) << "Enter pressed Ok";
+    EXPECT_EQ(runs, 1);
+    ASSERT_EQ(open.size(), 2u);
+    EXPECT_NE(open[0], open[1]) << "Enter did not open or close the folder";
+
     OnRun({dialogtest::Key(VKey::kEscape), dialogtest::Click([](YControl& w) { return dialogtest::Named(w, "Ok"); })},
           focusOn(Path("c")));
     edit->OnSelect();
     GlobalEventQueue().ExecutePending();
-    EXPECT_EQ(SelectionNative(edit->Field()->GetText()), Path("a")) << "Escape did not cancel";
+    EXPECT_EQ(SelectionNative(edit->Field()->GetText()), Path()) << "Escape did not cancel";
 }
 
 TEST_F(DirectoryWindowTest, PathEditWithABaseJoinsTheFieldsRelativeText) {

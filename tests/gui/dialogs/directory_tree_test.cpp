@@ -403,6 +403,22 @@ TEST_F(DirectoryTreeTest, FavouritesMenuIdsAndMessages) {
     EXPECT_EQ(boxes.size(), 1u);
 }
 
+// The drives and favourites menus show the paths they list in their own case, as the tree does.
+TEST_F(DirectoryTreeTest, MenusOfPathsKeepTheirCase) {
+    YDirectoryTree* tree = Make("");
+    tree->Favourites() = YFavouritePaths(TreeText(dir.File("FavouritePaths.xml")));
+    for (void (YDirectoryTree::*open)() : {&YDirectoryTree::OnDrives, &YDirectoryTree::OnFavourites}) {
+        (tree->*open)();
+        YMenu* menu = nullptr;
+        for (YControl* child : root->Children())
+            if (auto* found = dynamic_cast<YMenu*>(child); found != nullptr && found->Name() == YString("Menu"))
+                menu = found;
+        ASSERT_NE(menu, nullptr);
+        EXPECT_FALSE(menu->styleFlags.upperCase) << "the menu upper-cases the paths it lists";
+        delete menu;
+    }
+}
+
 TEST_F(DirectoryTreeTest, LocateHandsOnlyAnExistingAbsoluteFolderToTheFileManager) {
     RecordingDirectoryLauncher launcher;
     EXPECT_TRUE(LocateDirectory(TreeText(Path("a") + "/b/")));

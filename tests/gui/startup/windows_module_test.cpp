@@ -12,9 +12,11 @@
 #include "gui/window/window_system.h"
 #include "gui/style/style_attributes.h"
 #include "gui/style/textured_style.h"
+#include "gui/widgets/menus/menu.h"
 #include "gui/control/windows.h"
 #include "gui/startup/windows_module.h"
 #include "io/files/file.h"
+#include "io/streams/memory_stream.h"
 #include "platform/display/headless_server.h"
 #include "xml/module/library_subsystems.h"
 
@@ -58,6 +60,33 @@ TEST(WindowsModuleTest, TheGuiStartsWithTheFirstModuleAndHeadlessModalRunsAnswer
     EXPECT_EQ(Gui(), nullptr);
     EXPECT_EQ(GuiContext().rootContainer, nullptr);
     EXPECT_EQ(GuiContext().windowSystem, nullptr);
+    YWindowsModule::SetWindowServerFactory(nullptr);
+    ClearModuleRegistry();
+    LibrarySubsystems::Instance().Shutdown();
+    SetCaptionFactory(nullptr);
+}
+
+// The end deletes the module's windows, each once: a menu read with a submenu deletes its submenu
+// (a window of its own) with it.
+TEST(WindowsModuleTest, TheEndDeletesAMenuWithItsSubmenuOnce) {
+    InstallFontLibraryHooks();
+    YWindowsModule::SetWindowServerFactory([] { return std::make_unique<veltrane::platform::display::HeadlessServer>(); });
+    {
+        YWindowsModule module;
+        const std::string text = R"(<menu><item text="Open"><item text="Recent"/><item text="Other">
+            <item text="Deeper"/></item></item><item text="Close"/></menu>)";
+        YMemoryStream stream;
+        stream.Write(text.data(), static_cast<int64_t>(text.size()));
+        stream.Seek(0, 0);
+        YXmlNode definition;
+        definition.ParseText(stream);
+        const size_t before = GuiContext().rootContainer->Children().size();
+        auto* menu = new YMenu(nullptr, YString("menu"));
+        menu->ReadXml(definition);
+        ASSERT_EQ(GuiContext().rootContainer->Children().size(), before + 3) << "the menu and its two submenus";
+        for (YControl* window : GuiContext().rootContainer->Children()) EXPECT_EQ(window->Module(), &module);
+    }
+    EXPECT_EQ(GuiContext().rootContainer, nullptr);
     YWindowsModule::SetWindowServerFactory(nullptr);
     ClearModuleRegistry();
     LibrarySubsystems::Instance().Shutdown();

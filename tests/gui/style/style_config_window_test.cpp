@@ -22,7 +22,10 @@
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/color_button.h"
 #include "gui/widgets/values/selector.h"
+#include "gui/control/gui_context.h"
 #include "gui/control/windows.h"
+#include "io/files/file.h"
+#include "xml/dom/xml_node.h"
 #include "tests/gui/control/control_fixture.h"
 #include "tests/gui/style/textured_test_util.h"
 
@@ -402,4 +405,40 @@ TEST_F(StyleConfigTest, AColourEditRepaintsAnotherWindow) {
     const uint32_t expected = ((0x20 * 255 / v) << 16) | ((0x30 * 255 / v) << 8) | (0x40 * 255 / v);
     EXPECT_EQ(pixel(), expected);
     EXPECT_EQ(expected, 0x7FBFFFu);
+}
+
+// What the user applies to the default style is saved at once, under "StyleConfiguration" in
+// "StyleSettingsV13.cfg": each edit, and Cancel's return to the opening settings. A style that is
+// not the default writes nothing.
+TEST_F(StyleConfigTest, EditsOfTheDefaultStyleAreSavedForTheNextStart) {
+    const YString path = StyleSettingsPath();
+    if (YFile::Exists(path)) YFile::Delete(path);
+    UseAlpha();
+    const auto saved = [&path](const char* name) {
+        YXmlNode node(YString("StyleConfiguration"));
+        node.LoadOwnFile(path);
+        EXPECT_EQ(U8(node.Name()), "StyleConfiguration");
+        return U8(sa::Text(node, name));
+    };
+    Open();
+    EditColour(0, 0xFF112233);
+    EXPECT_FALSE(YFile::Exists(path)) << "a style that is not the default was saved";
+    delete panel;
+
+    GuiContext().defaultStyle = &style;
+    ColorSettingsPanel& window = Open();
+    EditColour(0, 0xFF445566);
+    ASSERT_TRUE(YFile::Exists(path));
+    EXPECT_EQ(saved("MainColor0"), U8(HexText(0xFF445566)));
+    EXPECT_EQ(saved("Style"), "Alpha");
+    Sizes().Pick(5);
+    EXPECT_EQ(saved("Resize"), "1.2");
+    EXPECT_EQ(saved("MainColor0"), U8(HexText(0xFF445566)));
+    dynamic_cast<YButton*>(Find(window, "cancel"))->Click({0, 0});
+    GlobalEventQueue().ExecutePending();
+    EXPECT_EQ(saved("MainColor0"), U8(HexText(0xFF112233))) << "Cancel's opening settings were not saved";
+    EXPECT_EQ(saved("Resize"), "1");
+    delete panel;
+    GuiContext().defaultStyle = &DefaultFlatStyle();
+    YFile::Delete(path);
 }

@@ -294,7 +294,10 @@ TEST_F(TexturedKnobsTest, ATrackersValueTextLiesInItsValueField) {
     window->LayoutWindow();
     const YPixelRect field = style.GetTrackerRect(*tracker);
     ASSERT_EQ(field, (YPixelRect{123, 0, 203, 29}));
-    EXPECT_EQ(tracker->ValueTextRect(), field);
+    // Inside the field by the caption's x border, as a field's text is.
+    const int32_t inset = style.GetStdMetric(2);
+    ASSERT_GT(inset, 0);
+    EXPECT_EQ(tracker->ValueTextRect(), (YPixelRect{field.left + inset, field.top, field.right - inset, field.bottom}));
 
     // The text's ink: what the window shows with the text less what it shows without it.
     const YBitmap shown = solidtest::PresentedPicture(*this, *window);
@@ -309,8 +312,8 @@ TEST_F(TexturedKnobsTest, ATrackersValueTextLiesInItsValueField) {
                 ink.right = std::max(ink.right, x - 10), ink.bottom = std::max(ink.bottom, y - 10);
             }
     ASSERT_FALSE(ink.IsEmpty()) << "no value text was painted";
-    EXPECT_GE(ink.left, field.left) << "the value text reaches onto the track";
-    EXPECT_LE(ink.right, field.right);
+    EXPECT_GE(ink.left, field.left + inset) << "the value text reaches onto the track or the field's edge";
+    EXPECT_LE(ink.right, field.right - inset);
     EXPECT_GE(ink.top, field.top);
     EXPECT_LE(ink.bottom, field.bottom);
 }

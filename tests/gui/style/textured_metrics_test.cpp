@@ -3,11 +3,13 @@
 #include "core/events/command.h"
 #include "core/events/event_queue.h"
 #include "core/base/exception.h"
+#include "gui/caption/caption.h"
 #include "gui/definitions/side_layout.h"
 #include "gui/style/caption_bar.h"
 #include "gui/style/textured_style.h"
 #include "gui/widgets/lists/popup_list.h"
 #include "gui/widgets/values/tracker.h"
+#include "gui/window/input_event.h"
 #include "tests/gui/control/control_fixture.h"
 #include "tests/gui/style/solid_package.h"
 #include "tests/gui/style/textured_test_util.h"
@@ -83,7 +85,11 @@ TEST_F(TexturedMetricsTest, TrackerClientIsTheValueFieldOnlyWhenShown) {
     YPixelRect field = style.GetTrackerRect(tracker);
     ASSERT_FALSE(field.right < field.left || field.bottom < field.top);
     style.GetClientRects(tracker, frame, client);
-    EXPECT_EQ(client, (YPixelRect{field.left, field.top + 1, field.right, field.bottom + 1}));
+    // The text keeps the caption's x border off the field's sides.
+    const int32_t inset = style.GetStdMetric(2);
+    ASSERT_GT(inset, 0);
+    EXPECT_EQ(frame, (YPixelRect{field.left, field.top + 1, field.right, field.bottom + 1}));
+    EXPECT_EQ(client, (YPixelRect{field.left + inset, field.top + 1, field.right - inset, field.bottom + 1}));
 
     tracker.valueFlags &= static_cast<uint8_t>(~0x20);  // shows no value field
     style.GetClientRects(tracker, frame, client);
@@ -741,4 +747,27 @@ TEST_F(CaptionButtonPixelTest, ACollapsedPanelShowsItsCollapseButtonAndOpensAtAC
     // Open, a double click on the band still collapses it.
     doubleClickBand();
     EXPECT_TRUE(panel->IsCollapsed());
+
+    // Collapsed, the button shows the way it opens (the chevron down), open the Collapse glyph;
+    // Tab reaches it in the collapsed panel, and Enter there opens the panel.
+    const auto icon = [&bar] {
+        const YCaptionRef shown = bar->collapse->GetCaption(nullptr, 0, 0);
+        if (const auto* caption = dynamic_cast<const YCaption*>(shown.Get())) return caption->StdIcon();
+        const auto* plain = dynamic_cast<const YPlainCaption*>(shown.Get());
+        return plain != nullptr ? plain->StdIcon() : -1;
+    };
+    EXPECT_EQ(icon(), 3) << "collapsed, the button shows the glyph of an open panel";
+    Inject(window, InputEvent::kKeyDown, 0, 0, VKey::kTab, 0);
+    Inject(window, InputEvent::kKeyUp, 0, 0, VKey::kTab, 0);
+    EXPECT_EQ(window->FocusControl(), bar->collapse) << "Tab does not reach the Collapse button";
+    Inject(window, InputEvent::kKeyDown, 0, 0, VKey::kEnter, 0);
+    Inject(window, InputEvent::kKeyUp, 0, 0, VKey::kEnter, 0);
+    GlobalEventQueue().ExecutePending();
+    EXPECT_FALSE(panel->IsCollapsed()) << "Enter on the Collapse button left the panel collapsed";
+    window->ArrangeTree();
+    EXPECT_EQ(icon(), 31);
+    panel->SetCollapsed(true);
+    window->LayoutWindow();
+    window->ArrangeTree();
+    EXPECT_EQ(icon(), 3);
 }
