@@ -179,6 +179,12 @@ public:
             id = SDL_GetWindowID(w);
             windows_[id] = w;
             extras_[id].tool = p.tool;
+            Display* display = nullptr;
+            ::Window xwindow = 0;
+            if (X11Of(w, display, xwindow)) {
+                extras_[id].xwindow = xwindow;
+                OwnX11Window(xwindow);
+            }
             SDL_SetWindowHitTest(w, &SdlServer::HitTestThunk, this);
         });
         return id;
@@ -186,8 +192,9 @@ public:
 
     void DestroyWindow(WindowId window) override {
         Run([&] {
-            if (SDL_Window* w = Find(window)) {
-                SDL_DestroyWindow(w);
+            // A window another client destroyed is freed here too (SDL's own record of it).
+            if (auto found = windows_.find(window); found != windows_.end()) {
+                SDL_DestroyWindow(found->second);
                 windows_.erase(window);
                 extras_.erase(window);
                 for (auto& [id, extra] : extras_)
@@ -585,7 +592,9 @@ private:
         bool modal = false;          // SetModal
         uint64_t lastDragPress = 0;  // SDL ticks of the last press on a caption band
         SDL_Point lastDragPoint{};
-        bool doubleClick = false;  // the press let through is the second of a double click
+        bool doubleClick = false;   // the press let through is the second of a double click
+        unsigned long xwindow = 0;  // X11: the window's id
+        bool gone = false;          // X11: destroyed by another client; no call reaches it any more
     };
 
     // Whether a window manager runs, which moves and sizes windows for a press on the hit
@@ -657,9 +666,30 @@ private:
         return kResize[static_cast<int32_t>(kind) - static_cast<int32_t>(HitKind::kResizeTopLeft)];
     }
 
+    // The window while it exists; a window another client destroyed is found no more.
     SDL_Window* Find(WindowId window) {
         auto found = windows_.find(window);
-        return found == windows_.end() ? nullptr : found->second;
+        if (found == windows_.end()) return nullptr;
+        auto extra = extras_.find(window);
+        return extra != extras_.end() && extra->second.gone ? nullptr : found->second;
+    }
+
+    // X11: another client destroyed one of the windows (a DestroyNotify that SDL passes on).
+    // The window is gone at once for every command, and the program is told.
+    void TranslateSystemEvent(const SDL_SysWMmsg* msg) {
+        if (msg == nullptr || msg->subsystem != SDL_SYSWM_X11) return;
+        const XEvent& x = msg->msg.x11.event;
+        if (x.type != DestroyNotify) return;
+        for (auto& [id, extra] : extras_) {
+            if (extra.gone || extra.xwindow == 0 || extra.xwindow != x.xdestroywindow.window) continue;
+            extra.gone = true;
+            extra.modal = false;
+            ServerEvent out;
+            out.type = ServerEvent::kDestroyed;
+            out.window = id;
+            Emit(std::move(out));
+            return;
+        }
     }
 
     // The X11 display and window of an SDL window; false off X11.
@@ -998,6 +1028,8 @@ private:
         // a moment before: Xlib would end the process for it.
         if (std::strcmp(driver, "x11") == 0) {
             FilterX11Errors(nullptr);
+            // X's own events reach the loop too: a window that another client destroys is seen so.
+            SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         }
         wakeEvent_ = SDL_RegisterEvents(1);
         SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
@@ -1127,6 +1159,7 @@ private:
                 out.y = gy - wy;
                 break;
             }
+            case SDL_SYSWMEVENT: TranslateSystemEvent(e.syswm.msg); return;
             case SDL_WINDOWEVENT:
                 out.window = e.window.windowID;
                 switch (e.window.event) {
