@@ -631,10 +631,12 @@ private:
     // Called by SDL on the display thread for a left press. A move or resize is handed to the
     // window manager; without one (nobody would carry it out) the press goes to the window, whose
     // control base moves and sizes it itself. The second press of a double click on a caption
-    // band goes to the window too: it maximises and restores it.
+    // band goes to the window too: it maximises and restores it. A window with a modal window
+    // over it is neither moved nor sized: the press goes to it, which refuses it as it refuses
+    // any other press then.
     SDL_HitTestResult HitTest(SDL_Window* w, const SDL_Point& point) {
         auto found = extras_.find(SDL_GetWindowID(w));
-        if (found == extras_.end()) return SDL_HITTEST_NORMAL;
+        if (found == extras_.end() || ModalOver(found->first) != 0) return SDL_HITTEST_NORMAL;
         Extra& extra = found->second;
         if (extra.maximized || (SDL_GetWindowFlags(w) & SDL_WINDOW_MAXIMIZED) != 0) return SDL_HITTEST_NORMAL;
         int width = 0, height = 0;
