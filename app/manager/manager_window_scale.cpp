@@ -10,6 +10,8 @@
 #include "app/run/manager_download.h"
 #include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
+#include "app/manager/record_tiles.h"
+#include "app/catalogue/addon_item.h"
 #include "core/base/exception.h"
 #include "gui/style/base_style.h"
 #include "gui/widgets/basic/progress_bar.h"
@@ -74,6 +76,11 @@ void ManagerWindow::ApplyScale() {
         const double dpi = Gui() != nullptr ? Gui()->GetSystemScale() : 1.0;
         ZoomStyle(*scaled, guiScale, WindowScale(), dpi);
         appliedScale = guiScale;
+        // A grid row keeps the heights its tiles were given: they start again from their natural
+        // sizes at the new scale, so that a smaller one leaves no tile taller than the content
+        // the scroller measures (its bottom row cut off, nothing to scroll).
+        for (AddonItem* pack : model.addons)
+            if (YControl* tile = RowPanelOf(*pack)) tile->SetSize(tile->Width(), 0);
     }
     if (Gui() != nullptr) Gui()->UpdateStyle(style);
 }
