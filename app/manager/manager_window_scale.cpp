@@ -104,6 +104,7 @@ void ManagerWindow::UpdateScale(double delta) {
             YControl* window;
             YPixelPoint centre;
             YPixelSize size;
+            YPixelPoint place;
         };
         std::vector<Shown> centres;
         std::vector<YControl*> windows = Gui() != nullptr ? Gui()->Windows() : std::vector<YControl*>();
@@ -111,7 +112,10 @@ void ManagerWindow::UpdateScale(double delta) {
         for (YControl* w : windows) {
             if (&w->GetStyle() != &GetStyle() || w->Native() == nullptr || w->WindowSystem() == nullptr) continue;
             const auto frame = w->WindowSystem()->Server().Frame(w->Native()->handle);
-            centres.push_back({w, {(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2}, w->CurrentSize()});
+            centres.push_back({w,
+                               {(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2},
+                               w->CurrentSize(),
+                               {frame.left, frame.top}});
         }
         ApplyScale();
         const bool scales = dynamic_cast<YBaseStyle*>(&GetStyle()) != nullptr;
@@ -124,6 +128,12 @@ void ManagerWindow::UpdateScale(double delta) {
             guiScale = previous;
             ApplyScale();
             if (FitsWorkArea()) {
+                // The larger scale's layout may have grown the windows: each gets its rectangle back.
+                for (const Shown& shown : centres) {
+                    if (shown.window->CurrentSize() != shown.size)
+                        shown.window->SetSize(shown.size.width, shown.size.height);
+                    shown.window->MoveWindowTo(shown.place.x, shown.place.y);
+                }
                 WriteToLog(Cat(YString("\nScale kept, the window would not fit the screen at "), refused));
                 const YString text = Cat(YString("The window would not fit the screen at scale "), refused, ".");
                 SetDownloadStatus(text, false, 0.0);

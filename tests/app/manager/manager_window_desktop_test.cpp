@@ -109,6 +109,11 @@ TEST_F(ManagerDesktopTest, AStepDownAndUpComesBackOnAScreenTheWindowJustFits) {
     EXPECT_EQ(window->MinWidth(), width);
     EXPECT_TRUE(Inside(Frame(), monitor.usable))
         << Frame().left << "," << Frame().top << " " << Frame().right << "," << Frame().bottom;
+    // 1.1 does not fit: refused, with the window's rectangle as it was.
+    const ScreenRect before = Frame();
+    window->OnScaleUp();
+    EXPECT_DOUBLE_EQ(window->guiScale, 1.0);
+    EXPECT_EQ(Frame(), before) << Frame().left << "," << Frame().top << " " << Frame().right << "," << Frame().bottom;
     window->SetStyle(nullptr);
 }
 
