@@ -194,7 +194,7 @@ public:
         Run([&] {
             // A window another client destroyed is freed here too (SDL's own record of it).
             if (auto found = windows_.find(window); found != windows_.end()) {
-                SDL_DestroyWindow(found->second);
+                DestroySdlWindow(window, found->second);
                 windows_.erase(window);
                 extras_.erase(window);
                 for (auto& [id, extra] : extras_)
@@ -676,6 +676,24 @@ private:
         return extra != extras_.end() && extra->second.gone ? nullptr : found->second;
     }
 
+    // SDL hides a window it destroys and, on X11, waits for the X server to report it unmapped:
+    // for a window another client destroyed that report may never come (SDL may still take the
+    // window for mapped), so it is queued here first.
+    void DestroySdlWindow(WindowId window, SDL_Window* w) {
+        auto extra = extras_.find(window);
+        Display* display = nullptr;
+        ::Window xwindow = 0;
+        if (extra != extras_.end() && extra->second.gone && X11Of(w, display, xwindow)) {
+            XEvent unmapped{};
+            unmapped.type = UnmapNotify;
+            unmapped.xunmap.display = display;
+            unmapped.xunmap.event = xwindow;
+            unmapped.xunmap.window = xwindow;
+            XPutBackEvent(display, &unmapped);
+        }
+        SDL_DestroyWindow(w);
+    }
+
     // X11: another client destroyed one of the windows (a DestroyNotify that SDL passes on).
     // The window is gone at once for every command, and the program is told.
     void TranslateSystemEvent(const SDL_SysWMmsg* msg) {
@@ -1056,7 +1074,7 @@ private:
             if (c != nullptr) SDL_FreeCursor(c);
         }
         if (customCursor_ != nullptr) SDL_FreeCursor(customCursor_);
-        for (auto& [id, w] : windows_) SDL_DestroyWindow(w);
+        for (auto& [id, w] : windows_) DestroySdlWindow(id, w);
         windows_.clear();
         if (anchor_ != nullptr) SDL_DestroyWindow(anchor_);
         SDL_Quit();
