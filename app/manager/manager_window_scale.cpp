@@ -120,14 +120,20 @@ void ManagerWindow::UpdateScale(double delta) {
         ApplyScale();
         const bool scales = dynamic_cast<YBaseStyle*>(&GetStyle()) != nullptr;
         // A larger scale at which the window would not fit its work area puts its caption buttons
-        // out of reach: the step is refused. The fit is judged by the size the window takes at
-        // that scale (which does not grow in proportion to it), and a refused step leaves the
-        // window where it is.
+        // out of reach: the largest tenth up to it that fits is taken, and when that is the scale
+        // before, the step is refused. The fit is judged by the size the window takes at each
+        // scale (which does not grow in proportion to it), and a refused step leaves the window
+        // where it is.
         if (scales && guiScale > previous && !FitsWorkArea()) {
             const YString refused = YString::FromDouble(guiScale, 1);
-            guiScale = previous;
-            ApplyScale();
-            if (FitsWorkArea()) {
+            // The largest tenth above the previous scale at which it fits, else the previous one.
+            do {
+                guiScale = Rounded(std::max(previous, guiScale - 0.1));
+                if (guiScale > previous)
+                    WriteToLog(Cat(YString("\nScale reduced to fit the screen: "), YString::FromDouble(guiScale, 4)));
+                ApplyScale();
+            } while (guiScale > previous && !FitsWorkArea());
+            if (guiScale <= previous && FitsWorkArea()) {
                 // The larger scale's layout may have grown the windows: each gets its rectangle back.
                 for (const Shown& shown : centres) {
                     if (shown.window->CurrentSize() != shown.size)
