@@ -99,6 +99,9 @@ public:
     void GetContentSize(int32_t& width, int32_t& height) override;
     /// The close guard: asks before a running job is cut off.
     bool QueryClose() override;
+    /// The window is gone (another program destroyed it): it closes as QueryClose's questions
+    /// answered Yes close it; the settings are saved as at every end.
+    void OnDestroyedOutside() override;
     /// The 100 ms tick: the two finish handlers, then the shared status.
     void OnTimer() override;
 

@@ -76,6 +76,13 @@ bool ManagerWindow::QueryClose() {
     return true;
 }
 
+void ManagerWindow::OnDestroyedOutside() {
+    const bool running = (model.runActive.load() & 1) != 0 || model.installationRunning != 0;
+    if (!running && (model.runningAction != 0 || model.offlineJob != 0)) ClearPendingActions();
+    RaiseCloseTransferAbort();
+    Close();
+}
+
 void ManagerWindow::OnCloseButton() {
     if (!QueryClose()) return;
     RaiseCloseTransferAbort();

@@ -7,10 +7,14 @@
 #include <vector>
 
 #include "app/run/text_cat.h"
+#include "app/run/manager_download.h"
 #include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
+#include "app/manager/record_tiles.h"
+#include "app/catalogue/addon_item.h"
 #include "core/base/exception.h"
 #include "gui/style/base_style.h"
+#include "gui/widgets/basic/progress_bar.h"
 #include "gui/control/style.h"
 #include "gui/control/windows.h"
 #include "gui/window/native_window_record.h"
@@ -72,6 +76,11 @@ void ManagerWindow::ApplyScale() {
         const double dpi = Gui() != nullptr ? Gui()->GetSystemScale() : 1.0;
         ZoomStyle(*scaled, guiScale, WindowScale(), dpi);
         appliedScale = guiScale;
+        // A grid row keeps the heights its tiles were given: they start again from their natural
+        // sizes at the new scale, so that a smaller one leaves no tile taller than the content
+        // the scroller measures (its bottom row cut off, nothing to scroll).
+        for (AddonItem* pack : model.addons)
+            if (YControl* tile = RowPanelOf(*pack)) tile->SetSize(tile->Width(), 0);
     }
     if (Gui() != nullptr) Gui()->UpdateStyle(style);
 }
@@ -86,31 +95,16 @@ bool ManagerWindow::FitsWorkArea() {
 void ManagerWindow::UpdateScale(double delta) {
     if (IsMaximized()) return;
     const double before = appliedScale;
+    const double previous = guiScale;
     try {
         guiScale = Rounded(std::max(0.4, std::min(2.0, guiScale + delta)));
-        // A scale at which the window would not fit its work area puts its caption buttons out
-        // of reach: the natural size grows with the scale, so the largest that fits is foreseen
-        // from the size now, then checked below.
-        if (guiScale > appliedScale && Native() != nullptr && WindowSystem() != nullptr &&
-            dynamic_cast<YBaseStyle*>(&GetStyle()) != nullptr) {
-            ComputeMinimalSize();
-            const auto area = WindowSystem()->GetWorkAreaOfWindow(Native()->handle);
-            if (MinWidth() > 0 && MinHeight() > 0) {
-                const double room = std::min(static_cast<double>(area.right - area.left + 1) / MinWidth(),
-                                             static_cast<double>(area.bottom - area.top + 1) / MinHeight());
-                const double largest = std::floor(appliedScale * room * 10.0 + 1e-6) / 10.0;
-                if (largest < guiScale) {
-                    guiScale = Rounded(std::max(0.4, std::max(largest, appliedScale)));
-                    WriteToLog(Cat(YString("\nScale reduced to fit the screen: "), YString::FromDouble(guiScale, 4)));
-                }
-            }
-        }
         WriteToLog(Cat(YString("\nUpdating scale to : "), YString::FromDouble(guiScale, 4)));
         // The shown windows of the style keep their centres, and their sizes scale with the style.
         struct Shown {
             YControl* window;
             YPixelPoint centre;
             YPixelSize size;
+            YPixelPoint place;
         };
         std::vector<Shown> centres;
         std::vector<YControl*> windows = Gui() != nullptr ? Gui()->Windows() : std::vector<YControl*>();
@@ -118,10 +112,42 @@ void ManagerWindow::UpdateScale(double delta) {
         for (YControl* w : windows) {
             if (&w->GetStyle() != &GetStyle() || w->Native() == nullptr || w->WindowSystem() == nullptr) continue;
             const auto frame = w->WindowSystem()->Server().Frame(w->Native()->handle);
-            centres.push_back({w, {(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2}, w->CurrentSize()});
+            centres.push_back({w,
+                               {(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2},
+                               w->CurrentSize(),
+                               {frame.left, frame.top}});
         }
         ApplyScale();
-        while (!FitsWorkArea() && guiScale > 0.4 && dynamic_cast<YBaseStyle*>(&GetStyle()) != nullptr) {
+        const bool scales = dynamic_cast<YBaseStyle*>(&GetStyle()) != nullptr;
+        // A larger scale at which the window would not fit its work area puts its caption buttons
+        // out of reach: the largest tenth up to it that fits is taken, and when that is the scale
+        // before, the step is refused. The fit is judged by the size the window takes at each
+        // scale (which does not grow in proportion to it), and a refused step leaves the window
+        // where it is.
+        if (scales && guiScale > previous && !FitsWorkArea()) {
+            const YString refused = YString::FromDouble(guiScale, 1);
+            // The largest tenth above the previous scale at which it fits, else the previous one.
+            do {
+                guiScale = Rounded(std::max(previous, guiScale - 0.1));
+                if (guiScale > previous)
+                    WriteToLog(Cat(YString("\nScale reduced to fit the screen: "), YString::FromDouble(guiScale, 4)));
+                ApplyScale();
+            } while (guiScale > previous && !FitsWorkArea());
+            if (guiScale <= previous && FitsWorkArea()) {
+                // The larger scale's layout may have grown the windows: each gets its rectangle back.
+                for (const Shown& shown : centres) {
+                    if (shown.window->CurrentSize() != shown.size)
+                        shown.window->SetSize(shown.size.width, shown.size.height);
+                    shown.window->MoveWindowTo(shown.place.x, shown.place.y);
+                }
+                WriteToLog(Cat(YString("\nScale kept, the window would not fit the screen at "), refused));
+                const YString text = Cat(YString("The window would not fit the screen at scale "), refused, ".");
+                SetDownloadStatus(text, false, 0.0);
+                ShowDownloadStatus(text, progressBar != nullptr ? progressBar->Value() : 0.0);
+                return;
+            }
+        }
+        while (!FitsWorkArea() && guiScale > 0.4 && scales) {
             guiScale = Rounded(std::max(0.4, guiScale - 0.1));
             WriteToLog(Cat(YString("\nScale reduced to fit the screen: "), YString::FromDouble(guiScale, 4)));
             ApplyScale();

@@ -692,6 +692,8 @@ void YControl::OnCloseRequest() {
     if (QueryClose()) Close();
 }
 
+void YControl::OnDestroyedOutside() { Close(); }
+
 void YControl::OnResized(int32_t width, int32_t height) {
     SetSizeValues(width, height);
     Moved();

@@ -761,6 +761,9 @@ public:
     bool OnInput(InputEvent& event) override;
     void OnPaint(YDrawer& drawer, const YPixelRect& dirty) override;
     void OnCloseRequest() override;
+    /// The window closes, and its owned windows with it, without QueryClose: no question can be
+    /// shown over a window that is gone.
+    void OnDestroyedOutside() override;
     void OnFilesDropped(const std::vector<YString>& files, int32_t x, int32_t y) override;
     void OnResized(int32_t width, int32_t height) override;
     void AttachOpenGL(YWindowOpenGL& drawer) override;

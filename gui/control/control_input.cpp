@@ -356,8 +356,10 @@ bool YControl::OnEvent(InputEvent& event) {
                     window->frameEdge_ = 0;
                     return true;
                 }
-                if (window->closeOnEscape && window->QueryClose()) {
-                    window->Close();
+                // One Escape asks once: a refused close keeps the key here, so that no control
+                // further up asks again.
+                if (window->closeOnEscape) {
+                    if (window->QueryClose()) window->Close();
                     return true;
                 }
             }

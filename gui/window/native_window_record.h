@@ -28,6 +28,9 @@ public:
     /// Paints the dirty rectangle (inclusive, window coordinates) through the drawer.
     virtual void OnPaint(YDrawer& drawer, const YPixelRect& dirty) = 0;
     virtual void OnCloseRequest() = 0;
+    /// Another program destroyed the native window: it is gone, and the client should close
+    /// without asking anything over it. Here it is taken as a close request.
+    virtual void OnDestroyedOutside() { OnCloseRequest(); }
     virtual void OnFilesDropped(const std::vector<YString>& files, int32_t x, int32_t y) { (void)files, (void)x, (void)y; }
     virtual void OnResized(int32_t width, int32_t height) { (void)width, (void)height; }
     /// A press, key or close request on a window this modal one is over was refused: the window

@@ -494,6 +494,7 @@ void YWindowSystem::HandleServerEvent(NativeWindowRecord& record, ServerEvent& e
             record.client->OnFilesDropped(files, event.x, event.y);
             break;
         }
+        case ServerEvent::kDestroyed: record.client->OnDestroyedOutside(); break;
         case ServerEvent::kWake: break;
     }
 }

@@ -179,6 +179,12 @@ public:
             id = SDL_GetWindowID(w);
             windows_[id] = w;
             extras_[id].tool = p.tool;
+            Display* display = nullptr;
+            ::Window xwindow = 0;
+            if (X11Of(w, display, xwindow)) {
+                extras_[id].xwindow = xwindow;
+                OwnX11Window(xwindow);
+            }
             SDL_SetWindowHitTest(w, &SdlServer::HitTestThunk, this);
         });
         return id;
@@ -186,8 +192,9 @@ public:
 
     void DestroyWindow(WindowId window) override {
         Run([&] {
-            if (SDL_Window* w = Find(window)) {
-                SDL_DestroyWindow(w);
+            // A window another client destroyed is freed here too (SDL's own record of it).
+            if (auto found = windows_.find(window); found != windows_.end()) {
+                DestroySdlWindow(window, found->second);
                 windows_.erase(window);
                 extras_.erase(window);
                 for (auto& [id, extra] : extras_)
@@ -585,7 +592,9 @@ private:
         bool modal = false;          // SetModal
         uint64_t lastDragPress = 0;  // SDL ticks of the last press on a caption band
         SDL_Point lastDragPoint{};
-        bool doubleClick = false;  // the press let through is the second of a double click
+        bool doubleClick = false;   // the press let through is the second of a double click
+        unsigned long xwindow = 0;  // X11: the window's id
+        bool gone = false;          // X11: destroyed by another client; no call reaches it any more
     };
 
     // Whether a window manager runs, which moves and sizes windows for a press on the hit
@@ -622,10 +631,12 @@ private:
     // Called by SDL on the display thread for a left press. A move or resize is handed to the
     // window manager; without one (nobody would carry it out) the press goes to the window, whose
     // control base moves and sizes it itself. The second press of a double click on a caption
-    // band goes to the window too: it maximises and restores it.
+    // band goes to the window too: it maximises and restores it. A window with a modal window
+    // over it is neither moved nor sized: the press goes to it, which refuses it as it refuses
+    // any other press then.
     SDL_HitTestResult HitTest(SDL_Window* w, const SDL_Point& point) {
         auto found = extras_.find(SDL_GetWindowID(w));
-        if (found == extras_.end()) return SDL_HITTEST_NORMAL;
+        if (found == extras_.end() || ModalOver(found->first) != 0) return SDL_HITTEST_NORMAL;
         Extra& extra = found->second;
         if (extra.maximized || (SDL_GetWindowFlags(w) & SDL_WINDOW_MAXIMIZED) != 0) return SDL_HITTEST_NORMAL;
         int width = 0, height = 0;
@@ -657,9 +668,48 @@ private:
         return kResize[static_cast<int32_t>(kind) - static_cast<int32_t>(HitKind::kResizeTopLeft)];
     }
 
+    // The window while it exists; a window another client destroyed is found no more.
     SDL_Window* Find(WindowId window) {
         auto found = windows_.find(window);
-        return found == windows_.end() ? nullptr : found->second;
+        if (found == windows_.end()) return nullptr;
+        auto extra = extras_.find(window);
+        return extra != extras_.end() && extra->second.gone ? nullptr : found->second;
+    }
+
+    // SDL hides a window it destroys and, on X11, waits for the X server to report it unmapped:
+    // for a window another client destroyed that report may never come (SDL may still take the
+    // window for mapped), so it is queued here first.
+    void DestroySdlWindow(WindowId window, SDL_Window* w) {
+        auto extra = extras_.find(window);
+        Display* display = nullptr;
+        ::Window xwindow = 0;
+        if (extra != extras_.end() && extra->second.gone && X11Of(w, display, xwindow)) {
+            XEvent unmapped{};
+            unmapped.type = UnmapNotify;
+            unmapped.xunmap.display = display;
+            unmapped.xunmap.event = xwindow;
+            unmapped.xunmap.window = xwindow;
+            XPutBackEvent(display, &unmapped);
+        }
+        SDL_DestroyWindow(w);
+    }
+
+    // X11: another client destroyed one of the windows (a DestroyNotify that SDL passes on).
+    // The window is gone at once for every command, and the program is told.
+    void TranslateSystemEvent(const SDL_SysWMmsg* msg) {
+        if (msg == nullptr || msg->subsystem != SDL_SYSWM_X11) return;
+        const XEvent& x = msg->msg.x11.event;
+        if (x.type != DestroyNotify) return;
+        for (auto& [id, extra] : extras_) {
+            if (extra.gone || extra.xwindow == 0 || extra.xwindow != x.xdestroywindow.window) continue;
+            extra.gone = true;
+            extra.modal = false;
+            ServerEvent out;
+            out.type = ServerEvent::kDestroyed;
+            out.window = id;
+            Emit(std::move(out));
+            return;
+        }
     }
 
     // The X11 display and window of an SDL window; false off X11.
@@ -998,6 +1048,8 @@ private:
         // a moment before: Xlib would end the process for it.
         if (std::strcmp(driver, "x11") == 0) {
             FilterX11Errors(nullptr);
+            // X's own events reach the loop too: a window that another client destroys is seen so.
+            SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         }
         wakeEvent_ = SDL_RegisterEvents(1);
         SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
@@ -1022,7 +1074,7 @@ private:
             if (c != nullptr) SDL_FreeCursor(c);
         }
         if (customCursor_ != nullptr) SDL_FreeCursor(customCursor_);
-        for (auto& [id, w] : windows_) SDL_DestroyWindow(w);
+        for (auto& [id, w] : windows_) DestroySdlWindow(id, w);
         windows_.clear();
         if (anchor_ != nullptr) SDL_DestroyWindow(anchor_);
         SDL_Quit();
@@ -1127,6 +1179,7 @@ private:
                 out.y = gy - wy;
                 break;
             }
+            case SDL_SYSWMEVENT: TranslateSystemEvent(e.syswm.msg); return;
             case SDL_WINDOWEVENT:
                 out.window = e.window.windowID;
                 switch (e.window.event) {

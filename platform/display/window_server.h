@@ -50,6 +50,7 @@ struct ServerEvent {
         kResized,    // width and height are the new client size
         kDropFiles,  // files at (x, y)
         kWake,       // no window: the clock moved or a loop should look at its timers
+        kDestroyed,  // another client destroyed the window: it is gone, and nothing asks it anything
     };
     Type type = kInput;
     WindowId window = 0;

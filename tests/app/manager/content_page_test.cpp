@@ -19,7 +19,9 @@
 #include "gui/window/gpu_settings.h"
 #include "graphics/image/path_icons.h"
 #include "io/net/server_address.h"
+#include "platform/display/headless_server.h"
 #include "tests/app/manager/manager_window_fixture.h"
+#include "gui/style/textured_style.h"
 
 using namespace veltrane;
 
@@ -278,6 +280,39 @@ TEST_F(ContentPageTest, TilesShareFourColumnsAndTheWebButtonKeepsItsWidth) {
     window->LayoutWindow();
     ASSERT_TRUE(StatusTextOf(pack)->IsVisible());
     EXPECT_EQ(www->Width(), before);
+}
+
+// At every scale the window offers, each tile shows whole in the grid, or the grid scrolls to it:
+// its bottom row (the action button) lies inside the tile, and the tiles inside the content.
+TEST_F(ContentPageTest, TilesAreWholeAtEveryScale) {
+    Pack("A1", "A");
+    Pack("A2", "A");
+    const std::unique_ptr<YTexturedStyle> style = BuiltInStyle();
+    YControlStyle* const flat = GuiContext().defaultStyle;
+    GuiContext().defaultStyle = style.get();
+    veltrane::platform::display::Monitor monitor;
+    monitor.bounds = {0, 0, 1279, 799};
+    monitor.usable = {0, 0, 1279, 759};
+    dynamic_cast<veltrane::platform::display::HeadlessServer&>(system->Server()).SetMonitors({monitor});
+    BuildWithoutWorker();
+    window->ShowWindow();
+    window->tabSet->SetSelected(1, true);
+    for (const double scale : {0.8, 0.5, 0.7, 1.0}) {
+        window->UpdateScale(scale - window->guiScale);
+        window->LayoutWindow();
+        const std::string at = "at " + std::to_string(window->guiScale);
+        for (const char* name : {"A1", "A2"}) {
+            YControl* tile = RowPanelOf(Record(name));
+            YControl* button = ActionButtonOf(Record(name));
+            YControl* content = tile->Parent();
+            const int32_t buttonY = button->WindowPosition().y - tile->WindowPosition().y;
+            const int32_t tileY = tile->WindowPosition().y - content->WindowPosition().y;
+            EXPECT_LE(buttonY + button->Height(), tile->Height()) << name << " " << at;
+            EXPECT_LE(tileY + tile->Height(), content->Height()) << name << " " << at;
+        }
+    }
+    window.reset();
+    GuiContext().defaultStyle = flat;
 }
 
 // The pages share the window's size, and a pack's row changing state (installed, failed,

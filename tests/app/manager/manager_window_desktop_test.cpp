@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "gui/caption/caption.h"
 #include "gui/style/textured_style.h"
 #include "gui/widgets/basic/static_texts.h"
 #include "platform/display/headless_server.h"
@@ -53,11 +54,26 @@ TEST_F(ManagerDesktopTest, ScaleStopsWhereTheWindowStillFitsAndKeepsItWhole) {
     }
     EXPECT_GE(window->guiScale, 1.1);
     EXPECT_LE(window->guiScale, 1.2);
-    EXPECT_NE(Log().find("Scale reduced to fit the screen: "), std::string::npos);
+    EXPECT_NE(Log().find("Scale kept, the window would not fit the screen at "), std::string::npos);
     EXPECT_EQ(Attribute(window->model.packageSettings, "Scale"), Ascii(YString::FromDouble(window->guiScale, 1)));
     EXPECT_TRUE(Inside(Frame(), monitor.usable))
         << Frame().left << "," << Frame().top << " " << Frame().right << "," << Frame().bottom;
     EXPECT_GT(window->Width(), width);
+
+    // A step up refused at the top says so in the status line and leaves the window where it is.
+    const double top = window->guiScale;
+    const ScreenRect atTop = Frame();
+    window->OnScaleUp();
+    EXPECT_DOUBLE_EQ(window->guiScale, top);
+    EXPECT_EQ(Frame(), atTop) << Frame().left << "," << Frame().top << " " << Frame().right << "," << Frame().bottom;
+    ASSERT_NE(window->statusText, nullptr);
+    EXPECT_NE(Ascii(ItemText::Get(window->statusText->GetCaption(nullptr, 0, 0).Get())).find("would not fit the screen"),
+              std::string::npos);
+    // One step down, and up again: the window fitted there, so it goes back.
+    window->OnScaleDown();
+    EXPECT_LT(window->guiScale, top);
+    window->OnScaleUp();
+    EXPECT_DOUBLE_EQ(window->guiScale, top);
 
     // Down again: the window shrinks to its new natural size around its centre.
     const ScreenRect big = Frame();
@@ -68,6 +84,36 @@ TEST_F(ManagerDesktopTest, ScaleStopsWhereTheWindowStillFitsAndKeepsItWhole) {
     EXPECT_EQ(window->Width(), window->MinWidth());
     EXPECT_TRUE(Inside(small, monitor.usable));
     EXPECT_NEAR((small.left + small.right) / 2, (big.left + big.right) / 2, 2);  // a pixel per step
+    window->SetStyle(nullptr);
+}
+
+// The window's size does not follow the scale in proportion (borders, fonts and pictures keep
+// sizes of their own): on a screen it just fits at 1.0, a step down and one up bring it back.
+TEST_F(ManagerDesktopTest, AStepDownAndUpComesBackOnAScreenTheWindowJustFits) {
+    PublishCatalogue();
+    ASSERT_EQ(Build(), "");
+    const std::unique_ptr<YTexturedStyle> style = BuiltInStyle();
+    window->SetStyle(style.get());
+    window->ShowWindow();
+    window->ComputeMinimalSize();
+    const int32_t width = window->MinWidth(), height = window->MinHeight();
+    Monitor monitor;
+    monitor.bounds = {0, 0, width + 3, height * 2 - 1};
+    monitor.usable = {0, 0, width + 3, height * 2 - 41};
+    Headless().SetMonitors({monitor});
+    window->MoveWindowTo(0, 0);
+    window->OnScaleDown();
+    EXPECT_DOUBLE_EQ(window->guiScale, 0.9);
+    window->OnScaleUp();
+    EXPECT_DOUBLE_EQ(window->guiScale, 1.0);
+    EXPECT_EQ(window->MinWidth(), width);
+    EXPECT_TRUE(Inside(Frame(), monitor.usable))
+        << Frame().left << "," << Frame().top << " " << Frame().right << "," << Frame().bottom;
+    // 1.1 does not fit: refused, with the window's rectangle as it was.
+    const ScreenRect before = Frame();
+    window->OnScaleUp();
+    EXPECT_DOUBLE_EQ(window->guiScale, 1.0);
+    EXPECT_EQ(Frame(), before) << Frame().left << "," << Frame().top << " " << Frame().right << "," << Frame().bottom;
     window->SetStyle(nullptr);
 }
 

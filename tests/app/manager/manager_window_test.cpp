@@ -25,6 +25,7 @@
 #include "gui/style/caption_bar.h"
 #include "gui/style/textured_style.h"
 #include "gui/widgets/containers/tab_set.h"
+#include "platform/display/headless_server.h"
 #include "tests/app/manager/manager_window_fixture.h"
 #include "xml/module/library_subsystems.h"
 #include "xml/resources/resource_library.h"
@@ -555,6 +556,35 @@ TEST_F(ManagerWindowTest, CloseGuardAsksBeforeCuttingWorkOff) {
     EXPECT_FALSE(window->QueryClose());
     EXPECT_NE(boxes.back().find("Download of offline installation data is in progress."), std::string::npos);
     window->model.offlineJob = 0;
+}
+
+// A window another program destroyed asks nothing: it closes as the close guard's Yes closes it
+// (the marks of the action cleared and saved).
+TEST_F(ManagerWindowTest, AWindowDestroyedOutsideClosesWithoutAQuestion) {
+    catalogue.AddPlugin(Y("Synths"), Y("Alpha"));
+    catalogue.AddPackage(Y("pkg/alpha.pkgy"), Y("Alpha"));
+    catalogue.AddDatabaseEntry(Y("Alpha"));
+    PublishCatalogue();
+    ASSERT_EQ(Build(), "");
+    window->ShowWindow();
+    ASSERT_TRUE(window->IsVisible());
+    ASSERT_NE(window->model.plugins.Count(), 0);
+    PluginItem* plugin = *window->model.plugins.begin();
+    plugin->install = 1;
+    window->model.runningAction = 1;
+    fs::remove(dir.File("data/SettingsPlugins.xml"));
+    boxes.clear();
+    veltrane::platform::display::ServerEvent gone;
+    gone.type = veltrane::platform::display::ServerEvent::kDestroyed;
+    gone.window = window->Native()->handle;
+    dynamic_cast<veltrane::platform::display::HeadlessServer&>(system->Server()).Inject(gone);
+    while (system->PumpMessages() > 0) {
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(window->IsVisible());
+    EXPECT_EQ(plugin->install, 0);
+    EXPECT_TRUE(fs::exists(dir.File("data/SettingsPlugins.xml")));
+    window->model.runningAction = 0;
 }
 
 TEST_F(ManagerWindowTest, TimerRunsTheFinishHandlers) {

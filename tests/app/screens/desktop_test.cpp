@@ -9,7 +9,8 @@
 // "ScaleUp" leave the window whole on the screen, and the program started again with that stored
 // scale opens whole, as it does with a stored scale too large for the screen (reduced, and
 // logged). A question and an error box over the manager window are modal dialogs of it: a click
-// on the window under them leaves the box on top with the keys and the window unchanged. The
+// on the window under them leaves the box on top with the keys and the window unchanged, and a
+// drag on its caption band or its edge neither moves nor sizes it. The
 // screen is saved under <build>/screens/<openbox|no-wm>/.
 #include <gtest/gtest.h>
 
@@ -95,6 +96,7 @@ struct BoxChecks {
     int32_t tabBefore = -1, tabAfter = -1;
     int64_t changed = -1;  // the window's pixels outside the box that the click changed
     uint64_t focus = 0;
+    DesktopRect before, afterDrags;  // the window before, and after drags on its band and edge
 };
 
 struct Measured {
@@ -109,6 +111,8 @@ struct Measured {
     DesktopRect scaled;
     DesktopRect scaledClose;  // the Close caption button on the screen
     double scale = 0.0;
+    DesktopRect refused, upAgain;  // after one more "ScaleUp", and after a step down and up
+    double refusedScale = 0.0, downScale = 0.0, upAgainScale = 0.0;
     DesktopRect restarted;
     DesktopRect restartedLarge;  // started with a stored Scale of 2
     std::string largeLog;
@@ -308,6 +312,21 @@ void ClickUnderTheBox(ManagerWindow& window, veltrane::platform::display::Window
             }
         }
     }
+    // A drag on the window's caption band and one on its right edge: neither moves nor sizes it.
+    out.before = frame;
+    if (CaptionBar* bar = BarOf(window); bar != nullptr && bar->panel != nullptr && bar->panel->textSpace != nullptr) {
+        const YPixelPoint band = bar->panel->textSpace->WindowPosition();
+        DragBy({frame.left + band.x + 40, frame.top + band.y + bar->panel->textSpace->Height() / 2}, 120, 80);
+        const DesktopRect now = g_probe->Geometry(out.owner);
+        DragBy({now.left + now.width - 1, now.top + now.height / 2}, 90, 0);
+        out.afterDrags = g_probe->Geometry(out.owner);
+        // Put back where it was if it went (the next box's checks read the window whole).
+        if (!(out.afterDrags == frame)) {
+            window.SetSize(frame.width, frame.height);
+            window.MoveWindowTo(frame.left, frame.top);
+            Pump(400);
+        }
+    }
     DesktopSystem().EndModalLoop(id, 2);
 }
 
@@ -382,19 +401,33 @@ void Drive(ManagerWindow& window) {
     ClickUnderBoxes(window);
 
     // Ten presses of "ScaleUp".
-    for (int32_t press = 0; press < 10; ++press) {
-        YCommand* up = nullptr;
+    auto press = [&window](const char* name) {
+        YCommand* command = nullptr;
         for (const auto& c : window.StateItems())
-            if (ToNative(c->name) == "ScaleUp") up = c.get();
-        CommandButtonHolder* holder = up != nullptr ? FindCommandButtonHolder(*up) : nullptr;
-        if (holder == nullptr || holder->button == nullptr) break;
+            if (ToNative(c->name) == name) command = c.get();
+        CommandButtonHolder* holder = command != nullptr ? FindCommandButtonHolder(*command) : nullptr;
+        if (holder == nullptr || holder->button == nullptr) return false;
         ClickAt(Middle(window, *holder->button));
         Pump(300);
+        return true;
+    };
+    for (int32_t presses = 0; presses < 10 && press("ScaleUp"); ++presses) {
     }
     Pump(500);
     const uint64_t id = XWindowOf(window);
     m.scaled = g_probe->Geometry(id);
     m.scale = window.guiScale;
+    // One more is refused there and leaves the window; one step down and one up come back.
+    press("ScaleUp");
+    Pump(300);
+    m.refused = g_probe->Geometry(id);
+    m.refusedScale = window.guiScale;
+    press("ScaleDown");
+    m.downScale = window.guiScale;
+    press("ScaleUp");
+    Pump(500);
+    m.upAgainScale = window.guiScale;
+    m.upAgain = g_probe->Geometry(id);
     if (CaptionBar* bar = BarOf(window); bar != nullptr && bar->close != nullptr) {
         const YPixelPoint at = bar->close->WindowPosition();
         m.scaledClose = {m.scaled.left + at.x, m.scaled.top + at.y, bar->close->Width(), bar->close->Height()};
@@ -611,6 +644,7 @@ TEST_F(DesktopWindows, AClickOnTheWindowUnderABoxLeavesTheBoxOnTopAndTheWindowUn
         EXPECT_EQ(c->focus, c->box) << which;
         EXPECT_EQ(c->tabAfter, c->tabBefore) << which << ": the click reached the tabs";
         EXPECT_EQ(c->changed, 0) << which << ": the click changed the window";
+        EXPECT_EQ(c->afterDrags, c->before) << which << ": " << RectText(c->afterDrags) << " from " << RectText(c->before);
     }
 }
 
@@ -619,6 +653,11 @@ TEST_F(DesktopWindows, TenScaleUpsAndARestartLeaveTheWindowWhole) {
     EXPECT_GT(m.scale, 1.0);
     EXPECT_TRUE(m.scaled.Inside(m.workArea)) << RectText(m.scaled) << " at " << m.scale;
     EXPECT_TRUE(m.scaledClose.width > 0 && m.scaledClose.Inside(m.workArea)) << RectText(m.scaledClose);
+    EXPECT_EQ(m.refusedScale, m.scale);
+    EXPECT_EQ(m.refused, m.scaled) << RectText(m.refused) << ": a refused step moved the window";
+    EXPECT_LT(m.downScale, m.scale);
+    EXPECT_EQ(m.upAgainScale, m.scale) << "down to " << m.downScale;
+    EXPECT_TRUE(m.upAgain.Inside(m.workArea)) << RectText(m.upAgain);
     ASSERT_EQ(m.restartProblem, "");
     EXPECT_TRUE(m.restarted.Inside(m.workArea)) << RectText(m.restarted);
     EXPECT_EQ(m.restarted.width, m.scaled.width);

@@ -247,6 +247,45 @@ TEST_F(InputTest, TabShiftTabAndArrowsMoveTheFocusSkippingDisabledControls) {
     }
 }
 
+// A window that asks before it closes, as a window with a run going on does.
+class AskingWindow : public YControl {
+public:
+    using YControl::YControl;
+    bool QueryClose() override {
+        ++asked;
+        return answer;
+    }
+    int32_t asked = 0;
+    bool answer = false;
+};
+
+// Escape on a control deep in the window asks the window once, however many controls (each
+// with the base's handling) stand between: No leaves the window shown, Yes closes it.
+TEST_F(InputTest, EscapeAsksTheWindowOnceAndNoLeavesItShown) {
+    auto* window = new AskingWindow(root.get(), "asking");
+    window->SetContentType(YControl::kWindow);
+    window->SetSize(60, 60);
+    window->CreateNativeWindow(*system, "asking", 0, 0, true);
+    window->SetLayoutEnabled(true);
+    auto* panel = new Probe(window, "panel");
+    panel->SetSize(40, 40);
+    auto* leaf = new Probe(panel, "leaf");
+    leaf->SetSize(10, 10);
+    leaf->showFocus = true;
+    leaf->SetFocus();
+    ASSERT_EQ(window->FocusControl(), leaf);
+    g_log.clear();
+    for (int32_t press = 1; press <= 2; ++press) {
+        Inject(window, InputEvent::kKeyDown, 0, 0, 27);
+        EXPECT_EQ(window->asked, press);
+        EXPECT_TRUE(window->IsVisible());
+    }
+    window->answer = true;
+    Inject(window, InputEvent::kKeyDown, 0, 0, 27);
+    EXPECT_EQ(window->asked, 3);
+    EXPECT_FALSE(window->IsVisible());
+}
+
 // Tab reads the window as a person does: top to bottom, left to right, the stops inside a panel
 // before those after it; it passes over what shows no focus, what a collapsed panel holds and
 // what has no size. Stops made in another order than they stand.

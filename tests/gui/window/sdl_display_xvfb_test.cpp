@@ -2,6 +2,7 @@
 // (or skips, saying why) and drives it through Xlib and XTest.
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -303,6 +304,41 @@ TEST_F(SdlDisplayTest, NoOtherThreadAddsToSdlsQueue) {
     EXPECT_EQ(seen.threads.count(std::this_thread::get_id()), 0u);
     EXPECT_EQ(seen.threads.count(callerId), 0u);
     EXPECT_EQ(seen.threads.size(), 1u);
+}
+
+// Another X client destroys a window (as a window tool does): the client is told it is gone, and
+// what the program still asks of the window until it destroys it too ends nothing.
+TEST_F(SdlDisplayTest, AWindowDestroyedByAnotherClientIsReportedAndOutlived) {
+    RecordingClient client;
+    WindowId window = Open(client);
+    ASSERT_NE(window, 0u);
+    auto& server = system_->Server();
+    const uint64_t xwindow = server.Surface(window).window;
+    ASSERT_NE(xwindow, 0u);
+    Display* other = XOpenDisplay(g_session->DisplayName().c_str());
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, static_cast<::Window>(xwindow));
+    XSync(other, False);
+    XCloseDisplay(other);
+    EXPECT_TRUE(PumpUntil([&] { return client.destroyedOutside.load() == 1; }));
+    EXPECT_EQ(client.closeRequests.load(), 0);
+    // Calls that reach the X server for a window that exists.
+    server.SetTitle(window, "gone");
+    server.Move(window, 40, 40);
+    server.Resize(window, 80, 60);
+    server.Show(window, false);
+    const std::vector<uint32_t> pixels(64 * 48, 0xFF336699u);
+    server.Present(window, pixels.data(), 64, 48, nullptr, 0);
+    EXPECT_FALSE(server.IsVisible(window));
+    system_->DestroyNativeWindow(window);
+    // The display still works for the other windows.
+    RecordingClient next;
+    EXPECT_NE(Open(next), 0u);
+    for (int32_t i = 0; i < 30; ++i) {
+        system_->PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(next.destroyedOutside.load(), 0);
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ public:
             for (int32_t x = dirty.left; x <= dirty.right; ++x) target->Row(y)[x] = colour(x, y);
     }
     void OnCloseRequest() override { ++closeRequests; }
+    void OnDestroyedOutside() override { ++destroyedOutside; }
     void OnFilesDropped(const std::vector<YString>& dropped, int32_t x, int32_t y) override {
         files = dropped;
         dropX = x;
@@ -56,6 +57,7 @@ public:
     std::atomic<int32_t> paints{0};
     YPixelRect lastDirty;
     std::atomic<int32_t> closeRequests{0};
+    std::atomic<int32_t> destroyedOutside{0};
     std::vector<YString> files;
     int32_t dropX = 0, dropY = 0;
 
