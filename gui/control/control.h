@@ -322,7 +322,15 @@ public:
     bool WindowPainting() const;
     const YPixelRect& DirtyRect() const { return dirty_; }
     bool DirtyFlag() const { return dirtyFlag_; }
-    void SetDirty(const YPixelRect& rect, bool flag) { dirty_ = rect, dirtyFlag_ = flag; }
+    /// A set flag is also noted on every ancestor, so the walks that gather marks (the flush, the
+    /// paint list) enter only the subtrees that may hold one.
+    void SetDirty(const YPixelRect& rect, bool flag);
+    /// Notes on the control and its ancestors that it holds a back buffer: after each paint the
+    /// window gives back the buffers of the noted controls it no longer shows.
+    void NoteBackBuffer();
+    /// The part of the control that its ancestors show in its window (control coordinates, as
+    /// the paint walk clips it); empty when nothing of it is shown.
+    YPixelRect ShownRect() const;
     RepaintStrategy* Strategy() const;
     /// Replaces the top window's strategy.
     void SetStrategy(std::unique_ptr<RepaintStrategy> strategy);
@@ -813,11 +821,18 @@ private:
     /// outside it is painted, whatever the control's own dirty area holds.
     void CollectPaintList(const YPixelRect& rect, std::vector<std::pair<YControl*, YPixelRect>>& list,
                           const YPixelRect& shown);
+    /// Gives back the back buffers of the controls below that `shown` (control pixels) leaves
+    /// out of view.
+    void ReleaseUnshownBuffers(RepaintStrategy& strategy, const YPixelRect& shown);
+    /// The change marks of the shown subtree that may hold some, in window coordinates, unioned.
+    void CollectDirty(YPixelRect& out) const;
 
     YString name_;
     YModule* module_ = nullptr;
     YPixelRect dirty_;
     bool dirtyFlag_ = false;
+    bool marksBelow_ = false;    // a descendant may hold a change mark
+    bool buffersBelow_ = false;  // the control or a descendant may hold a back buffer
     uint32_t colorize_ = 0x808080;
     YControl* linked_ = nullptr;
     YString help_;

@@ -339,6 +339,47 @@ TEST_F(PluginsPageTest, ATileShownLateGetsItsPicture) {
     EXPECT_EQ(page->ApplyArrivedPictures(), 0) << "each picture arrives once";
 }
 
+// Scrolled far away, a tile's picture gives its pixels back (a few are kept) and keeps its room;
+// shown again, it decodes them again, and the window needs no new layout for them.
+TEST_F(PluginsPageTest, PicturesOfTilesOutOfViewAreForgottenAndDecodedAgainWhenShown) {
+    const fs::path pictures = dir.Path() / "data" / "PluginPictures";
+    fs::create_directories(pictures);
+    std::string definition = R"x(<r><category name="E" columns="1">)x";
+    for (int i = 0; i < 24; ++i) {
+        const std::string name = "P" + std::to_string(i);
+        WritePng(pictures / (name + "00.png"), {200, 150});
+        definition += "<item name=\"" + name + "\"/>";
+    }
+    Build(definition + "</category></r>");
+    page->keptPictures = 2;
+    PluginItem& first = Plugin("P0");
+    PluginItem& last = Plugin("P23");
+    const int32_t room = Part(first, 0)->Height();
+    ShowPictures();
+    ASSERT_EQ(first.picture.Width(), 200);
+    EXPECT_EQ(page->ForgetUnshownPictures(), 0) << "what is shown stays";
+
+    page->scroller->VerticalBar()->SetPosition(1 << 20, true);
+    ShowPictures();
+    EXPECT_GT(page->ForgetUnshownPictures(), 0);
+    EXPECT_EQ(first.picture.Width(), 0);
+    EXPECT_EQ(first.picture.PixelDensity(), 2);
+    EXPECT_EQ(last.picture.Width(), 200) << "a shown picture is never forgotten";
+    int32_t decoded = 0;
+    for (PluginItem* plugin : model.plugins) decoded += plugin->picture.Width() > 0 ? 1 : 0;
+    EXPECT_LE(decoded, 8);
+    EXPECT_EQ(Part(first, 0)->Height(), room) << "the room stays";
+
+    page->scroller->VerticalBar()->SetPosition(0, true);
+    Paint();
+    page->WaitForPictures();
+    int32_t resized = -1;
+    EXPECT_GT(page->ApplyArrivedPictures(&resized), 0);
+    EXPECT_EQ(resized, 0) << "pixels that fill the room kept need no layout";
+    EXPECT_EQ(first.picture.Width(), 200);
+    EXPECT_EQ(Part(first, 0)->Height(), room);
+}
+
 // A picture is read from its file at each start: one replaced on disk shows at the next.
 TEST_F(PluginsPageTest, APictureReplacedOnDiskIsReadAgainAtTheNextStart) {
     const fs::path file = dir.Path() / "data" / "PluginPictures" / "Kept00.png";
