@@ -867,6 +867,12 @@ private:
     YPixelRect restoreFrame_;            // screen rectangle before MaximizeWindow; empty: none
     bool maximized_ = false;
     bool placeAtShow_ = false;  // created without a position: centred from its real size when first shown
+    // A saved place and size the window was placed by (at `placedSize_`): its next layout, which
+    // measures it anyway, keeps the saved place's centre at the size it gives the window.
+    bool savedPlacePending_ = false;
+    YPixelPoint savedPlace_;
+    YPixelSize savedSize_;
+    YPixelSize placedSize_;
     /// Centres the window on its shown owner, else on the work area, whole on the screen.
     void PlaceCentred();
     /// The size a desktop window takes when it asks for `width` x `height`: never larger than the
