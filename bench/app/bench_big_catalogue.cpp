@@ -150,6 +150,22 @@ void MeasureShownWindow(benchx::Watcher& watcher, pid_t pid, Figures& figures) {
     }
     // BIG_CATALOGUE_END_PPM=<file> keeps the window as it was at the end, to look at.
     if (const char* file = std::getenv("BIG_CATALOGUE_END_PPM")) watcher.Save(watcher.lastWindow, width, height, file);
+    // BIG_CATALOGUE_TOP_PPM=<file>: back to the top, the tiles shown again, and kept to look at.
+    if (const char* file = std::getenv("BIG_CATALOGUE_TOP_PPM")) {
+        for (still = 0; still < 2;) {
+            for (int i = 0; i < 10 * 16; ++i) {
+                Click(display, 4);
+                if (i % 4 == 3) Sleep(1);
+            }
+            Settle(pid, 20000);
+            const unsigned long sum = WindowSum(display, watcher.lastWindow, width, height);
+            still = sum == last ? still + 1 : 0;
+            last = sum;
+        }
+        Sleep(500);
+        Settle(pid);
+        watcher.Save(watcher.lastWindow, width, height, file);
+    }
     figures.pages.push_back(pages);
     figures.peakMb.push_back(benchx::PeakResidentMegabytes(pid));
 }
@@ -170,18 +186,18 @@ void RunSize(int plugins) {
                                                "VELTRANE_CA_FILE=" + site.caFile, "VELTRANE_UPDATE_KEY="});
         int size[2] = {0, 0};
         const char* program = std::getenv("BIG_CATALOGUE_PROGRAM");
-        const double ms = watcher.TimeToFirstFrame({program != nullptr ? program : VELTRANE_PROGRAM}, environment, size, [&](pid_t pid) {
-            MeasureShownWindow(watcher, pid, figures);
-        });
+        const double ms = watcher.TimeToFirstFrame({program != nullptr ? program : VELTRANE_PROGRAM}, environment, size,
+                                                   [&](pid_t pid) { MeasureShownWindow(watcher, pid, figures); });
         if (ms < 0) {
             std::fprintf(stderr, "%d plug-ins: the program showed no painted window\n", plugins);
             std::exit(1);
         }
         figures.firstFrameMs.push_back(ms);
-        std::printf("%6d plug-ins, run %d: first frame %.0f ms, idle %.3f s per 10 s, page %.1f ms, "
-                    "%0.f pages to the end, peak %.0f MB\n",
-                    plugins, run + 1, ms, figures.idleSeconds.back(), figures.pageSeconds.back() * 1e3,
-                    figures.pages.back(), figures.peakMb.back());
+        std::printf(
+            "%6d plug-ins, run %d: first frame %.0f ms, idle %.3f s per 10 s, page %.1f ms, "
+            "%0.f pages to the end, peak %.0f MB\n",
+            plugins, run + 1, ms, figures.idleSeconds.back(), figures.pageSeconds.back() * 1e3, figures.pages.back(),
+            figures.peakMb.back());
         std::fflush(stdout);
         std::error_code ignored;
         fs::remove_all(root, ignored);

@@ -1,10 +1,14 @@
 // The manager window as the program builds and shows it, from catalogues on the loopback HTTPS
 // server (connection test, self-update check, the three catalogue files, the database cache, the
 // tiles with their pictures), until its first frame is painted; with pictures on disk, until the
-// shown tiles' pictures are painted too (its closing is not timed). Beside it the curl program
+// shown tiles' pictures are painted too (its closing is not timed). Every row leaves out what the
+// program adds around the window: the process's start, the X server (the window is shown on the
+// headless window server) and the textured style (it paints in the flat style); bench_first_frame
+// and bench_big_catalogue time the program itself under an X server. Beside it the curl program
 // fetching the same files: 1,000 and 10,000 packages (goal within 3x), and 1,000 and 10,000
 // plug-ins, one package each, whose tile pictures are on disk already (curl fetches the five files
-// and every picture; goal within 3x at 1,000, and 10,000 within 11x of 1,000). And the first frame
+// and reads, as file:// addresses, as many of the pictures on disk as the window showed; goal
+// within 3x at 1,000, and 10,000 within 11x of 1,000). And the first frame
 // of 1,000 plug-ins whose pictures are on disk (without waiting for the pictures, and with them)
 // beside one whose pictures are still to fetch, which the window fetches on a thread of its own
 // after it is shown (goal: no slower).
@@ -54,6 +58,9 @@ Site& TheSite(int packages, bool plugins = false) {
     site->Use();
     return *site;
 }
+
+/// How many pictures the window from that many plug-ins showed (the reference reads as many).
+std::map<int, int32_t> g_shownPictures;
 
 /// Three runs each; BENCH_ITERATIONS=<n> asks for another number (1 to profile one run).
 int BenchIterations() {
@@ -110,6 +117,7 @@ void BM_ManagerWindowStartup(benchmark::State& state) {
             state.SkipWithError("the catalogue was not read");
         if (plugins && !freshPictures && !firstFrameOnly && shown == 0) state.SkipWithError("no tile showed its picture");
         state.counters["pictures"] = shown;
+        g_shownPictures[packages] = shown;
         window.reset();
         state.ResumeTiming();
     }
@@ -124,8 +132,8 @@ BENCHMARK(BM_ManagerWindowStartup)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BenchIterations());
 
-// The five files the window asks for, and with plug-ins every picture too, in one curl run (a
-// config file names them).
+// The five files the window asks for, and with plug-ins the pictures the window showed too, read
+// from the data folder as the window reads them (a config file names them all: one curl run).
 void BM_CurlSameFiles(benchmark::State& state) {
     const Site& site = TheSite(static_cast<int>(state.range(0)), state.range(1) != 0);
     fs::create_directories(site.dir / "local");
@@ -133,9 +141,15 @@ void BM_CurlSameFiles(benchmark::State& state) {
         std::ofstream config(site.dir / "curl.conf");
         std::vector<std::string> paths;
         for (const char* file : kFiles) paths.push_back(std::string("/download/") + file);
-        paths.insert(paths.end(), site.pictures.begin(), site.pictures.end());
+        for (std::string& path : paths) path = site.base + path;
+        const int32_t shown = state.range(1) != 0 ? g_shownPictures[static_cast<int>(state.range(0))] : 0;
+        if (state.range(1) != 0 && shown == 0) state.SkipWithError("the window's run showed no picture");
+        for (int32_t i = 0; i < shown && i < static_cast<int32_t>(site.pictures.size()); ++i) {
+            const std::string name = site.pictures[static_cast<size_t>(i)].substr(site.pictures[0].rfind('/') + 1);
+            paths.push_back("file://" + (site.dir / "data" / "PluginPictures" / name).string());
+        }
         for (size_t i = 0; i < paths.size(); ++i)
-            config << "url = \"" << site.base << paths[i] << "\"\noutput = \""
+            config << "url = \"" << paths[i] << "\"\noutput = \""
                    << (site.dir / "local" / ("f" + std::to_string(i))).string() << "\"\n";
     }
     const std::string command = "curl -sS --fail --cacert '" + site.caFile + "' -K '" + (site.dir / "curl.conf").string() +
@@ -162,12 +176,15 @@ int main(int argc, char** argv) {
         "manager start-up", "curl",
         {{"window from 1,000 packages", ms("BM_ManagerWindowStartup/1000/0"), ms("BM_CurlSameFiles/1000/0"), "<= 3"},
          {"window from 10,000 packages", ms("BM_ManagerWindowStartup/10000/0"), ms("BM_CurlSameFiles/10000/0"), "<= 3"},
-         {"1,000 plug-ins, pictures", ms("BM_ManagerWindowStartup/1000/1"), ms("BM_CurlSameFiles/1000/1"), "<= 3"}});
+         {"1,000 plug-ins, shown pictures", ms("BM_ManagerWindowStartup/1000/1"), ms("BM_CurlSameFiles/1000/1"), "<= 3"}});
     PrintComparison("1,000 plug-ins, first frame", "to fetch",
                     {{"pictures on disk", ms("BM_ManagerWindowStartup/1000/3"), ms("BM_ManagerWindowStartup/1000/2"),
                       "<= 1"},
                      {"and the shown pictures", ms("BM_ManagerWindowStartup/1000/1"), ms("BM_ManagerWindowStartup/1000/2"),
                       "-"}});
+    std::printf(
+        "\nevery window row: in this process, on the headless window server, in the flat style (no process\n"
+        "start, no X server, no textured style: bench_first_frame and bench_big_catalogue time those)\n");
     PrintComparison("plug-ins, pictures on disk", "1,000",
                     {{"10,000 against 1,000", ms("BM_ManagerWindowStartup/10000/1"), ms("BM_ManagerWindowStartup/1000/1"),
                       "<= 11"}});
