@@ -97,6 +97,18 @@ protected:
         page->openWebPage = [this](const YString& address) { opened.push_back(Ascii(address)); };
         Settle();
     }
+    /// A one-column grid of plug-ins "P0".."P<count-1>", each with a 200 x 150 picture on disk.
+    void BuildPictureColumn(int count) {
+        const fs::path pictures = dir.Path() / "data" / "PluginPictures";
+        fs::create_directories(pictures);
+        std::string definition = R"x(<r><category name="E" columns="1">)x";
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "P" + std::to_string(i);
+            WritePng(pictures / (name + "00.png"), {200, 150});
+            definition += "<item name=\"" + name + "\"/>";
+        }
+        Build(definition + "</category></r>");
+    }
     /// What the window's construction does after all pages are built.
     void StartState() {
         page->ApplyCategoryFilter();
@@ -308,15 +320,7 @@ TEST_F(PluginsPageTest, SilentRunListsEveryPluginAndReadsNoPicture) {
 // Pictures on disk give their tiles room at once, and their pixels only once the tile is shown:
 // the window decodes none while it is built, and a tile scrolled into view later gets its own.
 TEST_F(PluginsPageTest, ATileShownLateGetsItsPicture) {
-    const fs::path pictures = dir.Path() / "data" / "PluginPictures";
-    fs::create_directories(pictures);
-    std::string definition = R"x(<r><category name="E" columns="1">)x";
-    for (int i = 0; i < 24; ++i) {
-        const std::string name = "P" + std::to_string(i);
-        WritePng(pictures / (name + "00.png"), {200, 150});
-        definition += "<item name=\"" + name + "\"/>";
-    }
-    Build(definition + "</category></r>");
+    BuildPictureColumn(24);
     PluginItem& first = Plugin("P0");
     PluginItem& last = Plugin("P23");
     EXPECT_EQ(first.picture.Width(), 0) << "nothing is decoded while the window is built";
@@ -342,15 +346,7 @@ TEST_F(PluginsPageTest, ATileShownLateGetsItsPicture) {
 // Scrolled far away, a tile's picture gives its pixels back (a few are kept) and keeps its room;
 // shown again, it decodes them again, and the window needs no new layout for them.
 TEST_F(PluginsPageTest, PicturesOfTilesOutOfViewAreForgottenAndDecodedAgainWhenShown) {
-    const fs::path pictures = dir.Path() / "data" / "PluginPictures";
-    fs::create_directories(pictures);
-    std::string definition = R"x(<r><category name="E" columns="1">)x";
-    for (int i = 0; i < 24; ++i) {
-        const std::string name = "P" + std::to_string(i);
-        WritePng(pictures / (name + "00.png"), {200, 150});
-        definition += "<item name=\"" + name + "\"/>";
-    }
-    Build(definition + "</category></r>");
+    BuildPictureColumn(24);
     page->keptPictures = 2;
     PluginItem& first = Plugin("P0");
     PluginItem& last = Plugin("P23");
