@@ -48,9 +48,14 @@ void ManagerWindow::OnTimer() {
     RefreshDownloadStatus(model, *this, tickCount);
     // The tiles and rows the worker changed since the last tick, and the layout it asked for.
     if (RecordTiles* tiles = RecordTiles::Find(&model)) tiles->RefreshStale();
-    // Tile pictures fetched meanwhile are shown.
-    if (PluginsPage* page = PluginsPage::Of(pluginsPage); page != nullptr && page->ApplyArrivedPictures() > 0)
-        layoutRequested.store(true);
+    // Tile pictures fetched or decoded meanwhile are shown (the window laid out only for those
+    // that change a tile's size), and those of tiles long out of view forgotten.
+    if (PluginsPage* page = PluginsPage::Of(pluginsPage)) {
+        int32_t resized = 0;
+        page->ApplyArrivedPictures(&resized);
+        if (resized > 0) layoutRequested.store(true);
+        page->ForgetUnshownPictures();
+    }
     if (layoutRequested.exchange(false)) UpdateLayout();
 }
 

@@ -212,9 +212,10 @@ PictureFetcher& PluginsPage::Pictures() {
     return *pictures;
 }
 
-int32_t PluginsPage::ApplyArrivedPictures() {
+int32_t PluginsPage::ApplyArrivedPictures(int32_t* resized) {
     if (pictures == nullptr) return 0;
-    return pictures->TakeArrived([](PictureFetcher::Arrival& arrival) {
+    int32_t changed = 0;
+    const int32_t arrived = pictures->TakeArrived([this, &changed](PictureFetcher::Arrival& arrival) {
         PluginItem& plugin = *arrival.plugin;
         TilePicture* shown = PictureOf(TileOf(plugin));
         if (!arrival.decoded) {
@@ -224,11 +225,24 @@ int32_t PluginsPage::ApplyArrivedPictures() {
                 shown->asked = false;
                 shown->InvalidateMinimalSize();
                 if (shown->Parent() != nullptr) shown->Parent()->UpdateMinimalSize(true);
+                ++changed;
             }
             return;
         }
+        YPixelSize before;
+        if (shown != nullptr) shown->GetContentSize(before.width, before.height);
+        const bool held = plugin.picture.Width() > 0;
         plugin.picture = std::move(arrival.picture);  // at the density the decode gave it
+        if (!held && plugin.picture.Width() > 0) decodedPictures.push_back(&plugin);
         if (shown == nullptr) return;
+        YPixelSize after;
+        shown->GetContentSize(after.width, after.height);
+        if (after == before && !plugin.picture.IsEmpty()) {
+            // The room the tile made fits: the caption shows the record's bitmap, which now has
+            // its pixels.
+            shown->Invalidate();
+            return;
+        }
         // The picture's text shows the record's bitmap: its caption is made again for the new
         // size, and the window laid out for it.
         shown->waiting = {};
@@ -241,7 +255,36 @@ int32_t PluginsPage::ApplyArrivedPictures() {
             if (tile != nullptr) tile->SetSize(tile->Width(), 0);
         }
         if (tile != nullptr) tile->UpdateMinimalSize(true);
+        ++changed;
     });
+    if (resized != nullptr) *resized = changed;
+    return arrived;
+}
+
+int32_t PluginsPage::ForgetUnshownPictures() {
+    int32_t forgotten = 0;
+    // One pass at most: the shown ones go to the back.
+    for (size_t looked = decodedPictures.size(); decodedPictures.size() > keptPictures && looked > 0; --looked) {
+        PluginItem* plugin = decodedPictures.front();
+        decodedPictures.pop_front();
+        TilePicture* picture = PictureOf(TileOf(*plugin));
+        if (picture != nullptr && !picture->ShownRect().IsEmpty()) {
+            decodedPictures.push_back(plugin);
+            continue;
+        }
+        if (picture != nullptr) {
+            // The room stays what the pixels took; the next paint asks for them again.
+            YPixelSize size;
+            picture->GetContentSize(size.width, size.height);
+            picture->waiting = size;
+            picture->asked = false;
+        }
+        const int32_t density = plugin->picture.PixelDensity();
+        plugin->picture = YBitmap();
+        plugin->picture.SetPixelDensity(density);
+        ++forgotten;
+    }
+    return forgotten;
 }
 
 void PluginsPage::WaitForPictures() {

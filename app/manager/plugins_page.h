@@ -13,6 +13,7 @@
 // tiles only through PluginItem::StoreState under the item-list lock.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -118,9 +119,18 @@ public:
     /// (before any fetch still queued) and arrive as the others do.
     void ShowPicture(PluginItem& plugin);
     /// What arrived since the last call, into the records and tiles: decoded pictures (moved into
-    /// the record) and the sizes of fetched ones (their tiles make room). Returns how many (the
-    /// window is then to be laid out again). The window's thread.
-    int32_t ApplyArrivedPictures();
+    /// the record) and the sizes of fetched ones (their tiles make room). Returns how many;
+    /// `resized` receives how many of them changed a tile's size (the window is then to be laid
+    /// out again: a picture of the size its tile made room for is only painted). The window's
+    /// thread.
+    int32_t ApplyArrivedPictures(int32_t* resized = nullptr);
+    /// At most this many decoded pictures are kept while tiles out of view hold some (tests set
+    /// fewer).
+    size_t keptPictures = 160;
+    /// Forgets the pixels of the pictures decoded longest ago whose tiles are out of view, down
+    /// to keptPictures (a picture keeps its size; its tile asks for the pixels again when it is
+    /// painted). Returns how many were forgotten. The window's thread.
+    int32_t ForgetUnshownPictures();
     /// Waits until every picture asked for has arrived (tests, benchmarks).
     void WaitForPictures();
     /// No picture is fetched any more (the window's shutdown).
@@ -145,6 +155,8 @@ public:
     const ServerSite& site;
     /// Made with the first picture asked for (Pictures).
     std::unique_ptr<PictureFetcher> pictures;
+    /// The records holding decoded pictures, oldest first.
+    std::deque<PluginItem*> decodedPictures;
     Links links;
     /// A silent run without a plug-in list: every "name" goes to the model's SilentPluginList.
     bool silentAllPlugins = false;

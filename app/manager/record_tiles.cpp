@@ -161,6 +161,7 @@ void RecordTiles::ShowPluginState(PluginItem& plugin, int8_t selection, int8_t s
         if (selection >= 0) shown->pendingSelection.store(selection);
         if (status >= 0) shown->pendingStatus.store(status);
         shown->stale.store(true);
+        anyStale_.store(true);
         return;
     }
     RefreshStaleTile(plugin);  // what the worker asked for before comes first
@@ -196,6 +197,7 @@ void RecordTiles::StoreAddonState(AddonItem& pack) {
         RefreshRow(pack, *row);
     } else {
         row->stale.store(true);
+        anyStale_.store(true);
     }
 }
 
@@ -224,6 +226,8 @@ void RecordTiles::ForgetAddon(const AddonItem& pack) {
 }
 
 void RecordTiles::RefreshStale() {
+    // A mark made after this look sets the flag again, for the next tick.
+    if (!anyStale_.exchange(false)) return;
     for (PluginItem* plugin : model_.plugins) RefreshStaleTile(*plugin);
     for (AddonItem* pack : model_.addons) {
         AddonRow* row = Find(*pack);

@@ -112,6 +112,9 @@ private:
     std::unordered_map<const PluginItem*, std::unique_ptr<PluginTile>> plugins_;
     std::unordered_map<const YHighlightPanel*, PluginItem*> tileRecords_;
     std::unordered_map<const AddonItem*, std::unique_ptr<AddonRow>> addons_;
+    /// Some tile or row was marked stale since the tick's last look: a tick without it looks at
+    /// none (ten thousand tiles every 100 ms kept an idle window busy).
+    std::atomic<bool> anyStale_{false};
 };
 
 /// The controls of a record through its model's tiles; null without them.

@@ -1,10 +1,14 @@
 // The manager window as the program builds and shows it, from catalogues on the loopback HTTPS
 // server (connection test, self-update check, the three catalogue files, the database cache, the
 // tiles with their pictures), until its first frame is painted; with pictures on disk, until the
-// shown tiles' pictures are painted too (its closing is not timed). Beside it the curl program
+// shown tiles' pictures are painted too (its closing is not timed). Every row leaves out what the
+// program adds around the window: the process's start, the X server (the window is shown on the
+// headless window server) and the textured style (it paints in the flat style); bench_first_frame
+// and bench_big_catalogue time the program itself under an X server. Beside it the curl program
 // fetching the same files: 1,000 and 10,000 packages (goal within 3x), and 1,000 and 10,000
 // plug-ins, one package each, whose tile pictures are on disk already (curl fetches the five files
-// and every picture; goal within 3x at 1,000, and 10,000 within 11x of 1,000). And the first frame
+// and reads, as file:// addresses, as many of the pictures on disk as the window showed; goal
+// within 3x at 1,000, and 10,000 within 11x of 1,000). And the first frame
 // of 1,000 plug-ins whose pictures are on disk (without waiting for the pictures, and with them)
 // beside one whose pictures are still to fetch, which the window fetches on a thread of its own
 // after it is shown (goal: no slower).
@@ -27,7 +31,7 @@
 #include "app/manager/plugins_page.h"
 #include "app/program/program_services.h"
 #include "bench/gui/headless_window.h"
-#include "bench/app/site_files.h"
+#include "bench/app/plugin_site.h"
 #include "bench/time_reporters.h"
 #include "graphics/bitmap/bitmap.h"
 #include "gui/caption/caption.h"
@@ -43,98 +47,9 @@ using namespace veltrane;
 
 namespace {
 
+using benchsite::kFiles;
+using benchsite::Site;
 namespace fs = std::filesystem;
-const char* const kFiles[] = {"ConnectionTest.pkgy", "YInstallerDefinition.ybx", "PRODUCTSX.xml", "YINSTALLERDATABASE.xml",
-                              "YVELTRANEDATABASE.xml"};
-
-struct Site {
-    fs::path dir;
-    std::string caFile, base;
-    std::unique_ptr<veltrane::test::LoopbackServer> server;
-
-    std::vector<std::string> pictures;  // the served pictures' addresses
-
-    /// `packages` packages; with `plugins`, each is a plug-in's of its own with a tile picture,
-    /// served and also already in the data folder.
-    explicit Site(int packages, bool plugins = false) {
-        std::string pattern = (fs::temp_directory_path() / "veltrane-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        dir = pattern;
-        fs::create_directories(dir / "site" / "download");
-        fs::create_directories(dir / "root");
-        fs::create_directories(dir / "data");
-        setenv("VELTRANE_ROOT", (dir / "root").c_str(), 1);
-        veltrane::test::TestCertificateAuthority ca("Bench CA");
-        caFile = (dir / "ca.pem").string();
-        ca.WriteCertificate(caFile);
-        ca.IssueServerCertificate({"localhost"}, {"127.0.0.1"}, (dir / "server.pem").string(),
-                                  (dir / "server.key").string());
-        veltrane::test::LoopbackServer::Options options;
-        options.root = (dir / "site").string();
-        options.tls = true;
-        options.certFile = (dir / "server.pem").string();
-        options.keyFile = (dir / "server.key").string();
-        server = std::make_unique<veltrane::test::LoopbackServer>(options);
-        base = server->Url("");
-        base.pop_back();
-
-        CatalogueBuilder catalogue;
-        for (int i = 0; i < packages; ++i) {
-            const YString name = YString::FromLatin1("Package" + std::to_string(i));
-            catalogue.AddPackage(YString::FromLatin1("pkg/package" + std::to_string(i) + ".pkgy"), name);
-            catalogue.AddDatabaseEntry(name);
-        }
-        if (plugins) {
-            // One picture for every tile, as big as the catalogue's own (two device pixels a pixel).
-            YBitmap picture;
-            picture.SetSize({400, 240});
-            for (int32_t y = 0; y < 240; ++y)
-                for (int32_t x = 0; x < 400; ++x)
-                    picture.Row(y)[x] = 0xFF000000u | static_cast<uint32_t>(x * 0x010203 + y * 0x030201);
-            YMemoryStream png;
-            picture.SavePng(png);
-            const std::string bytes(reinterpret_cast<const char*>(png.Data()), static_cast<size_t>(png.GetSize()));
-            fs::create_directories(dir / "site" / "download" / "PluginPictures");
-            fs::create_directories(dir / "data" / "PluginPictures");
-            for (int i = 0; i < packages; ++i) {
-                const std::string name = "Package" + std::to_string(i);
-                catalogue.AddPlugin(YString::FromLatin1("Category" + std::to_string(i % 10)), YString::FromLatin1(name),
-                                    YString::FromLatin1(name));
-                for (const fs::path& folder :
-                     {dir / "site" / "download" / "PluginPictures", dir / "data" / "PluginPictures"})
-                    std::ofstream(folder / (name + "00.png"), std::ios::binary) << bytes;
-                pictures.push_back("/download/PluginPictures/" + name + "00.png");
-            }
-        }
-        YVariant server;
-        server.SetText(YString::FromLatin1(base));
-        catalogue.products.SetAttribute(YHashedName::FromLiteral("server"), server);
-        const fs::path download = dir / "site" / "download";
-        std::ofstream(download / kFiles[0], std::ios::binary) << "ok";
-        std::ofstream(download / kFiles[1], std::ios::binary) << benchsite::DocumentBytes(catalogue.definition, true);
-        std::ofstream(download / kFiles[2], std::ios::binary) << benchsite::DocumentBytes(catalogue.products, false);
-        std::ofstream(download / kFiles[3], std::ios::binary) << benchsite::DocumentBytes(catalogue.database, false);
-        // The program's own version is the newest: the self-update check finds nothing to do.
-        std::ofstream(download / kFiles[4], std::ios::binary)
-            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<yveltrane_database>\n"
-               "\t<yveltrane_installers name=\"AVAILABLE_VERSIONS_PC\">\n"
-               "\t\t<yveltrane version=\"02.09\" setupname=\"YVeltrane_02.09_setup.sh\"/>\n"
-               "\t</yveltrane_installers>\n</yveltrane_database>\n";
-    }
-    // Points the program at this site: its server and its CA (the window is handed its own data
-    // folder in its run state).
-    void Use() const {
-        setenv("VELTRANE_ROOT", (dir / "root").c_str(), 1);
-        setenv("VELTRANE_SERVER", base.c_str(), 1);
-        setenv("VELTRANE_CA_FILE", caFile.c_str(), 1);
-        YHttpClient::StartLibrary();
-    }
-    ~Site() {
-        server.reset();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-};
 
 Site& TheSite(int packages, bool plugins = false) {
     static std::map<std::pair<int, bool>, std::unique_ptr<Site>> sites;
@@ -143,6 +58,9 @@ Site& TheSite(int packages, bool plugins = false) {
     site->Use();
     return *site;
 }
+
+/// How many pictures the window from that many plug-ins showed (the reference reads as many).
+std::map<int, int32_t> g_shownPictures;
 
 /// Three runs each; BENCH_ITERATIONS=<n> asks for another number (1 to profile one run).
 int BenchIterations() {
@@ -199,6 +117,7 @@ void BM_ManagerWindowStartup(benchmark::State& state) {
             state.SkipWithError("the catalogue was not read");
         if (plugins && !freshPictures && !firstFrameOnly && shown == 0) state.SkipWithError("no tile showed its picture");
         state.counters["pictures"] = shown;
+        g_shownPictures[packages] = shown;
         window.reset();
         state.ResumeTiming();
     }
@@ -213,8 +132,8 @@ BENCHMARK(BM_ManagerWindowStartup)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BenchIterations());
 
-// The five files the window asks for, and with plug-ins every picture too, in one curl run (a
-// config file names them).
+// The five files the window asks for, and with plug-ins the pictures the window showed too, read
+// from the data folder as the window reads them (a config file names them all: one curl run).
 void BM_CurlSameFiles(benchmark::State& state) {
     const Site& site = TheSite(static_cast<int>(state.range(0)), state.range(1) != 0);
     fs::create_directories(site.dir / "local");
@@ -222,9 +141,15 @@ void BM_CurlSameFiles(benchmark::State& state) {
         std::ofstream config(site.dir / "curl.conf");
         std::vector<std::string> paths;
         for (const char* file : kFiles) paths.push_back(std::string("/download/") + file);
-        paths.insert(paths.end(), site.pictures.begin(), site.pictures.end());
+        for (std::string& path : paths) path = site.base + path;
+        const int32_t shown = state.range(1) != 0 ? g_shownPictures[static_cast<int>(state.range(0))] : 0;
+        if (state.range(1) != 0 && shown == 0) state.SkipWithError("the window's run showed no picture");
+        for (int32_t i = 0; i < shown && i < static_cast<int32_t>(site.pictures.size()); ++i) {
+            const std::string name = site.pictures[static_cast<size_t>(i)].substr(site.pictures[0].rfind('/') + 1);
+            paths.push_back("file://" + (site.dir / "data" / "PluginPictures" / name).string());
+        }
         for (size_t i = 0; i < paths.size(); ++i)
-            config << "url = \"" << site.base << paths[i] << "\"\noutput = \""
+            config << "url = \"" << paths[i] << "\"\noutput = \""
                    << (site.dir / "local" / ("f" + std::to_string(i))).string() << "\"\n";
     }
     const std::string command = "curl -sS --fail --cacert '" + site.caFile + "' -K '" + (site.dir / "curl.conf").string() +
@@ -251,12 +176,15 @@ int main(int argc, char** argv) {
         "manager start-up", "curl",
         {{"window from 1,000 packages", ms("BM_ManagerWindowStartup/1000/0"), ms("BM_CurlSameFiles/1000/0"), "<= 3"},
          {"window from 10,000 packages", ms("BM_ManagerWindowStartup/10000/0"), ms("BM_CurlSameFiles/10000/0"), "<= 3"},
-         {"1,000 plug-ins, pictures", ms("BM_ManagerWindowStartup/1000/1"), ms("BM_CurlSameFiles/1000/1"), "<= 3"}});
+         {"1,000 plug-ins, shown pictures", ms("BM_ManagerWindowStartup/1000/1"), ms("BM_CurlSameFiles/1000/1"), "<= 3"}});
     PrintComparison("1,000 plug-ins, first frame", "to fetch",
                     {{"pictures on disk", ms("BM_ManagerWindowStartup/1000/3"), ms("BM_ManagerWindowStartup/1000/2"),
                       "<= 1"},
                      {"and the shown pictures", ms("BM_ManagerWindowStartup/1000/1"), ms("BM_ManagerWindowStartup/1000/2"),
                       "-"}});
+    std::printf(
+        "\nevery window row: in this process, on the headless window server, in the flat style (no process\n"
+        "start, no X server, no textured style: bench_first_frame and bench_big_catalogue time those)\n");
     PrintComparison("plug-ins, pictures on disk", "1,000",
                     {{"10,000 against 1,000", ms("BM_ManagerWindowStartup/10000/1"), ms("BM_ManagerWindowStartup/1000/1"),
                       "<= 11"}});

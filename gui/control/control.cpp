@@ -384,7 +384,18 @@ void YControl::UpdateWindowPositions() {
     // once and then its children, no longer walks every subtree again at every level above it.
     if (at == windowPos_) return;
     windowPos_ = at;
-    for (YControl* child : children_) child->UpdateWindowPositions();
+    // A scrolled grid moves thousands of tiles: the next children, and their first children, are
+    // asked for ahead.
+    const size_t count = children_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 4 < count) __builtin_prefetch(&children_[i + 4]->windowPos_);
+        if (i + 3 < count && !children_[i + 3]->children_.empty()) __builtin_prefetch(children_[i + 3]->children_.data());
+        if (i + 2 < count) {
+            const std::vector<YControl*>& below = children_[i + 2]->children_;
+            for (size_t j = 0; j < below.size() && j < 4; ++j) __builtin_prefetch(&below[j]->windowPos_);
+        }
+        children_[i]->UpdateWindowPositions();
+    }
 }
 
 void YControl::SetSize(int32_t width, int32_t height) {

@@ -322,7 +322,15 @@ public:
     bool WindowPainting() const;
     const YPixelRect& DirtyRect() const { return dirty_; }
     bool DirtyFlag() const { return dirtyFlag_; }
-    void SetDirty(const YPixelRect& rect, bool flag) { dirty_ = rect, dirtyFlag_ = flag; }
+    /// A set flag is also noted on every ancestor, so the walks that gather marks (the flush, the
+    /// paint list) enter only the subtrees that may hold one.
+    void SetDirty(const YPixelRect& rect, bool flag);
+    /// Notes on the control and its ancestors that it holds a back buffer: after each paint the
+    /// window gives back the buffers of the noted controls it no longer shows.
+    void NoteBackBuffer();
+    /// The part of the control that its ancestors show in its window (control coordinates, as
+    /// the paint walk clips it); empty when nothing of it is shown.
+    YPixelRect ShownRect() const;
     RepaintStrategy* Strategy() const;
     /// Replaces the top window's strategy.
     void SetStrategy(std::unique_ptr<RepaintStrategy> strategy);
@@ -816,11 +824,18 @@ private:
     /// outside it is painted, whatever the control's own dirty area holds.
     void CollectPaintList(const YPixelRect& rect, std::vector<std::pair<YControl*, YPixelRect>>& list,
                           const YPixelRect& shown);
+    /// Gives back the back buffers of the controls below that `shown` (control pixels) leaves
+    /// out of view.
+    void ReleaseUnshownBuffers(RepaintStrategy& strategy, const YPixelRect& shown);
+    /// The change marks of the shown subtree that may hold some, in window coordinates, unioned.
+    void CollectDirty(YPixelRect& out) const;
 
     YString name_;
     YModule* module_ = nullptr;
     YPixelRect dirty_;
     bool dirtyFlag_ = false;
+    bool marksBelow_ = false;    // a descendant may hold a change mark
+    bool buffersBelow_ = false;  // the control or a descendant may hold a back buffer
     uint32_t colorize_ = 0x808080;
     YControl* linked_ = nullptr;
     YString help_;
@@ -855,6 +870,12 @@ private:
     YPixelRect restoreFrame_;            // screen rectangle before MaximizeWindow; empty: none
     bool maximized_ = false;
     bool placeAtShow_ = false;  // created without a position: centred from its real size when first shown
+    // A saved place and size the window was placed by (at `placedSize_`): its next layout, which
+    // measures it anyway, keeps the saved place's centre at the size it gives the window.
+    bool savedPlacePending_ = false;
+    YPixelPoint savedPlace_;
+    YPixelSize savedSize_;
+    YPixelSize placedSize_;
     /// Centres the window on its shown owner, else on the work area, whole on the screen.
     void PlaceCentred();
     /// The size a desktop window takes when it asks for `width` x `height`: never larger than the

@@ -383,6 +383,13 @@ void YControl::LayoutWindow() {
         pass();
         if (!g_passes.back().again) break;
     }
+    if (savedPlacePending_) {
+        // A window that opens at another size than it was saved with keeps the saved centre.
+        savedPlacePending_ = false;
+        if (width_ != placedSize_.width || height_ != placedSize_.height)
+            MoveWindowTo(savedPlace_.x + (savedSize_.width - width_) / 2,
+                         savedPlace_.y + (savedSize_.height - height_) / 2);
+    }
 }
 
 void YControl::RequestRelayout() {

@@ -23,20 +23,15 @@ bool Inside(const YPixelRect& inner, const YPixelRect& outer) {
                                inner.right <= outer.right && inner.bottom <= outer.bottom);
 }
 
-// The dirty rectangles of the shown subtree in window coordinates, unioned.
-void CollectDirty(const YControl& control, YPixelRect& out) {
-    if (!control.IsVisible()) return;
-    if (control.DirtyFlag()) {
-        const YPixelPoint at = control.WindowPosition();
-        out = Bounds(out, Translate(control.DirtyRect(), at.x, at.y));
-    }
-    // A collapsed control paints only its overlays (its caption band's buttons): the marks of
-    // the others stay until it opens (the paint walk skips them too), and counting them here
-    // would ask for the same paint forever.
-    for (const YControl* child : control.Children()) {
-        if (!child->IsTopWindow() && (!control.IsCollapsed() || child->overlayControl)) CollectDirty(*child, out);
-    }
+// The part of a child that its parent shows, in the child's pixels, from the part of the parent
+// shown (the parent's pixels): what the paint walk clips the child to.
+YPixelRect ChildShown(const YControl& parent, const YControl& child, const YPixelRect& shown) {
+    const YPixelRect mine = Intersect(shown, child.clipToParentClient ? parent.ClientRect() : parent.OwnRect());
+    if (mine.IsEmpty()) return YPixelRect();
+    return Translate(mine, -child.ParentOffset().x, -child.ParentOffset().y);
 }
+
+bool Painted(const YControl& control) { return control.IsVisible() && !control.IsTopWindow(); }
 
 }  // namespace
 
@@ -66,13 +61,88 @@ void YControl::InvalidateRect(const YPixelRect& rect) {
     if (top->strategy_ != nullptr) top->strategy_->InvalidateRect(*this, clipped);
 }
 
+void YControl::SetDirty(const YPixelRect& rect, bool flag) {
+    dirty_ = rect;
+    dirtyFlag_ = flag;
+    if (!flag) return;
+    // Every ancestor up to the window, even above one noted already: the paint walk clears the
+    // notes of what it enters, and may leave those below a hidden or collapsed control.
+    for (YControl* control = this; !control->topWindow_ && control->parent_ != nullptr;) {
+        control = control->parent_;
+        control->marksBelow_ = true;
+    }
+}
+
+// The dirty rectangles of the shown subtree in window coordinates, unioned. Only the subtrees
+// noted to hold marks are entered: an idle window with thousands of controls walks none.
+void YControl::CollectDirty(YPixelRect& out) const {
+    if (!visible_) return;
+    if (dirtyFlag_) {
+        const YPixelPoint at = WindowPosition();
+        out = Bounds(out, Translate(dirty_, at.x, at.y));
+    }
+    if (!marksBelow_) return;
+    // A collapsed control paints only its overlays (its caption band's buttons): the marks of
+    // the others stay until it opens (the paint walk skips them too), and counting them here
+    // would ask for the same paint forever.
+    for (const YControl* child : children_) {
+        if (!child->topWindow_ && (!IsCollapsed() || child->overlayControl)) child->CollectDirty(out);
+    }
+}
+
+void YControl::NoteBackBuffer() {
+    for (YControl* control = this;; control = control->parent_) {
+        control->buffersBelow_ = true;
+        if (control->topWindow_ || control->parent_ == nullptr) break;
+    }
+}
+
+YPixelRect YControl::ShownRect() const {
+    std::vector<const YControl*> chain;
+    for (const YControl* control = this; !control->topWindow_ && control->parent_ != nullptr; control = control->parent_)
+        chain.push_back(control);
+    const YControl* top = chain.empty() ? this : chain.back()->parent_;
+    if (!top->visible_) return YPixelRect();
+    YPixelRect shown = top->OwnRect();
+    for (size_t i = chain.size(); i-- > 0;) {
+        const YControl& child = *chain[i];
+        if (!child.visible_ || (child.parent_->IsCollapsed() && !child.overlayControl)) return YPixelRect();
+        shown = Intersect(ChildShown(*child.parent_, child, shown), child.OwnRect());
+        if (shown.IsEmpty()) return YPixelRect();
+    }
+    return shown;
+}
+
+void YControl::ReleaseUnshownBuffers(RepaintStrategy& strategy, const YPixelRect& shown) {
+    for (YControl* child : children_) {
+        if (!child->buffersBelow_ || !Painted(*child)) continue;
+        const bool collapsedAway = IsCollapsed() && !child->overlayControl;
+        const YPixelRect childShown = collapsedAway ? YPixelRect()
+                                                    : Intersect(ChildShown(*this, *child, shown), child->OwnRect());
+        if (!childShown.IsEmpty()) {
+            child->ReleaseUnshownBuffers(strategy, childShown);
+            continue;
+        }
+        // Out of view: the whole subtree's buffers go; a paint once it shows again makes them anew.
+        std::vector<YControl*> pending{child};
+        while (!pending.empty()) {
+            YControl* control = pending.back();
+            pending.pop_back();
+            if (!control->buffersBelow_) continue;
+            control->buffersBelow_ = false;
+            strategy.OnControlHidden(*control);
+            for (YControl* below : control->children_) pending.push_back(below);
+        }
+    }
+}
+
 void YControl::FlushInvalidation() {
     // A silent run's windows are never shown: nothing of them is painted.
     if (!topWindow_ || native_ == nullptr || windowSystem_ == nullptr || YWindows::SilentRun()) return;
     YPixelRect rect;
     {
         ScopedLock hold(InvalidationLock());
-        CollectDirty(*this, rect);
+        CollectDirty(rect);
         rect = Intersect(rect, {0, 0, width_ - 1, height_ - 1});
         if (rect.IsEmpty()) return;
         flushed_ = Bounds(flushed_, rect);
@@ -99,15 +169,20 @@ void YControl::CollectPaintList(const YPixelRect& inherited, std::vector<std::pa
     rect = Intersect(Intersect(rect, OwnRect()), shown);
     if (rect.IsEmpty()) rect = YPixelRect();
     if (!rect.IsEmpty() && contentType_ != kEmpty) list.emplace_back(this, rect);
+    const bool marks = marksBelow_;
+    marksBelow_ = false;
+    if (rect.IsEmpty() && !marks) return;
     // Collapsed, the control shows its caption band: of its children only the overlays (the
     // band's caption panel with its buttons) are painted.
     for (YControl* child : children_) {
         if (!child->visible_ || child->topWindow_ || (IsCollapsed() && !child->overlayControl)) continue;
         const YPixelRect inChild = rect.IsEmpty() ? YPixelRect()
                                                   : Translate(rect, -child->parentOffset_.x, -child->parentOffset_.y);
-        const YPixelRect mine = Intersect(shown, child->clipToParentClient ? ClientRect() : OwnRect());
-        const YPixelRect childShown = mine.IsEmpty() ? YPixelRect()
-                                                     : Translate(mine, -child->parentOffset_.x, -child->parentOffset_.y);
+        const YPixelRect childShown = ChildShown(*this, *child, shown);
+        // Neither painted nor holding marks (a tile scrolled far away): nothing to do below it.
+        if (!child->dirtyFlag_ && !child->marksBelow_ &&
+            Intersect(Intersect(inChild, child->OwnRect()), childShown).IsEmpty())
+            continue;
         child->CollectPaintList(inChild, list, childShown);
     }
 }
@@ -140,6 +215,9 @@ void YControl::PerformPaintDispatch(const YPixelRect& windowDirty) {
         }
         if (!outer) return;
         painting_ = false;
+        // Scrolled or moved out of the window: a control's buffer is no cache worth keeping (the
+        // tiles of a long grid would each keep theirs).
+        ReleaseUnshownBuffers(*strategy, OwnRect());
         if (relayoutAfterPaint_) {
             relayoutAfterPaint_ = false;
             LayoutWindow();

@@ -160,13 +160,19 @@ void YControl::LoadBaseState(YXmlNode& node) {
                 const int32_t areaH = std::max(area.bottom - area.top + 1, 1);
                 SetSize(std::min(size.x, areaW), std::min(size.y, areaH));
             }
+            savedPlacePending_ = false;
             if (pos.found && size.found && size.x > 0 && size.y > 0) {
                 // The saved place wins over centring. A window that opens at another size than
-                // it was saved with (another scale, another screen) keeps the saved place's
-                // centre, so a window that was centred is centred again.
-                ComputeMinimalSize();
-                const YPixelSize opens = FittedWindowSize(std::max(width_, minWidth_), std::max(height_, minHeight_));
-                MoveWindowTo(pos.x + (size.x - opens.width) / 2, pos.y + (size.y - opens.height) / 2);
+                // it was saved with (another scale, another screen, content that grew) keeps the
+                // saved place's centre, so a window that was centred is centred again: placed
+                // for its size now, and moved by its next layout (at the latest its show, which
+                // measures every control anyway) if that gives it another. Measuring the window
+                // here as well doubled the cost of loading a window's state.
+                MoveWindowTo(pos.x + (size.x - width_) / 2, pos.y + (size.y - height_) / 2);
+                savedPlacePending_ = true;
+                savedPlace_ = {pos.x, pos.y};
+                savedSize_ = {size.x, size.y};
+                placedSize_ = {width_, height_};
             } else if (pos.found) {
                 MoveWindowTo(pos.x, pos.y);
             }

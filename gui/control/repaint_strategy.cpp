@@ -95,6 +95,7 @@ YBitmap& BackBufferRepaint::EnsureBitmap(YControl& control) {
         auto created = std::make_unique<YBitmap>();
         bitmap = created.get();
         control.Attachments().InsertObject(kBitmapTag, std::move(created));
+        control.NoteBackBuffer();
     } else if (bitmap->Size() == size) {
         return *bitmap;
     }

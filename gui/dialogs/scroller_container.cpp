@@ -97,7 +97,12 @@ bool YScrollerContainer::OnEvent(InputEvent& event) {
 }
 
 void YScrollerContainer::OnScroll(YEventArgs24&) {
-    RequestRelayout();
+    // Only the content's place follows the bars (as Arrange puts it): nothing a layout reads
+    // changed, and the content's own arrangement stays.
+    const YPixelRect client = ClientRect();
+    const int32_t x = (axes_ & kHorizontal) != 0 && hBar_->IsVisible() ? -hBar_->position : 0;
+    const int32_t y = (axes_ & kVertical) != 0 && vBar_->IsVisible() ? -vBar_->position : 0;
+    content_->SetPosition(client.left + x, client.top + y);
     Invalidate();
     if (YControl* window = TopWindow()) window->UpdateWindow();
 }

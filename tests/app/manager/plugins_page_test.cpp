@@ -133,6 +133,18 @@ protected:
         page->openWebPage = [this](const YString& address) { opened.push_back(Ascii(address)); };
         Settle();
     }
+    /// A one-column grid of plug-ins "P0".."P<count-1>", each with a 200 x 150 picture on disk.
+    void BuildPictureColumn(int count) {
+        const fs::path pictures = dir.Path() / "data" / "PluginPictures";
+        fs::create_directories(pictures);
+        std::string definition = R"x(<r><category name="E" columns="1">)x";
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "P" + std::to_string(i);
+            WritePng(pictures / (name + "00.png"), {200, 150});
+            definition += "<item name=\"" + name + "\"/>";
+        }
+        Build(definition + "</category></r>");
+    }
     /// What the window's construction does after all pages are built.
     void StartState() {
         page->ApplyCategoryFilter();
@@ -344,15 +356,7 @@ TEST_F(PluginsPageTest, SilentRunListsEveryPluginAndReadsNoPicture) {
 // Pictures on disk give their tiles room at once, and their pixels only once the tile is shown:
 // the window decodes none while it is built, and a tile scrolled into view later gets its own.
 TEST_F(PluginsPageTest, ATileShownLateGetsItsPicture) {
-    const fs::path pictures = dir.Path() / "data" / "PluginPictures";
-    fs::create_directories(pictures);
-    std::string definition = R"x(<r><category name="E" columns="1">)x";
-    for (int i = 0; i < 24; ++i) {
-        const std::string name = "P" + std::to_string(i);
-        WritePng(pictures / (name + "00.png"), {200, 150});
-        definition += "<item name=\"" + name + "\"/>";
-    }
-    Build(definition + "</category></r>");
+    BuildPictureColumn(24);
     PluginItem& first = Plugin("P0");
     PluginItem& last = Plugin("P23");
     EXPECT_EQ(first.picture.Width(), 0) << "nothing is decoded while the window is built";
@@ -373,6 +377,39 @@ TEST_F(PluginsPageTest, ATileShownLateGetsItsPicture) {
     EXPECT_EQ(last.picture.Height(), 150);
     EXPECT_EQ(Part(last, 0)->Height(), room) << "the pixels fill the room the tile kept";
     EXPECT_EQ(page->ApplyArrivedPictures(), 0) << "each picture arrives once";
+}
+
+// Scrolled far away, a tile's picture gives its pixels back (a few are kept) and keeps its room;
+// shown again, it decodes them again, and the window needs no new layout for them.
+TEST_F(PluginsPageTest, PicturesOfTilesOutOfViewAreForgottenAndDecodedAgainWhenShown) {
+    BuildPictureColumn(24);
+    page->keptPictures = 2;
+    PluginItem& first = Plugin("P0");
+    PluginItem& last = Plugin("P23");
+    const int32_t room = Part(first, 0)->Height();
+    ShowPictures();
+    ASSERT_EQ(first.picture.Width(), 200);
+    EXPECT_EQ(page->ForgetUnshownPictures(), 0) << "what is shown stays";
+
+    page->scroller->VerticalBar()->SetPosition(1 << 20, true);
+    ShowPictures();
+    EXPECT_GT(page->ForgetUnshownPictures(), 0);
+    EXPECT_EQ(first.picture.Width(), 0);
+    EXPECT_EQ(first.picture.PixelDensity(), 2);
+    EXPECT_EQ(last.picture.Width(), 200) << "a shown picture is never forgotten";
+    int32_t decoded = 0;
+    for (PluginItem* plugin : model.plugins) decoded += plugin->picture.Width() > 0 ? 1 : 0;
+    EXPECT_LE(decoded, 8);
+    EXPECT_EQ(Part(first, 0)->Height(), room) << "the room stays";
+
+    page->scroller->VerticalBar()->SetPosition(0, true);
+    Paint();
+    page->WaitForPictures();
+    int32_t resized = -1;
+    EXPECT_GT(page->ApplyArrivedPictures(&resized), 0);
+    EXPECT_EQ(resized, 0) << "pixels that fill the room kept need no layout";
+    EXPECT_EQ(first.picture.Width(), 200);
+    EXPECT_EQ(Part(first, 0)->Height(), room);
 }
 
 // A picture is read from its file at each start: one replaced on disk shows at the next.

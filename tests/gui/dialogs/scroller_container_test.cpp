@@ -1,9 +1,12 @@
-// The scroller container: the bars' ranges either side of the content fitting, and the wheel.
+// The scroller container: the bars' ranges either side of the content fitting, the wheel, and the
+// back buffers of what it scrolls out of view.
 
 #include "gui/dialogs/scroller_container.h"
 
 #include <gtest/gtest.h>
 
+#include "gui/control/repaint_strategy.h"
+#include "gui/definitions/layouts.h"
 #include "gui/widgets/containers/container.h"
 #include "gui/widgets/values/scroll_bar.h"
 #include "gui/window/gpu_settings.h"
@@ -124,4 +127,55 @@ TEST_F(ScrollerTest, TheWheelScrollsWithAModifierTheFlagOrTheGlobalSetting) {
     wheel.wheelDelta = 120;
     wide->OnEvent(wheel);
     EXPECT_GT(wide->HorizontalBar()->position, 0);
+}
+
+TEST_F(ScrollerTest, ATileScrolledOutOfViewGivesItsBufferBackAndGetsItAgainWhenShown) {
+    // A column of tiles, each half the scroller's height, in tones of their own.
+    std::vector<controltest::SolidControl*> tiles;
+    for (uint32_t i = 0; i < 8; ++i) {
+        auto* tile = new controltest::SolidControl(content, "tile", 0xFF000000u | (0x20u * (i + 1)) << 8);
+        tile->SetContentType(YControl::kPanel);
+        tile->contentW = 100;
+        tile->contentH = ClientHeight() / 2;
+        AppendLayout<YSideLayout>(*content, YSideLayout::kTop).AddControl(*tile);
+        tiles.push_back(tile);
+    }
+    scroller->Actualise();
+    window->LayoutWindow();
+    const auto buffer = [](YControl* control) {
+        return control->Attachments().FindObject<YBitmap>(BackBufferRepaint::kBitmapTag);
+    };
+    const auto paint = [this] {
+        window->UpdateWindow();
+        while (system->PumpMessages() > 0) {
+        }
+    };
+    const auto shows = [&](YControl* tile) {
+        const YBitmap* own = buffer(tile);
+        return own != nullptr && own->Pixel(5, 5) == static_cast<controltest::SolidControl*>(tile)->colour;
+    };
+    paint();
+    EXPECT_TRUE(shows(tiles[0]));
+    EXPECT_EQ(buffer(tiles[7]), nullptr);  // never shown
+
+    scroller->VerticalBar()->ScrollToEnd(true);
+    paint();
+    EXPECT_EQ(buffer(tiles[0]), nullptr);
+    EXPECT_EQ(buffer(tiles[3]), nullptr);
+    EXPECT_TRUE(shows(tiles[7]));
+    EXPECT_FALSE(tiles[7]->ShownRect().IsEmpty());
+    EXPECT_TRUE(tiles[0]->ShownRect().IsEmpty());
+
+    // Shown again, painted again.
+    const int32_t paints = tiles[0]->paints;
+    scroller->VerticalBar()->ScrollToStart(true);
+    paint();
+    EXPECT_TRUE(shows(tiles[0]));
+    EXPECT_GT(tiles[0]->paints, paints);
+    EXPECT_EQ(buffer(tiles[7]), nullptr);
+    // Half of the second tile shows (the scroller's frame may take a few pixels of it).
+    const YPixelRect half = tiles[1]->ShownRect();
+    EXPECT_EQ(half.top, 0);
+    EXPECT_LE(half.bottom, tiles[1]->Height() - 1);
+    EXPECT_TRUE(shows(tiles[1]));
 }
