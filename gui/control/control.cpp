@@ -11,6 +11,7 @@
 #include "gui/control/control_slots.h"
 #include "gui/control/gui_context.h"
 #include "gui/control/layout.h"
+#include "gui/control/pixel_rects.h"
 #include "gui/control/repaint_strategy.h"
 #include "gui/control/style_services.h"
 #include "gui/control/window_opengl.h"
@@ -374,27 +375,57 @@ void YControl::SetPosition(int32_t x, int32_t y) {
     UpdateWindowPositions();
 }
 
+YPixelPoint YControl::WindowPosition() const {
+    YPixelPoint sum{0, 0};
+    bool behind = false;
+    for (const YControl* control = this; !control->topWindow_ && control->parent_ != nullptr; control = control->parent_) {
+        behind = behind || control->positionBehind_;
+        sum = {sum.x + control->parentOffset_.x, sum.y + control->parentOffset_.y};
+    }
+    return behind ? sum : windowPos_;
+}
+
 void YControl::UpdateWindowPositions() {
+    if (topWindow_ || parent_ == nullptr) {
+        positionBehind_ = false;
+        UpdateWindowPositionsIn(OwnRect());
+        return;
+    }
+    // Only the parent's clipping is asked for: what lies further out is brought along as if
+    // shown, which costs time but is never wrong.
+    UpdateWindowPositionsIn(pixelrects::Intersect(ChildShown(*parent_, *this, parent_->OwnRect()), OwnRect()));
+}
+
+void YControl::UpdateWindowPositionsIn(const YPixelRect& shown) {
     const YPixelPoint at = topWindow_ || parent_ == nullptr ? YPixelPoint{0, 0}
                                                             : YPixelPoint{parent_->windowPos_.x + parentOffset_.x,
                                                                           parent_->windowPos_.y + parentOffset_.y};
-    // Every control's position is its parent's plus its offset at all times (a new child starts at
-    // its parent's, a move or a change of parent updates the subtree), so a control that stays
-    // where it was keeps its subtree where it was: laying a window out, which places each control
-    // once and then its children, no longer walks every subtree again at every level above it.
+    // Every control's position is its parent's plus its offset (a new child starts at its
+    // parent's, a move or a change of parent updates the subtree), so a control that stays where
+    // it was keeps its subtree where it was: laying a window out, which places each control once
+    // and then its children, no longer walks every subtree again at every level above it. A
+    // control left behind agrees with its subtree, so it is brought up to date like any other.
+    positionBehind_ = false;
     if (at == windowPos_) return;
     windowPos_ = at;
-    // A scrolled grid moves thousands of tiles: the next children, and their first children, are
-    // asked for ahead.
+    // A scrolled grid moves thousands of tiles, nearly all out of what its container shows: those
+    // are left behind (their subtrees are not walked) until a move brings them into view again.
+    // The next children, and the first children of the shown ones, are asked for ahead.
     const size_t count = children_.size();
     for (size_t i = 0; i < count; ++i) {
         if (i + 4 < count) __builtin_prefetch(&children_[i + 4]->windowPos_);
-        if (i + 3 < count && !children_[i + 3]->children_.empty()) __builtin_prefetch(children_[i + 3]->children_.data());
+        YControl* child = children_[i];
+        if (child->topWindow_) continue;
+        const YPixelRect childShown = pixelrects::Intersect(ChildShown(*this, *child, shown), child->OwnRect());
+        if (childShown.IsEmpty()) {
+            child->positionBehind_ = true;
+            continue;
+        }
         if (i + 2 < count) {
             const std::vector<YControl*>& below = children_[i + 2]->children_;
             for (size_t j = 0; j < below.size() && j < 4; ++j) __builtin_prefetch(&below[j]->windowPos_);
         }
-        children_[i]->UpdateWindowPositions();
+        child->UpdateWindowPositionsIn(childShown);
     }
 }
 

@@ -238,8 +238,9 @@ public:
     YPixelSize CurrentSize() const;
     YPixelRect OwnRect() const { return {0, 0, CurrentSize().width - 1, CurrentSize().height - 1}; }
     const YPixelRect& ClientRect() const { return clientRect_; }
-    /// Position in the top window and offset in the parent.
-    YPixelPoint WindowPosition() const { return windowPos_; }
+    /// Position in the top window (its parent's plus its offset, up to the window) and offset in
+    /// the parent.
+    YPixelPoint WindowPosition() const;
     YPixelPoint ParentOffset() const { return parentOffset_; }
     /// Moves the control inside its parent (and its subtree inside the window).
     void SetPosition(int32_t x, int32_t y);
@@ -461,6 +462,10 @@ private:
     uint8_t collapsed_ = 0;
     bool layoutEnabled_ = false;
     bool arranged_ = false;
+    // The window positions of the control and its subtree were left where they were when its
+    // parent moved with the control out of what the parent shows (UpdateWindowPositions): they
+    // agree among themselves, and WindowPosition adds the offsets up instead.
+    bool positionBehind_ = false;
     uint16_t derivedLayoutLine_ = 0;  // SetDerivedLayoutLine's offset, 0: none
     // The window layout pass in which the minimal size was computed, with nothing changed since
     // (InvalidateMinimalSize clears it, on any thread that changes a caption); 0: none.
@@ -790,6 +795,10 @@ protected:
     void UpdateWindowPositions();
 
 private:
+    void UpdateWindowPositionsIn(const YPixelRect& shown);
+    /// The part of `child` that `parent` shows, in the child's pixels, from the part of the
+    /// parent shown (the parent's pixels): what the paint walk clips the child to.
+    static YPixelRect ChildShown(const YControl& parent, const YControl& child, const YPixelRect& shown);
     friend class YLayout;
     void RemoveChild(YControl* child);
     void ComputeMinimalSizeIn(uint64_t pass);

@@ -26,9 +26,9 @@ bool IsPress(int32_t kind) { return kind >= InputEvent::kLeftDown && kind <= Inp
 bool IsRelease(int32_t kind) { return kind >= InputEvent::kLeftUp && kind <= InputEvent::kMiddleUp; }
 
 // Reading order among the children of one control: the one wholly above comes first; of two
-// whose rows overlap, the left one.
+// whose rows overlap, the left one. Their offsets in the parent compare as their positions do.
 bool ReadsBefore(const YControl* a, const YControl* b) {
-    const YPixelPoint pa = a->WindowPosition(), pb = b->WindowPosition();
+    const YPixelPoint pa = a->ParentOffset(), pb = b->ParentOffset();
     const int32_t aBottom = pa.y + a->CurrentSize().height - 1, bBottom = pb.y + b->CurrentSize().height - 1;
     if (aBottom < pb.y) return true;
     if (bBottom < pa.y) return false;
@@ -485,11 +485,12 @@ void YControl::UpdateCursorAt(YControl* hit, YPixelPoint at) {
         cursor = gui->forcedCursor;
     } else {
         YControl* asked = hit != nullptr ? hit : this;
-        const YPixelPoint local{at.x - asked->windowPos_.x, at.y - asked->windowPos_.y};
+        const YPixelPoint origin = asked->WindowPosition();
+        YPixelPoint local{at.x - origin.x, at.y - origin.y};
         cursor = asked->HitTestFrame(local);
         for (YControl* c = asked; cursor < 0 && c->parent_ != nullptr && !c->topWindow_; c = c->parent_) {
-            cursor = c->parent_->HitTestFrame({local.x + c->windowPos_.x - c->parent_->windowPos_.x,
-                                               local.y + c->windowPos_.y - c->parent_->windowPos_.y});
+            local = {local.x + c->parentOffset_.x, local.y + c->parentOffset_.y};
+            cursor = c->parent_->HitTestFrame(local);
         }
         if (cursor < 0) cursor = 0;
     }
@@ -509,7 +510,8 @@ YPixelPoint YControl::GetCursorPosRelative() const {
     int32_t x = 0;
     int32_t y = 0;
     if (!window->windowSystem_->GetMousePosition(window->native_->handle, x, y)) return {0, 0};
-    return {x - windowPos_.x, y - windowPos_.y};
+    const YPixelPoint origin = WindowPosition();
+    return {x - origin.x, y - origin.y};
 }
 
 YPixelPoint YControl::GetCursorScreenPos() const {
@@ -528,7 +530,8 @@ YPixelPoint YControl::SetCursorPos(YPixelPoint target, YPixelPoint current, bool
         return current;
     }
     const YPixelPoint screen = WindowScreenPosition();
-    if (!window->windowSystem_->WarpPointer(screen.x + windowPos_.x + target.x, screen.y + windowPos_.y + target.y)) {
+    const YPixelPoint origin = WindowPosition();
+    if (!window->windowSystem_->WarpPointer(screen.x + origin.x + target.x, screen.y + origin.y + target.y)) {
         return current;
     }
     return target;

@@ -23,17 +23,15 @@ bool Inside(const YPixelRect& inner, const YPixelRect& outer) {
                                inner.right <= outer.right && inner.bottom <= outer.bottom);
 }
 
-// The part of a child that its parent shows, in the child's pixels, from the part of the parent
-// shown (the parent's pixels): what the paint walk clips the child to.
-YPixelRect ChildShown(const YControl& parent, const YControl& child, const YPixelRect& shown) {
-    const YPixelRect mine = Intersect(shown, child.clipToParentClient ? parent.ClientRect() : parent.OwnRect());
-    if (mine.IsEmpty()) return YPixelRect();
-    return Translate(mine, -child.ParentOffset().x, -child.ParentOffset().y);
-}
-
 bool Painted(const YControl& control) { return control.IsVisible() && !control.IsTopWindow(); }
 
 }  // namespace
+
+YPixelRect YControl::ChildShown(const YControl& parent, const YControl& child, const YPixelRect& shown) {
+    const YPixelRect mine = Intersect(shown, child.clipToParentClient ? parent.ClientRect() : parent.OwnRect());
+    if (mine.IsEmpty()) return YPixelRect();
+    return Translate(mine, -child.parentOffset_.x, -child.parentOffset_.y);
+}
 
 YCriticalSection& YControl::InvalidationLock() {
     static YCriticalSection lock;

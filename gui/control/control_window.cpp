@@ -170,8 +170,9 @@ void YControl::PopupAtCursor(YControl* owner, bool below) {
     if (system == nullptr) return;
     if (owner != nullptr && !owner->IsTopWindow() && owner->TopWindow() != nullptr) {
         const YPixelPoint origin = owner->WindowScreenPosition();
-        const int32_t left = origin.x + owner->windowPos_.x;
-        const int32_t top = origin.y + owner->windowPos_.y;
+        const YPixelPoint inWindow = owner->WindowPosition();
+        const int32_t left = origin.x + inWindow.x;
+        const int32_t top = origin.y + inWindow.y;
         const int32_t x = left + (owner->width_ - width_) / 2;
         const int32_t y = below ? top + owner->height_ : top - height_;
         MoveWindowTo(x, y);
@@ -217,15 +218,17 @@ namespace {
 
 // The rectangles (window coordinates) of the shown controls that move their window, and of the
 // shown controls inside them that do not: those stay controls (the caption buttons).
-void CollectDragAreas(const YControl& control, veltrane::platform::display::HitAreas& areas, bool inside) {
+// `origin` is the control's window position.
+void CollectDragAreas(const YControl& control, YPixelPoint origin, veltrane::platform::display::HitAreas& areas,
+                      bool inside) {
     for (const YControl* child : control.Children()) {
         if (!child->IsVisible() || child->IsTopWindow() || child->Width() <= 0 || child->Height() <= 0) continue;
-        const YPixelPoint at = child->WindowPosition();
+        const YPixelPoint at{origin.x + child->ParentOffset().x, origin.y + child->ParentOffset().y};
         const veltrane::platform::display::ScreenRect rect{at.x, at.y, at.x + child->Width() - 1,
                                                            at.y + child->Height() - 1};
         if (child->movesWindow) areas.drag.push_back(rect);
         else if (inside) areas.buttons.push_back(rect);
-        CollectDragAreas(*child, areas, inside || child->movesWindow);
+        CollectDragAreas(*child, at, areas, inside || child->movesWindow);
     }
 }
 
@@ -234,7 +237,7 @@ void CollectDragAreas(const YControl& control, veltrane::platform::display::HitA
 void YControl::UpdateDesktopFrame() {
     if (!topWindow_ || native_ == nullptr || windowSystem_ == nullptr) return;
     veltrane::platform::display::HitAreas areas;
-    CollectDragAreas(*this, areas, false);
+    CollectDragAreas(*this, {0, 0}, areas, false);
     const bool sizeable = IsSizeable();
     if (sizeable) areas.resizeBorder = std::max(GetResizeBorderSize(), 1);
     // Told again only when it changed: each call is a round trip to the display.

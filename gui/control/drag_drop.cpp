@@ -71,7 +71,8 @@ bool YControl::DragInput(InputEvent& event) {
     }
     if (event.kind != InputEvent::kMove && event.kind != InputEvent::kLeftUp) return false;
     if (source->TopWindow() == this) {
-        g_drag->lastPoint = {event.x - source->windowPos_.x, event.y - source->windowPos_.y};
+        const YPixelPoint origin = source->WindowPosition();
+        g_drag->lastPoint = {event.x - origin.x, event.y - origin.y};
     }
     // The control under the pointer, else the nearest ancestor, that would take the drop.
     const YPixelPoint at{event.x, event.y};
@@ -79,7 +80,8 @@ bool YControl::DragInput(InputEvent& event) {
     YPixelPoint local;
     YControl* hit = HitControl(at);
     for (YControl* c = hit != nullptr ? hit : this; c != nullptr; c = c->parent_) {
-        local = {at.x - c->windowPos_.x, at.y - c->windowPos_.y};
+        const YPixelPoint origin = c->WindowPosition();
+        local = {at.x - origin.x, at.y - origin.y};
         if (c->DragOver(source, g_drag->data, local)) {
             target = c;
             break;

@@ -149,6 +149,57 @@ TEST_F(ControlTest, WindowPositionsFollowEveryMoveNewChildAndChangeOfWindow) {
     EXPECT_EQ(late->WindowPosition(), (YPixelPoint{10, 12}));
 }
 
+TEST_F(ControlTest, WindowPositionsOfControlsMovedOutOfViewFollowTheirOffsets) {
+    // A scrolled content in a 100x100 view: rows of tiles with a text each, 50 pixels a row.
+    auto* window = new YPlainControl(root.get(), "w");
+    window->SetSize(200, 200);
+    auto* view = new YPlainControl(window, "view");
+    view->SetSize(100, 100);
+    view->SetPosition(10, 10);
+    auto* content = new YPlainControl(view, "content");
+    content->SetSize(100, 1000);
+    std::vector<YControl*> texts;
+    for (int32_t row = 0; row < 20; ++row) {
+        auto* tile = new YPlainControl(content, "tile");
+        tile->SetSize(100, 50);
+        tile->SetPosition(0, row * 50);
+        auto* text = new YPlainControl(tile, "text");
+        text->SetSize(80, 20);
+        text->SetPosition(10, 15);
+        texts.push_back(text);
+    }
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ExpectPositionsFollowOffsets(*window);
+    };
+    check("laid out");
+    content->SetPosition(0, -500);
+    check("scrolled half-way");
+    EXPECT_EQ(texts[10]->WindowPosition(), (YPixelPoint{20, 25}));
+    // Placed while out of view, then shown again.
+    texts[1]->SetPosition(5, 5);
+    auto* late = new YPlainControl(texts[2], "late");
+    late->SetPosition(1, 1);
+    content->SetPosition(0, -20);
+    check("scrolled back near the top");
+    EXPECT_EQ(texts[1]->WindowPosition(), (YPixelPoint{15, 45}));
+    EXPECT_EQ(late->WindowPosition(), (YPixelPoint{21, 106}));
+    // The view itself moved while most tiles are out of it, then grew over them.
+    view->SetPosition(30, 40);
+    content->SetPosition(0, -700);
+    view->SetSize(100, 1000);
+    content->SetPosition(0, -710);
+    check("the view moved and grew");
+    EXPECT_EQ(texts[19]->WindowPosition(), (YPixelPoint{40, 40 - 710 + 950 + 15}));
+    // A tile out of view made a window of its own.
+    view->SetSize(100, 100);
+    content->SetPosition(0, -3);
+    texts[15]->Parent()->CreateWindow(window, YString("Tile"), 10, 10, 100, 50);
+    check("a tile out of view became a window");
+    ExpectPositionsFollowOffsets(*texts[15]->Parent());
+    EXPECT_EQ(texts[15]->WindowPosition(), (YPixelPoint{10, 15}));
+}
+
 struct LiveCounted {
     static int g_alive;
     LiveCounted() { ++g_alive; }
