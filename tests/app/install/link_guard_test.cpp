@@ -21,6 +21,19 @@ namespace fs = std::filesystem;
 
 YString GuardText(const fs::path& path) { return FromNative(path.string()); }
 
+// A folder "real" holding a sub-folder, a file and a link to that file, and a link "linked" to it.
+struct LinkedFolder {
+    LinkedFolder(const char* sub, const char* file, const char* pointer) {
+        fs::create_directories(real / sub);
+        fs::create_directory_symlink(real, linked);
+        std::ofstream(real / file) << "x";
+        fs::create_symlink(real / file, real / pointer);
+    }
+    veltrane::test::TempDir temp;
+    const fs::path real = temp.Path() / "real";
+    const fs::path linked = temp.Path() / "linked";
+};
+
 // Whether Check refuses the path as forbidden (any other answer is a pass or another refusal).
 bool RefusedAsForbidden(LinkGuard& guard, const fs::path& destination, const fs::path& path) {
     try {
@@ -32,13 +45,9 @@ bool RefusedAsForbidden(LinkGuard& guard, const fs::path& destination, const fs:
 }
 
 TEST(LinkGuardTest, ForbiddenPathsAreRefusedAsTheSystemFollowsThem) {
-    veltrane::test::TempDir temp;
-    const fs::path real = temp.Path() / "real";
-    const fs::path linked = temp.Path() / "linked";  // a link to "real"
-    fs::create_directories(real / "Sub");
-    fs::create_directory_symlink(real, linked);
-    std::ofstream(real / "target.xml") << "x";
-    fs::create_symlink(real / "target.xml", real / "pointer.xml");
+    LinkedFolder folder("Sub", "target.xml", "pointer.xml");
+    const fs::path& real = folder.real;
+    const fs::path& linked = folder.linked;
     struct Case {
         const char* what;
         fs::path forbidden;
@@ -71,13 +80,9 @@ TEST(LinkGuardTest, ForbiddenPathsAreRefusedAsTheSystemFollowsThem) {
 // The user's own files pass the checks, which say so, also where a link leads to one; the names
 // of a folder that end alike ("*presets") are among them, and the manager's own still refuse.
 TEST(LinkGuardTest, TheUsersOwnFilesPassAndAreNamedAsTheSystemFollowsThem) {
-    veltrane::test::TempDir temp;
-    const fs::path real = temp.Path() / "real";
-    const fs::path linked = temp.Path() / "linked";  // a link to "real"
-    fs::create_directories(real / "Devices");
-    fs::create_directory_symlink(real, linked);
-    std::ofstream(real / "Echo.presets") << "x";
-    fs::create_symlink(real / "Echo.presets", real / "pointer");
+    LinkedFolder folder("Devices", "Echo.presets", "pointer");
+    const fs::path& real = folder.real;
+    const fs::path& linked = folder.linked;
     struct Case {
         const char* what;
         fs::path path;
