@@ -145,6 +145,12 @@ protected:
         }
         Build(definition + "</category></r>");
     }
+    /// How many records hold their picture's pixels.
+    int32_t DecodedPictures() const {
+        int32_t decoded = 0;
+        for (PluginItem* plugin : model.plugins) decoded += plugin->picture.Width() > 0 ? 1 : 0;
+        return decoded;
+    }
     /// What the window's construction does after all pages are built.
     void StartState() {
         page->ApplyCategoryFilter();
@@ -367,9 +373,7 @@ TEST_F(PluginsPageTest, ATileShownLateGetsItsPicture) {
     EXPECT_EQ(first.picture.Width(), 200);
     EXPECT_EQ(first.picture.PixelDensity(), 2);
     EXPECT_EQ(last.picture.Width(), 0) << "a tile that was never shown decodes nothing";
-    int32_t decoded = 0;
-    for (PluginItem* plugin : model.plugins) decoded += plugin->picture.Width() > 0 ? 1 : 0;
-    EXPECT_LT(decoded, 12);
+    EXPECT_LT(DecodedPictures(), 12);
 
     page->scroller->VerticalBar()->SetPosition(1 << 20, true);
     ShowPictures();
@@ -397,9 +401,7 @@ TEST_F(PluginsPageTest, PicturesOfTilesOutOfViewAreForgottenAndDecodedAgainWhenS
     EXPECT_EQ(first.picture.Width(), 0);
     EXPECT_EQ(first.picture.PixelDensity(), 2);
     EXPECT_EQ(last.picture.Width(), 200) << "a shown picture is never forgotten";
-    int32_t decoded = 0;
-    for (PluginItem* plugin : model.plugins) decoded += plugin->picture.Width() > 0 ? 1 : 0;
-    EXPECT_LE(decoded, 8);
+    EXPECT_LE(DecodedPictures(), 8);
     EXPECT_EQ(Part(first, 0)->Height(), room) << "the room stays";
 
     page->scroller->VerticalBar()->SetPosition(0, true);
