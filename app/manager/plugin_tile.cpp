@@ -92,7 +92,8 @@ public:
 class TilePicture : public TileText {
 public:
     using TileText::TileText;
-    /// The size the picture will have; 0 x 0 when nothing waits.
+    /// The size the picture will be laid out at (its pixels at the record's density); 0 x 0 when
+    /// nothing waits.
     YPixelSize waiting;
     /// The pixels were asked for.
     bool asked = false;
@@ -194,7 +195,7 @@ YPixelSize PluginsPage::LoadPicture(PluginItem& plugin) {
     // A picture on disk gives its size now and its pixels when its tile is first shown; one to
     // fetch comes from the fetcher's thread. Neither holds up the window.
     YPixelSize size;
-    if (TilePictureSize(file, size)) return size;
+    if (TilePictureSize(file, size)) return YBitmap::ShownSize(size, plugin.picture.PixelDensity());
     // Only decoding tells what a file that gives no size holds (and deletes it when it is no
     // picture): at once.
     Pictures().Add({&plugin, folder, file, serverPath, YFile::Exists(file)});
@@ -221,7 +222,7 @@ int32_t PluginsPage::ApplyArrivedPictures(int32_t* resized) {
         if (!arrival.decoded) {
             // A fetched picture: its tile makes room, and asks for the pixels once shown.
             if (shown != nullptr) {
-                shown->waiting = arrival.size;
+                shown->waiting = YBitmap::ShownSize(arrival.size, plugin.picture.PixelDensity());
                 shown->asked = false;
                 shown->InvalidateMinimalSize();
                 if (shown->Parent() != nullptr) shown->Parent()->UpdateMinimalSize(true);

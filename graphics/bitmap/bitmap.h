@@ -110,6 +110,14 @@ public:
     /// Pixels per layout unit: 2 shows the bitmap at half its pixel size.
     int32_t PixelDensity() const { return pixelDensity_; }
     void SetPixelDensity(int32_t density) { pixelDensity_ = density; }
+    /// The size `pixels` take in layout units at `density` (rounded up; a density below 1
+    /// counts as 1).
+    static YPixelSize ShownSize(YPixelSize pixels, int32_t density) {
+        const int32_t d = density > 1 ? density : 1;
+        return {pixels.width / d + (pixels.width % d != 0 ? 1 : 0), pixels.height / d + (pixels.height % d != 0 ? 1 : 0)};
+    }
+    /// The size captions lay this bitmap out and draw it at.
+    YPixelSize ShownSize() const { return ShownSize({width_, height_}, pixelDensity_); }
 
     /// The pens of the line strips and polylines drawn into this bitmap, shared by every drawer
     /// that paints here: integer (LineTo, PolyLine) and in doubles (LineToF, PolyLineF). They

@@ -212,7 +212,8 @@ YPixelSize YCaption::ImageSize(YDrawer& drawer) const {
     switch (imageKind_) {
         case kBitmapImage: {
             const YBitmap* bitmap = ShownBitmap(drawer);
-            return bitmap ? bitmap->Size() : YPixelSize{};
+            // A double-resolution picture (density 2) takes half its pixel size.
+            return bitmap ? bitmap->ShownSize() : YPixelSize{};
         }
         case kMaskImage: return mask_ ? mask_->Size() : YPixelSize{};
         case kStdIconImage: return drawer.GetStdIcon(stdIcon_).Size();
@@ -419,7 +420,7 @@ void YCaption::Paint(const YCaption& caption, YDrawer& drawer, const YPixelRect&
         if (caption.imageKind_ == kBitmapImage) {
             const YBitmap& bitmap = *caption.ShownBitmap(drawer);
             PaintBitmapFittedBlend(drawer, imageRect, bitmap, {0, 0, bitmap.Width() - 1, bitmap.Height() - 1},
-                                   caption.imageAlignment, imageOpacity, BlendMode::AlphaBlend, bitmap.Size());
+                                   caption.imageAlignment, imageOpacity, BlendMode::AlphaBlend, bitmap.ShownSize());
         } else {
             const YAlphaMask& mask = caption.imageKind_ == kMaskImage ? *caption.mask_
                                                                       : drawer.GetStdIcon(caption.stdIcon_);

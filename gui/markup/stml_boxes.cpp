@@ -99,8 +99,7 @@ YPixelSize StmlImage::NaturalSize(const StmlContext& context) {
     const FoundImage found = Resolve(context, kind, id);
     if (found.bitmap) {
         // A bitmap of pixel density d (a double-resolution icon: 2) is shown at 1/d of its size.
-        const int32_t d = std::max(found.bitmap->PixelDensity(), 1);
-        return {(found.bitmap->Width() + d - 1) / d, (found.bitmap->Height() + d - 1) / d};
+        return found.bitmap->ShownSize();
     }
     if (found.mask) return found.mask->Size();
     return {0, 0};

@@ -367,7 +367,8 @@ TEST_F(PluginsPageTest, ATileShownLateGetsItsPicture) {
     PluginItem& last = Plugin("P23");
     EXPECT_EQ(first.picture.Width(), 0) << "nothing is decoded while the window is built";
     const int32_t room = Part(last, 0)->Height();
-    EXPECT_GE(room, 150) << "the tile keeps the picture's room before its pixels";
+    // A 200 x 150 picture of density 2 takes 100 x 75.
+    EXPECT_EQ(room, 75) << "the tile keeps the picture's room before its pixels";
 
     ShowPictures();
     EXPECT_EQ(first.picture.Width(), 200);
@@ -467,7 +468,7 @@ TEST_F(PluginsPageTest, PicturesAreFetchedOnceAndDamagedOnesDeleted) {
     // A picture on disk is not fetched again: its header gives the size, a decode the pixels.
     fs::remove(dir.Path() / "server" / "PluginPictures" / "Good00.png");
     PluginItem again(&model, nullptr, nullptr, "E", 0, "", false, "Good", "");
-    EXPECT_EQ(page->LoadPicture(again), (YPixelSize{4, 2}));
+    EXPECT_EQ(page->LoadPicture(again), (YPixelSize{2, 1})) << "the picture's 4 x 2 pixels at density 2";
     page->ShowPicture(again);
     ShowPictures();
     EXPECT_EQ(again.picture.Width(), 4);

@@ -143,6 +143,29 @@ TEST_F(CaptionTest, PaintPlacesByAlignmentAndOverride) {
     EXPECT_GT(inked, 0);
 }
 
+// A double-resolution picture (density 2) is laid out and drawn at half its pixels, rounded up,
+// as the mark-up's images are.
+TEST_F(CaptionTest, ABitmapOfDensityTwoTakesHalfItsPixels) {
+    YBitmap picture({41, 20});
+    picture.Fill(0xFF000000);
+    picture.SetPixelDensity(2);
+    YCaption caption;
+    caption.SetBitmap(&picture);
+    caption.imageAlignment = 0;
+    EXPECT_EQ(caption.GetNaturalSize(*drawer), (YPixelSize{21, 10}));
+    YCaption::Paint(caption, *drawer, {0, 0, 99, 99}, nullptr, 255);  // left, top
+    EXPECT_EQ(bitmap->Pixel(20, 9), 0xFF000000u);
+    EXPECT_EQ(bitmap->Pixel(21, 9), 0xFFFFFFFFu);
+    EXPECT_EQ(bitmap->Pixel(20, 10), 0xFFFFFFFFu);
+
+    auto document = std::make_shared<StmlDocument>();
+    document->images.Register(3, &picture, nullptr);
+    document->Parse("<img number=3>");
+    YCaption marked;
+    marked.SetDocument(document);
+    EXPECT_EQ(marked.GetNaturalSize(*drawer).width, 21);
+}
+
 TEST_F(CaptionTest, OwnedAndReferredBitmapsAndCopies) {
     {
         CountedBitmap referred({4, 4});
