@@ -145,7 +145,7 @@ void BM_CurlSameFiles(benchmark::State& state) {
         const int32_t shown = state.range(1) != 0 ? g_shownPictures[static_cast<int>(state.range(0))] : 0;
         if (state.range(1) != 0 && shown == 0) state.SkipWithError("the window's run showed no picture");
         for (int32_t i = 0; i < shown && i < static_cast<int32_t>(site.pictures.size()); ++i) {
-            const std::string name = site.pictures[static_cast<size_t>(i)].substr(site.pictures[0].rfind('/') + 1);
+            const fs::path name = fs::path(site.pictures[static_cast<size_t>(i)]).filename();
             paths.push_back("file://" + (site.dir / "data" / "PluginPictures" / name).string());
         }
         for (size_t i = 0; i < paths.size(); ++i)

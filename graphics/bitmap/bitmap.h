@@ -114,7 +114,7 @@ public:
     /// counts as 1).
     static YPixelSize ShownSize(YPixelSize pixels, int32_t density) {
         const int32_t d = density > 1 ? density : 1;
-        return {pixels.width / d + (pixels.width % d != 0 ? 1 : 0), pixels.height / d + (pixels.height % d != 0 ? 1 : 0)};
+        return {(pixels.width + d - 1) / d, (pixels.height + d - 1) / d};
     }
     /// The size captions lay this bitmap out and draw it at.
     YPixelSize ShownSize() const { return ShownSize({width_, height_}, pixelDensity_); }
