@@ -386,14 +386,12 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
         // and a run that changes nothing on disk leaves that file as the record of the files.
         engine.installedTargets.clear();
         engine.lastRun = InstallationResult();
-        if (package.installed && YFile::Exists(statePath)) {
-            ExceptionGuard("InstallPackage", [&] {
-                LoadManagerDocument(installedState, statePath);
-                hasInstalledState = true;
-            });
-            if (hasInstalledState) engine.installedTargets = StateTargets(installedState);
-        }
         if (!uninstall) {
+            if (package.installed && YFile::Exists(statePath)) {
+                hasInstalledState = ExceptionGuard("InstallPackage",
+                                                   [&] { LoadManagerDocument(installedState, statePath); });
+                if (hasInstalledState) engine.installedTargets = StateTargets(installedState);
+            }
             archive.Open(package.localFilePath);
             UpdateSelectedComponentsAndPaths(model, archive, false);
             if (CompareTextNoCase(package.GetName(), YString("USER_PRESETS_BYPLUGIN")) == 0 && package.names.Count() > 0) {
@@ -404,6 +402,9 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
             SaveXmlFile(archive, statePath, false);
         } else {
             LoadManagerDocument(state, statePath);
+            // Removing, the state file is the installed version's: its files as it names them,
+            // before its folders are set to the current ones.
+            if (package.installed) engine.installedTargets = StateTargets(state);
             UpdateSelectedComponentsAndPaths(model, state, true);
             // A package that does not stay installed goes whole: every file its record names,
             // whichever plug-in names the catalogue still lists (no file may outlive its record).
