@@ -152,6 +152,15 @@ YString StoredPathText(const YString& text) {
     return path;
 }
 
+bool HoldsLostBytes(const YString& text) {
+    const size_t length = static_cast<size_t>(text.Length());
+    return WithUnits(text, [length](const auto* units) {
+        for (size_t i = 0; i < length; ++i)
+            if (units[i] == 1) return true;
+        return false;
+    });
+}
+
 bool IsDefinableFolder(const YString& value) {
     YArray<YString> components;
     return IsAbsolute(value) && value.Find(YString("{"), 0) < 0 && PlainComponents(value, components);
@@ -191,14 +200,8 @@ bool IsPlain(std::basic_string_view<Unit> text) {
 
 bool FolderSet::PlainForm(const YString& path, std::u16string& plain) {
     plain.clear();
-    if (!IsAbsolute(path)) return false;
+    if (!IsAbsolute(path) || HoldsLostBytes(path)) return false;
     const size_t length = static_cast<size_t>(path.Length());
-    const bool lostBytes = WithUnits(path, [length](const auto* units) {
-        for (size_t i = 0; i < length; ++i)
-            if (units[i] == 1) return true;
-        return false;
-    });
-    if (lostBytes) return false;
     if (const char* bytes = path.BorrowedBytes()) {
         if (IsPlain(std::string_view(bytes, length))) {
             const auto* units = reinterpret_cast<const unsigned char*>(bytes);  // byte b is U+00bb
@@ -371,7 +374,7 @@ FolderSet ManagerModel::InstallDestinationRoots() const {
 
 YString ManagerModel::StoredFolderRefusal(const char* key, const YString& folder) const {
     if (InstallDestinationRoots().Holds(folder)) return YString();
-    const bool lostBytes = folder.Find(YString(u"\u0001", 1), 0) >= 0;
+    const bool lostBytes = HoldsLostBytes(folder);
     const bool vst = YString(key) == YString("VST64PluginsPath");
     return YFormat(
                "The folder {0} that SettingsPackage.xml keeps as {1} ({2}) cannot take plug-ins: {3}. Nothing was "

@@ -5,6 +5,7 @@
 #include "app/catalogue/addon_item.h"
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
+#include "app/catalogue/path_variables.h"
 #include "app/download/item_download.h"
 #include "app/download/server_access.h"
 #include "app/run/manager_download.h"
@@ -450,7 +451,7 @@ YString OfflineFolderConflict(const RunState& state, const YString& folder, bool
     const char* const kChooseAgain = load ? "Please choose the folder the offline installation data was made in."
                                           : "Please set the folder for offline installation data to a different "
                                             "location.";
-    if (folder.Find(YString(u"\u0001", 1), 0) >= 0)
+    if (HoldsLostBytes(folder))
         return YFormat(
                    "The folder {0} holds the character U+0001, which stands for bytes a stored setting lost: it "
                    "names another folder than the one chosen. {1}")
