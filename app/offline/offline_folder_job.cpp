@@ -190,6 +190,15 @@ bool FolderWithin(const YString& inner, const YString& outer) {
     return !in.IsEmpty() && !out.IsEmpty() && TextWithin(in, out);
 }
 
+/// Whether the offline folder is refused (OfflineFolderConflict): the reason is logged and shown.
+bool FolderRefused(ManagerModel& model, const YString& folder) {
+    const YString conflict = OfflineFolderConflict(model.state, folder);
+    if (conflict.IsEmpty()) return false;
+    WriteToLog(conflict);
+    ShowFolderJobError(model, conflict);
+    return true;
+}
+
 /// Copies the chosen packs' files and side files; false when the job is to end.
 bool CopyPackFiles(ManagerModel& model, const YString& folder, const YString& downloads, const YArray<YString>& missing) {
     int64_t total = 0;
@@ -329,22 +338,14 @@ bool CreateOfflineDataSteps(OfflineJobContext& context) {
     const YString downloads = model.state.AddonDownloadFolder;
 
     // The folder must never be one the job copies from or the manager keeps its own files in.
-    const YString conflict = OfflineFolderConflict(model.state, folder);
-    if (!conflict.IsEmpty()) {
-        WriteToLog(conflict);
-        ShowFolderJobError(model, conflict);
-        return false;
-    }
+    if (FolderRefused(model, folder)) return false;
 
     // ---- content packs ----
+    const bool made = !YFile::Exists(folder);
     YFile::CreatePathRecursive(folder);
-    // Judged again as it now stands: a link made meanwhile leads where the job would write.
-    const YString madeConflict = OfflineFolderConflict(model.state, folder);
-    if (!madeConflict.IsEmpty()) {
-        WriteToLog(madeConflict);
-        ShowFolderJobError(model, madeConflict);
-        return false;
-    }
+    // Made, it is judged again as it now stands: a link made meanwhile leads where the job would
+    // write. A folder that stood is the one just judged.
+    if (made && FolderRefused(model, folder)) return false;
     const YArray<YString> missing = MissingItems(model, downloads);
     // The download folder itself (the folder the page offers first) holds the packs already:
     // they stay as they are and the packages are put beside them.
@@ -502,23 +503,13 @@ bool PrepareOfflineFolder(ManagerModel& model) {
                            "No target folder for offline installation data is set. Please set correct folder first!");
         return false;
     }
-    const YString conflict = OfflineFolderConflict(model.state, model.offlineFolderPath);
-    if (!conflict.IsEmpty()) {
-        WriteToLog(conflict);
-        ShowFolderJobError(model, conflict);
-        return false;
-    }
+    if (FolderRefused(model, model.offlineFolderPath)) return false;
     try {
         if (!YFile::Exists(model.offlineFolderPath)) {
             model.offlineFolderPath = YFile::NormalizePath(model.offlineFolderPath);
             YFile::CreatePathRecursive(model.offlineFolderPath);
             // Made, it is judged again as it stands.
-            const YString madeConflict = OfflineFolderConflict(model.state, model.offlineFolderPath);
-            if (!madeConflict.IsEmpty()) {
-                WriteToLog(madeConflict);
-                ShowFolderJobError(model, madeConflict);
-                return false;
-            }
+            if (FolderRefused(model, model.offlineFolderPath)) return false;
         }
     } catch (const YException& e) {
         ShowFolderJobError(model, Cat("Cannot create target folder: ", model.offlineFolderPath,
