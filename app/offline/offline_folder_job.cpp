@@ -1,6 +1,7 @@
 #include "app/offline/offline_folder_job.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "app/catalogue/addon_item.h"
 #include "app/catalogue/manager_model.h"
@@ -180,13 +181,34 @@ bool TextWithin(const YString& in, const YString& out) {
     return in.Length() == out.Length() || out == YString("/") || in[out.Length()] == u'/';
 }
 
+/// A folder as FolderWithin compares it: its normalised text and how the file system takes it
+/// (FolderAsMade), each worked out once when first asked for, so that a folder compared with
+/// several is walked on disk once.
+class ComparedFolder {
+public:
+    explicit ComparedFolder(const YString& folder) : given_(folder) {}
+    const YString& Given() const { return given_; }
+    const YString& Written() {
+        if (!written_) written_ = YFile::NormalizePath(given_);
+        return *written_;
+    }
+    const YString& Made() {
+        if (!made_) made_ = FolderAsMade(given_);
+        return *made_;
+    }
+
+private:
+    YString given_;
+    std::optional<YString> written_, made_;
+};
+
 /// Whether `inner` is `outer` or lies inside it, ignoring case: as written (normalised), or as
 /// the file system takes both (FolderAsMade: "." and "..", links followed).
-bool FolderWithin(const YString& inner, const YString& outer) {
-    if (inner.IsEmpty() || outer.IsEmpty()) return false;
-    if (TextWithin(YFile::NormalizePath(inner), YFile::NormalizePath(outer))) return true;
-    const YString in = FolderAsMade(inner);
-    const YString out = FolderAsMade(outer);
+bool FolderWithin(ComparedFolder& inner, ComparedFolder& outer) {
+    if (inner.Given().IsEmpty() || outer.Given().IsEmpty()) return false;
+    if (TextWithin(inner.Written(), outer.Written())) return true;
+    const YString& in = inner.Made();
+    const YString& out = outer.Made();
     return !in.IsEmpty() && !out.IsEmpty() && TextWithin(in, out);
 }
 
@@ -459,7 +481,8 @@ YString OfflineFolderConflict(const RunState& state, const YString& folder, bool
             .AddText(LogEscaped(folder))
             .AddText(YString(kChooseAgain))
             .text;
-    if (FolderWithin(folder, state.DataFolder))
+    ComparedFolder given(folder), data(state.DataFolder), downloads(state.AddonDownloadFolder);
+    if (FolderWithin(given, data))
         return YFormat("The folder {0} is or lies inside the folder {1}, which the manager keeps its own files in. {2}")
             .AddText(folder)
             .AddText(state.DataFolder)
@@ -467,9 +490,9 @@ YString OfflineFolderConflict(const RunState& state, const YString& folder, bool
             .text;
     // Every job deletes and rebuilds the folder's "PKG", and a load copies it into DataFolder: it
     // must not be, hold or lie in a folder the manager keeps files in.
-    const YString pkg = JoinPath(folder, YString("PKG"));
-    for (const YString* own : {&state.DataFolder, &state.AddonDownloadFolder}) {
-        if (FolderWithin(*own, pkg) || (own == &state.DataFolder && FolderWithin(pkg, *own)))
+    ComparedFolder pkg(JoinPath(folder, YString("PKG")));
+    for (ComparedFolder* own : {&data, &downloads}) {
+        if (FolderWithin(*own, pkg) || (own == &data && FolderWithin(pkg, data)))
             return YFormat(
                        "The folder {0} cannot {1} offline installation data: its sub-folder PKG, which {2}, is, holds "
                        "or lies in the folder {3}, which the manager keeps its own files in. {4}")
@@ -477,7 +500,7 @@ YString OfflineFolderConflict(const RunState& state, const YString& folder, bool
                 .AddText(YString(load ? "give" : "take"))
                 .AddText(YString(load ? "the load copies into that folder"
                                       : "every download of offline installation data replaces"))
-                .AddText(*own)
+                .AddText(own->Given())
                 .AddText(YString(kChooseAgain))
                 .text;
     }
