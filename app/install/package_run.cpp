@@ -350,6 +350,9 @@ void RemoveStalePartFiles(const YString& dataFolder, const YString& uninstallFol
 
 void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package, bool uninstall, bool keepInstalled,
                     float progressStart) {
+    // What the engine's last run did (committed, cancelled) is this package's from here on, also
+    // when the installation fails before the engine runs.
+    window.engine.lastRun = InstallationResult();
     const YString shown = PackageShownName(package);
     LogLine(uninstall ? "  UNINSTALLING package " : "  INSTALLING package ", shown);
     SetCurrentItem(&package);
@@ -385,7 +388,6 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
         // The state file of the version installed: what it put in place is the package's own,
         // and a run that changes nothing on disk leaves that file as the record of the files.
         engine.installedTargets.clear();
-        engine.lastRun = InstallationResult();
         if (!uninstall) {
             if (package.installed && YFile::Exists(statePath)) {
                 hasInstalledState = ExceptionGuard("InstallPackage",
