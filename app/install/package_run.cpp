@@ -1,5 +1,6 @@
 #include "app/install/package_run.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -84,19 +85,18 @@ void NoteNamesRemoved(PackageItem& package, const YXmlNode& state, const std::ve
     const bool noMBPostfix = Attribute(state, "detectitemsnoMBpostfix").ToInt64() != 0;
     const std::vector<YString> destinations = PackageDestinations(state);
     for (const YString& name : package.names) {
-        YArray<YString> one;
-        one.Append_String(name);
-        bool stayed = false;
-        for (const YString& file : left) {
+        const YString sought = SoughtName(name, postfix, noMBPostfix);
+        const auto stays = [&](const YString& file) {
             bool placed = false;
             for (const YString& destination : destinations) {
                 if (!LiesInFolder(file, destination)) continue;
+                const int32_t below = destination.Length() + 1;
+                if (file.Find(sought, below) >= below) return true;
                 placed = true;
-                stayed = stayed || DetectsName(one, postfix, noMBPostfix, file, destination.Length() + 1);
             }
-            stayed = stayed || !placed;
-        }
-        if (!stayed) package.runRemovedNames.Append_String(name);
+            return !placed;
+        };
+        if (std::none_of(left.begin(), left.end(), stays)) package.runRemovedNames.Append_String(name);
     }
 }
 
