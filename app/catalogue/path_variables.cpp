@@ -146,9 +146,7 @@ void LogRefusedFolder(const YString& name, const YString& value) {
 YString StoredPathText(const YString& text) {
     if (text.Find(YString("\\"), 0) < 0) return text;
     YString path(text);
-    char16_t* units = path.Data();
-    for (int32_t i = 0; i < path.Length(); ++i)
-        if (units[i] == u'\\') units[i] = u'/';
+    path.ReplaceChar(u'\\', u'/');
     return path;
 }
 
