@@ -146,10 +146,17 @@ void LogRefusedFolder(const YString& name, const YString& value) {
 YString StoredPathText(const YString& text) {
     if (text.Find(YString("\\"), 0) < 0) return text;
     YString path(text);
-    char16_t* units = path.Data();
-    for (int32_t i = 0; i < path.Length(); ++i)
-        if (units[i] == u'\\') units[i] = u'/';
+    path.ReplaceChar(u'\\', u'/');
     return path;
+}
+
+bool HoldsLostBytes(const YString& text) {
+    const size_t length = static_cast<size_t>(text.Length());
+    return WithUnits(text, [length](const auto* units) {
+        for (size_t i = 0; i < length; ++i)
+            if (units[i] == 1) return true;
+        return false;
+    });
 }
 
 bool IsDefinableFolder(const YString& value) {
@@ -191,14 +198,8 @@ bool IsPlain(std::basic_string_view<Unit> text) {
 
 bool FolderSet::PlainForm(const YString& path, std::u16string& plain) {
     plain.clear();
-    if (!IsAbsolute(path)) return false;
+    if (!IsAbsolute(path) || HoldsLostBytes(path)) return false;
     const size_t length = static_cast<size_t>(path.Length());
-    const bool lostBytes = WithUnits(path, [length](const auto* units) {
-        for (size_t i = 0; i < length; ++i)
-            if (units[i] == 1) return true;
-        return false;
-    });
-    if (lostBytes) return false;
     if (const char* bytes = path.BorrowedBytes()) {
         if (IsPlain(std::string_view(bytes, length))) {
             const auto* units = reinterpret_cast<const unsigned char*>(bytes);  // byte b is U+00bb
@@ -371,7 +372,7 @@ FolderSet ManagerModel::InstallDestinationRoots() const {
 
 YString ManagerModel::StoredFolderRefusal(const char* key, const YString& folder) const {
     if (InstallDestinationRoots().Holds(folder)) return YString();
-    const bool lostBytes = folder.Find(YString(u"\u0001", 1), 0) >= 0;
+    const bool lostBytes = HoldsLostBytes(folder);
     const bool vst = YString(key) == YString("VST64PluginsPath");
     return YFormat(
                "The folder {0} that SettingsPackage.xml keeps as {1} ({2}) cannot take plug-ins: {3}. Nothing was "

@@ -16,6 +16,10 @@ namespace veltrane::inline app {
 /// A path as stored data writes it, read as the file system will: every '\' becomes '/'.
 YString StoredPathText(const YString& text);
 
+/// Whether the text holds U+0001, the text decoder's mark of bytes it could not read: a path
+/// stored so has lost them and names another folder than the one it was.
+bool HoldsLostBytes(const YString& text);
+
 /// Whether a folder value may enter the path-variable table: an absolute path (a leading '/')
 /// without a ".." component and without a '{' (an unexpanded variable). Values without a
 /// '{' also keep the table's expansion finite: no value can bring a name back.
@@ -40,8 +44,7 @@ public:
 
     /// The plain form of an absolute path without "..": "/" before each component that is
     /// neither empty nor "." (empty for the root). False (and `plain` undefined) otherwise, and
-    /// for a path holding U+0001, the text decoder's mark of bytes it could not read: a path
-    /// stored so has lost them and names another folder than the one it was.
+    /// for a path that HoldsLostBytes.
     static bool PlainForm(const YString& path, std::u16string& plain);
     /// LiesInFolder for plain forms: the folder's components begin the path's.
     static bool PlainLiesIn(const std::u16string& path, const std::u16string& folder);

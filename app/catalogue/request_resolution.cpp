@@ -273,7 +273,7 @@ InstallPlan PlanInstallRequests(const ManagerModel& catalogue, const RunOptions&
     }
     if (repair && result) {
         plan.deleteSecurityInfoFiles = true;
-    } else if (!options.SilentMode && !result && formatsChanged) {
+    } else if (!result && formatsChanged) {  // a silent run counts no format change
         result = true;
     }
     plan.result = result;

@@ -45,7 +45,11 @@ constexpr Alias kAliases[] = {{"YBalvenLX", "YBalven"}, {"YCordisZ", "YCordis"},
 // the run's destination is searched, so a user or folder name above it enables nothing.
 bool DetectItem(InstallationEngine& engine, const InstallOptions& options, const YString& root, const YString& target) {
     if (!options.detectItems) return true;
-    return DetectsName(engine.enabledItems, options.detectPostfix, options.noMBPostfix, target, root.Length() + 1);
+    const int32_t below = root.Length() + 1;  // past the destination and its separator
+    for (const YString& name : engine.enabledItems) {
+        if (target.Find(SoughtName(name, options.detectPostfix, options.noMBPostfix), below) >= below) return true;
+    }
+    return false;
 }
 
 // `makerFolder`: the user data folder, whose preset files of old versions move into it.
@@ -155,21 +159,16 @@ void Walk(InstallationEngine& engine, const YString& destination, YXmlNode& elem
 
 }  // namespace
 
-bool DetectsName(const YArray<YString>& names, const YString& postfix, bool noMBPostfix, const YString& path,
-                 int32_t from) {
-    for (int32_t i = 0; i < names.Count(); ++i) {
-        YString candidate = names[i];
-        candidate.Append(postfix);
-        YString sought = candidate;
-        if (noMBPostfix) {
-            const int32_t n = candidate.Length();
-            if (n >= 2 && candidate[n - 2] == u'M' && candidate[n - 1] == u'B') sought = candidate.Substring(0, n - 2);
-            for (const Alias& alias : kAliases)
-                if (SameNoCase(candidate, YString(alias.enabled))) sought = YString(alias.sought);
-        }
-        if (path.Find(sought, from) >= from) return true;
-    }
-    return false;
+YString SoughtName(const YString& name, const YString& postfix, bool noMBPostfix) {
+    YString candidate = name;
+    candidate.Append(postfix);
+    if (!noMBPostfix) return candidate;
+    YString sought = candidate;
+    const int32_t n = candidate.Length();
+    if (n >= 2 && candidate[n - 2] == u'M' && candidate[n - 1] == u'B') sought = candidate.Substring(0, n - 2);
+    for (const Alias& alias : kAliases)
+        if (SameNoCase(candidate, YString(alias.enabled))) sought = YString(alias.sought);
+    return sought;
 }
 
 void FileInstaller(InstallationEngine& engine, YString destination, YXmlNode& element, bool inheritRewritable,

@@ -41,11 +41,10 @@ void FileInstaller(InstallationEngine& engine, YString destination, YXmlNode& el
 /// where it is. Never throws: failures are swallowed (faults other than YException reported).
 void MoveLegacyPresetFiles(const YString& destination);
 
-/// Whether `path` holds, from the index `from` on (past its destination), one of the names as item
-/// detection seeks them: each followed by `postfix`, and with `noMBPostfix` without an "MB" ending
-/// (the alias table's names as their short forms).
-bool DetectsName(const YArray<YString>& names, const YString& postfix, bool noMBPostfix, const YString& path,
-                 int32_t from);
+/// A plug-in name as item detection seeks it in the part of a file's path below its destination:
+/// followed by `postfix`, and with `noMBPostfix` without an "MB" ending (the alias table's names
+/// as their short forms).
+YString SoughtName(const YString& name, const YString& postfix, bool noMBPostfix);
 
 /// The file installer as the installation engine calls it.
 class FileInstallerService : public FileInstallerPort {

@@ -240,6 +240,12 @@ void MergeItem(InstallationEngine& engine, const FileItem& item, const YDateTime
     ShowItemProgress(engine, "Installing ", item.target);
 }
 
+// One of the user's own files that the package's installed version did not put in place: no
+// package may replace or delete it.
+bool UsersOwnFile(const InstallationEngine& engine, const FileItem& item) {
+    return item.usersOwn && engine.installedTargets.count(ToNative(item.target)) == 0;
+}
+
 }  // namespace
 
 void SetLockedFileQuestion(LockedFileQuestion question) { Question() = std::move(question); }
@@ -339,7 +345,7 @@ void InstallFileItem(InstallationEngine& engine, InstallOptions& options, FileIt
         MergeItem(engine, item, time);
     } else {
         // A new file may join the user's own, a merge keeps the user's presets: nothing else.
-        if (exists && item.usersOwn && !engine.installedTargets.count(ToNative(item.target)))
+        if (exists && UsersOwnFile(engine, item))
             throw YException(UsersOwnRefusal(item.target), YException::kInvalidArgument);
         WriteItem(engine, item, time, overwritable);
     }
@@ -367,7 +373,7 @@ void DeleteFileItem(InstallationEngine& engine, InstallOptions& options, const F
                                             StagedRun::Removal::kTree);  // the bundle folder, confined to the destination
             } else if (IsPresetsFileName(item.name)) {
                 WriteToLog("    Not deleting the file, since it is a presets file");
-            } else if (item.usersOwn && !engine.installedTargets.count(ToNative(item.target))) {
+            } else if (UsersOwnFile(engine, item)) {
                 // Removing a package leaves the user's files as they are; a package that asks
                 // for one to go is refused.
                 if (!options.uninstall) throw YException(UsersOwnRefusal(item.target), YException::kInvalidArgument);

@@ -47,34 +47,24 @@ bool LiesIn(const std::string& resolved, const std::string& base) {
     return resolved.compare(0, base.size(), base) == 0 && (resolved.size() == base.size() || resolved[base.size()] == '/');
 }
 
-// Whether the path is, or lies below, an entry of the folder whose name begins with `start`
-// (ASCII letters compared in any case).
-bool NamedIn(const std::string& path, const std::string& folder, const std::string& start) {
-    if (path.empty() || folder.empty()) return false;
-    const size_t from = folder == "/" ? 1 : folder.size() + 1;
-    if (path.size() < from + start.size() || !LiesIn(path, folder) || path[from - 1] != '/') return false;
-    for (size_t i = 0; i < start.size(); ++i) {
-        const char a = path[from + i];
-        if (a == '/' || std::tolower(static_cast<unsigned char>(a)) != std::tolower(static_cast<unsigned char>(start[i])))
-            return false;
-    }
-    return true;
-}
-
-// Whether the path is, or lies below, an entry of the folder whose name ends in `end` (ASCII
-// letters compared in any case).
-bool NamedInEnding(const std::string& path, const std::string& folder, const std::string& end) {
+// Whether the path is, or lies below, an entry of the folder whose name begins with `start` and
+// ends in `end` (ASCII letters compared in any case).
+bool NamedIn(const std::string& path, const std::string& folder, const std::string& start, const std::string& end) {
     if (path.empty() || folder.empty()) return false;
     const size_t from = folder == "/" ? 1 : folder.size() + 1;
     if (path.size() < from || !LiesIn(path, folder) || path[from - 1] != '/') return false;
     size_t stop = path.find('/', from);
     if (stop == std::string::npos) stop = path.size();
-    if (stop - from < end.size()) return false;
-    for (size_t i = 0; i < end.size(); ++i) {
-        const char a = path[stop - end.size() + i];
-        if (std::tolower(static_cast<unsigned char>(a)) != std::tolower(static_cast<unsigned char>(end[i]))) return false;
-    }
-    return true;
+    if (stop - from < start.size() || stop - from < end.size()) return false;
+    const auto same = [&path](size_t at, const std::string& part) {
+        for (size_t i = 0; i < part.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(path[at + i])) !=
+                std::tolower(static_cast<unsigned char>(part[i])))
+                return false;
+        }
+        return true;
+    };
+    return same(from, start) && same(stop - end.size(), end);
 }
 
 [[noreturn]] void ThrowLeadsOut(const YString& path, const YString& destination) {
@@ -132,11 +122,10 @@ std::string LinkGuard::ResolvedForbidden(const std::string& native) {
 bool LinkGuard::IsForbidden(const std::string& native, const std::string& resolved, bool usersOwn) const {
     for (const Forbidden& entry : forbidden_) {
         if (entry.usersOwn != usersOwn) continue;
-        const bool named = !entry.nameStart.empty() ? NamedIn(native, entry.given, entry.nameStart) ||
-                                                          NamedIn(resolved, entry.resolved, entry.nameStart)
-                           : !entry.nameEnd.empty() ? NamedInEnding(native, entry.given, entry.nameEnd) ||
-                                                          NamedInEnding(resolved, entry.resolved, entry.nameEnd)
-                                                    : LiesIn(native, entry.given) || LiesIn(resolved, entry.resolved);
+        const bool named = entry.nameStart.empty() && entry.nameEnd.empty()
+                               ? LiesIn(native, entry.given) || LiesIn(resolved, entry.resolved)
+                               : NamedIn(native, entry.given, entry.nameStart, entry.nameEnd) ||
+                                     NamedIn(resolved, entry.resolved, entry.nameStart, entry.nameEnd);
         if (named) return true;
     }
     return false;

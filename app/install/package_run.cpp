@@ -1,5 +1,6 @@
 #include "app/install/package_run.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -84,19 +85,18 @@ void NoteNamesRemoved(PackageItem& package, const YXmlNode& state, const std::ve
     const bool noMBPostfix = Attribute(state, "detectitemsnoMBpostfix").ToInt64() != 0;
     const std::vector<YString> destinations = PackageDestinations(state);
     for (const YString& name : package.names) {
-        YArray<YString> one;
-        one.Append_String(name);
-        bool stayed = false;
-        for (const YString& file : left) {
+        const YString sought = SoughtName(name, postfix, noMBPostfix);
+        const auto stays = [&](const YString& file) {
             bool placed = false;
             for (const YString& destination : destinations) {
                 if (!LiesInFolder(file, destination)) continue;
+                const int32_t below = destination.Length() + 1;
+                if (file.Find(sought, below) >= below) return true;
                 placed = true;
-                stayed = stayed || DetectsName(one, postfix, noMBPostfix, file, destination.Length() + 1);
             }
-            stayed = stayed || !placed;
-        }
-        if (!stayed) package.runRemovedNames.Append_String(name);
+            return !placed;
+        };
+        if (std::none_of(left.begin(), left.end(), stays)) package.runRemovedNames.Append_String(name);
     }
 }
 
@@ -350,6 +350,9 @@ void RemoveStalePartFiles(const YString& dataFolder, const YString& uninstallFol
 
 void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package, bool uninstall, bool keepInstalled,
                     float progressStart) {
+    // What the engine's last run did (committed, cancelled) is this package's from here on, also
+    // when the installation fails before the engine runs.
+    window.engine.lastRun = InstallationResult();
     const YString shown = PackageShownName(package);
     LogLine(uninstall ? "  UNINSTALLING package " : "  INSTALLING package ", shown);
     SetCurrentItem(&package);
@@ -385,15 +388,12 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
         // The state file of the version installed: what it put in place is the package's own,
         // and a run that changes nothing on disk leaves that file as the record of the files.
         engine.installedTargets.clear();
-        engine.lastRun = InstallationResult();
-        if (package.installed && YFile::Exists(statePath)) {
-            ExceptionGuard("InstallPackage", [&] {
-                LoadManagerDocument(installedState, statePath);
-                hasInstalledState = true;
-            });
-            if (hasInstalledState) engine.installedTargets = StateTargets(installedState);
-        }
         if (!uninstall) {
+            if (package.installed && YFile::Exists(statePath)) {
+                hasInstalledState = ExceptionGuard("InstallPackage",
+                                                   [&] { LoadManagerDocument(installedState, statePath); });
+                if (hasInstalledState) engine.installedTargets = StateTargets(installedState);
+            }
             archive.Open(package.localFilePath);
             UpdateSelectedComponentsAndPaths(model, archive, false);
             if (CompareTextNoCase(package.GetName(), YString("USER_PRESETS_BYPLUGIN")) == 0 && package.names.Count() > 0) {
@@ -404,6 +404,9 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
             SaveXmlFile(archive, statePath, false);
         } else {
             LoadManagerDocument(state, statePath);
+            // Removing, the state file is the installed version's: its files as it names them,
+            // before its folders are set to the current ones.
+            if (package.installed) engine.installedTargets = StateTargets(state);
             UpdateSelectedComponentsAndPaths(model, state, true);
             // A package that does not stay installed goes whole: every file its record names,
             // whichever plug-in names the catalogue still lists (no file may outlive its record).

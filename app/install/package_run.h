@@ -25,7 +25,8 @@ YString PackageShownName(PackageItem& package);
 /// Installs (uninstall false) or uninstalls one package. Installing, the prepared definition is
 /// saved as the state file before the engine runs. keepInstalled (uninstalling) leaves the
 /// package marked installed. Logs a failure as "  Exception " + message, clears the running
-/// marks and throws it on; the record then keeps its flags. Worker thread.
+/// marks and throws it on; the record then keeps its flags. The engine's lastRun starts anew at
+/// the call, so after a throw it tells whether the user cancelled the run. Worker thread.
 void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package, bool uninstall, bool keepInstalled,
                     float progressStart);
 

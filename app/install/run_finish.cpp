@@ -1,5 +1,6 @@
 #include "app/install/run_finish.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "app/catalogue/install_plan.h"
@@ -31,24 +32,25 @@ void SaveSettingsFiles(ManagerModel& model) {
                    [&] { SaveXmlFile(model.pluginSettings, model.pluginSettingsPath, false, model.pluginSettingsSaved); });
 }
 
+// Whether the run took the plug-in's files out of the package: it removed the package, or, a
+// removal that left files of others in a package that finds its files by name, none of the
+// plug-in's names' files stayed.
+bool FilesRemoved(const PluginItem& plugin, const PackageItem& package) {
+    if (package.runRemoved) return true;
+    const YArray<YString>& gone = package.runRemovedNames;
+    if (gone.Count() == 0) return false;
+    const YArray<YString> names = plugin.SelectionNames();
+    if (names.Count() == 0) return false;
+    return std::all_of(names.begin(), names.end(), [&gone](const YString& name) {
+        return std::any_of(gone.begin(), gone.end(),
+                           [&name](const YString& g) { return CompareTextNoCase(g, name) == 0; });
+    });
+}
+
 // Whether every package the plug-in's request rests on did its part in this run: installed it
 // (or, for a plug-in installed before, is still installed: a failed update keeps the old files),
 // or, removing the plug-in, took its files out. A request that rests on no package is carried
 // when the run did not fail; after a failure nothing says what became of it.
-// A removal that left files of others in a package that finds its files by name took out the
-// plug-in's when none of its names' files stayed.
-bool FilesRemoved(const PluginItem& plugin, const PackageItem& package) {
-    if (package.runRemoved) return true;
-    const YArray<YString> names = plugin.SelectionNames();
-    if (names.Count() == 0 || package.runRemovedNames.Count() == 0) return false;
-    for (const YString& name : names) {
-        bool removed = false;
-        for (const YString& gone : package.runRemovedNames) removed = removed || CompareTextNoCase(gone, name) == 0;
-        if (!removed) return false;
-    }
-    return true;
-}
-
 bool RequestCarried(const PluginItem& plugin, bool failed) {
     if (plugin.runPackages.empty()) return !failed;
     for (const PackageItem* package : plugin.runPackages) {

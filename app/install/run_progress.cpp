@@ -31,7 +31,6 @@ enum class Outcome { kInstalled, kFailed, kCancelled };
 // unless the user cancelled it at a file that could not be written: then the run ends.
 Outcome TryInstall(ManagerModel& model, RunWindow& window, PackageItem& package, bool uninstall, float progressStart,
                    double position) {
-    window.engine.lastRun = InstallationResult();
     try {
         InstallPackage(model, window, package, uninstall, uninstall, progressStart);
         return Outcome::kInstalled;

@@ -1,10 +1,12 @@
 #include "app/offline/offline_folder_job.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "app/catalogue/addon_item.h"
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
+#include "app/catalogue/path_variables.h"
 #include "app/download/item_download.h"
 #include "app/download/server_access.h"
 #include "app/run/manager_download.h"
@@ -179,14 +181,44 @@ bool TextWithin(const YString& in, const YString& out) {
     return in.Length() == out.Length() || out == YString("/") || in[out.Length()] == u'/';
 }
 
+/// A folder as FolderWithin compares it: its normalised text and how the file system takes it
+/// (FolderAsMade), each worked out once when first asked for, so that a folder compared with
+/// several is walked on disk once.
+class ComparedFolder {
+public:
+    explicit ComparedFolder(const YString& folder) : given_(folder) {}
+    const YString& Given() const { return given_; }
+    const YString& Written() {
+        if (!written_) written_ = YFile::NormalizePath(given_);
+        return *written_;
+    }
+    const YString& Made() {
+        if (!made_) made_ = FolderAsMade(given_);
+        return *made_;
+    }
+
+private:
+    YString given_;
+    std::optional<YString> written_, made_;
+};
+
 /// Whether `inner` is `outer` or lies inside it, ignoring case: as written (normalised), or as
 /// the file system takes both (FolderAsMade: "." and "..", links followed).
-bool FolderWithin(const YString& inner, const YString& outer) {
-    if (inner.IsEmpty() || outer.IsEmpty()) return false;
-    if (TextWithin(YFile::NormalizePath(inner), YFile::NormalizePath(outer))) return true;
-    const YString in = FolderAsMade(inner);
-    const YString out = FolderAsMade(outer);
+bool FolderWithin(ComparedFolder& inner, ComparedFolder& outer) {
+    if (inner.Given().IsEmpty() || outer.Given().IsEmpty()) return false;
+    if (TextWithin(inner.Written(), outer.Written())) return true;
+    const YString& in = inner.Made();
+    const YString& out = outer.Made();
     return !in.IsEmpty() && !out.IsEmpty() && TextWithin(in, out);
+}
+
+/// Whether the offline folder is refused (OfflineFolderConflict): the reason is logged and shown.
+bool FolderRefused(ManagerModel& model, const YString& folder) {
+    const YString conflict = OfflineFolderConflict(model.state, folder);
+    if (conflict.IsEmpty()) return false;
+    WriteToLog(conflict);
+    ShowFolderJobError(model, conflict);
+    return true;
 }
 
 /// Copies the chosen packs' files and side files; false when the job is to end.
@@ -328,22 +360,14 @@ bool CreateOfflineDataSteps(OfflineJobContext& context) {
     const YString downloads = model.state.AddonDownloadFolder;
 
     // The folder must never be one the job copies from or the manager keeps its own files in.
-    const YString conflict = OfflineFolderConflict(model.state, folder);
-    if (!conflict.IsEmpty()) {
-        WriteToLog(conflict);
-        ShowFolderJobError(model, conflict);
-        return false;
-    }
+    if (FolderRefused(model, folder)) return false;
 
     // ---- content packs ----
+    const bool made = !YFile::Exists(folder);
     YFile::CreatePathRecursive(folder);
-    // Judged again as it now stands: a link made meanwhile leads where the job would write.
-    const YString madeConflict = OfflineFolderConflict(model.state, folder);
-    if (!madeConflict.IsEmpty()) {
-        WriteToLog(madeConflict);
-        ShowFolderJobError(model, madeConflict);
-        return false;
-    }
+    // Made, it is judged again as it now stands: a link made meanwhile leads where the job would
+    // write. A folder that stood is the one just judged.
+    if (made && FolderRefused(model, folder)) return false;
     const YArray<YString> missing = MissingItems(model, downloads);
     // The download folder itself (the folder the page offers first) holds the packs already:
     // they stay as they are and the packages are put beside them.
@@ -450,14 +474,15 @@ YString OfflineFolderConflict(const RunState& state, const YString& folder, bool
     const char* const kChooseAgain = load ? "Please choose the folder the offline installation data was made in."
                                           : "Please set the folder for offline installation data to a different "
                                             "location.";
-    if (folder.Find(YString(u"\u0001", 1), 0) >= 0)
+    if (HoldsLostBytes(folder))
         return YFormat(
                    "The folder {0} holds the character U+0001, which stands for bytes a stored setting lost: it "
                    "names another folder than the one chosen. {1}")
             .AddText(LogEscaped(folder))
             .AddText(YString(kChooseAgain))
             .text;
-    if (FolderWithin(folder, state.DataFolder))
+    ComparedFolder given(folder), data(state.DataFolder), downloads(state.AddonDownloadFolder);
+    if (FolderWithin(given, data))
         return YFormat("The folder {0} is or lies inside the folder {1}, which the manager keeps its own files in. {2}")
             .AddText(folder)
             .AddText(state.DataFolder)
@@ -465,9 +490,9 @@ YString OfflineFolderConflict(const RunState& state, const YString& folder, bool
             .text;
     // Every job deletes and rebuilds the folder's "PKG", and a load copies it into DataFolder: it
     // must not be, hold or lie in a folder the manager keeps files in.
-    const YString pkg = JoinPath(folder, YString("PKG"));
-    for (const YString* own : {&state.DataFolder, &state.AddonDownloadFolder}) {
-        if (FolderWithin(*own, pkg) || (own == &state.DataFolder && FolderWithin(pkg, *own)))
+    ComparedFolder pkg(JoinPath(folder, YString("PKG")));
+    for (ComparedFolder* own : {&data, &downloads}) {
+        if (FolderWithin(*own, pkg) || (own == &data && FolderWithin(pkg, data)))
             return YFormat(
                        "The folder {0} cannot {1} offline installation data: its sub-folder PKG, which {2}, is, holds "
                        "or lies in the folder {3}, which the manager keeps its own files in. {4}")
@@ -475,7 +500,7 @@ YString OfflineFolderConflict(const RunState& state, const YString& folder, bool
                 .AddText(YString(load ? "give" : "take"))
                 .AddText(YString(load ? "the load copies into that folder"
                                       : "every download of offline installation data replaces"))
-                .AddText(*own)
+                .AddText(own->Given())
                 .AddText(YString(kChooseAgain))
                 .text;
     }
@@ -501,23 +526,13 @@ bool PrepareOfflineFolder(ManagerModel& model) {
                            "No target folder for offline installation data is set. Please set correct folder first!");
         return false;
     }
-    const YString conflict = OfflineFolderConflict(model.state, model.offlineFolderPath);
-    if (!conflict.IsEmpty()) {
-        WriteToLog(conflict);
-        ShowFolderJobError(model, conflict);
-        return false;
-    }
+    if (FolderRefused(model, model.offlineFolderPath)) return false;
     try {
         if (!YFile::Exists(model.offlineFolderPath)) {
             model.offlineFolderPath = YFile::NormalizePath(model.offlineFolderPath);
             YFile::CreatePathRecursive(model.offlineFolderPath);
             // Made, it is judged again as it stands.
-            const YString madeConflict = OfflineFolderConflict(model.state, model.offlineFolderPath);
-            if (!madeConflict.IsEmpty()) {
-                WriteToLog(madeConflict);
-                ShowFolderJobError(model, madeConflict);
-                return false;
-            }
+            if (FolderRefused(model, model.offlineFolderPath)) return false;
         }
     } catch (const YException& e) {
         ShowFolderJobError(model, Cat("Cannot create target folder: ", model.offlineFolderPath,

@@ -1,5 +1,6 @@
 // AppModule::Run: the body of the program.
 #include "app/catalogue/manager_model.h"
+#include "app/catalogue/path_variables.h"
 #include "app/download/self_update.h"
 #include "app/download/worker.h"
 #include "app/run/manager_log.h"
@@ -160,7 +161,7 @@ int32_t AppModule::Run() {
         // A stored text keeps U+0001 for bytes an older save lost (FolderSet::PlainForm): a
         // folder really named with it could never be told from such a one.
         for (const YString& folder : {GetSystemFolder(kSystemFolderHome), state.DataFolder}) {
-            if (folder.Find(YString(u"\u0001", 1), 0) >= 0)
+            if (HoldsLostBytes(folder))
                 throw YException(YString(),
                                  YFormat("The folder {0} holds the control character U+0001, which the manager "
                                          "takes for bytes a stored setting lost: it installs nothing below it. "
