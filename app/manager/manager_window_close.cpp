@@ -32,6 +32,11 @@ void RaiseCloseTransferAbort() {
     g_managerDownload.abortRequested = true;
 }
 
+/// A run of the engine is under way: cutting it off may leave the installed files inconsistent.
+bool EngineRunning(const ManagerModel& model) {
+    return (model.runActive.load() & 1) != 0 || model.installationRunning != 0;
+}
+
 /// A check box's state as the integer 0 or 1 (0 for a box the window does not have).
 int32_t CheckState(const YCheckBox* box) { return box != nullptr && box->State() == 1 ? 1 : 0; }
 
@@ -60,7 +65,7 @@ void ManagerWindow::OnTimer() {
 }
 
 bool ManagerWindow::QueryClose() {
-    if ((model.runActive.load() & 1) != 0 || model.installationRunning != 0) {
+    if (EngineRunning(model)) {
         return dialogs.AskQuestion(
             YString(
                 "An (un)installation is in progress. Exiting now may result in an inconsistent data state. Please wait a "
@@ -82,8 +87,7 @@ bool ManagerWindow::QueryClose() {
 }
 
 void ManagerWindow::OnDestroyedOutside() {
-    const bool running = (model.runActive.load() & 1) != 0 || model.installationRunning != 0;
-    if (!running && (model.runningAction != 0 || model.offlineJob != 0)) ClearPendingActions();
+    if (!EngineRunning(model) && (model.runningAction != 0 || model.offlineJob != 0)) ClearPendingActions();
     RaiseCloseTransferAbort();
     Close();
 }

@@ -69,7 +69,9 @@ double Rounded(double scale) { return static_cast<double>(static_cast<int64_t>(s
 }  // namespace
 
 void ManagerWindow::ApplyScale() {
-    OnStyleChanged();
+    // The control data go before the style is read again; the title is made at the new scale
+    // when the GUI tells the style's windows it changed (below), not once more at the old one.
+    YControl::OnStyleChanged();
     YControlStyle& style = GetStyle();
     // A style without scale factors of its own (a plain test style) only gets re-applied.
     if (auto* scaled = dynamic_cast<YBaseStyle*>(&style)) {

@@ -29,18 +29,16 @@ void FetchTileFile(const ServerSite& site, const YString& folder, const YString&
 
 }  // namespace
 
-bool LoadTilePicture(const YString& file, YBitmap& picture) {
+void LoadTilePicture(const YString& file, YBitmap& picture) {
     try {
         YImagePixelLimitScope tile(kTilePicturePixels);
         picture.Load(file);
         // Palette and grey images load in palette form, which the drawers do not blit: the
         // tile shows the colours of their pixels.
-        if (picture.IsPalette()) picture.ExpandPalette();
-        return true;
+        picture.ExpandPalette();
     } catch (const YException&) {
         picture = YBitmap();
         QuietGuard("LoadTilePicture", [&] { YFile::Delete(file); });
-        return false;
     }
 }
 

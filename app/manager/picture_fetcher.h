@@ -78,9 +78,9 @@ private:
 };
 
 /// Loads a tile's picture file with the tile's pixel limit, in 32-bit pixels whatever the file's
-/// colour type (palette and grey images are expanded). False for a file that is no picture: the
-/// picture is then empty and the file deleted (fetched again at the next start).
-bool LoadTilePicture(const YString& file, YBitmap& picture);
+/// colour type (palette and grey images are expanded). For a file that is no picture the picture
+/// is empty and the file deleted (fetched again at the next start).
+void LoadTilePicture(const YString& file, YBitmap& picture);
 
 /// The picture file decoded as LoadTilePicture does, at two device pixels a pixel; an empty
 /// picture for a file that is no picture.

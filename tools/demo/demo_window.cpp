@@ -128,6 +128,16 @@ std::string OneLine(std::string text) {
     return text.size() > 160 ? text.substr(0, 160) + "..." : text;
 }
 
+/// The text whole on one line: its line ends as spaces, a run of spaces as one, none leading.
+std::string Whole(const std::string& text) {
+    std::string whole;
+    for (const char c : text) {
+        const char shown = c == '\n' ? ' ' : c;
+        if (shown != ' ' || (!whole.empty() && whole.back() != ' ')) whole += shown;
+    }
+    return whole;
+}
+
 class WindowDriver {
 public:
     explicit WindowDriver(WindowStepOptions options) : options_(std::move(options)) {}
@@ -272,14 +282,7 @@ private:
         const int32_t value = chosen != nullptr ? chosen->modalValue : 2;
         const std::string caption = chosen != nullptr ? CaptionOf(*chosen) : "(closed)";
         // The question about the previous generation, whole: what it names is what Yes removes.
-        if (text.find(kPreviousInstallationQuestion) != std::string::npos) {
-            std::string whole;
-            for (const char c : text) {
-                const char shown = c == '\n' ? ' ' : c;
-                if (shown != ' ' || (!whole.empty() && whole.back() != ' ')) whole += shown;
-            }
-            Report("question: " + whole);
-        }
+        if (text.find(kPreviousInstallationQuestion) != std::string::npos) Report("question: " + Whole(text));
         Report("box: " + OneLine(text) + " | " + caption + " -> " + std::to_string(value));
         System().EndModalLoop(id, value);
     }

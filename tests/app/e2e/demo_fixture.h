@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,6 +57,32 @@ inline std::string Leftovers(const fs::path& folder) {
         if (name.ends_with(".tmp") || name.ends_with(".part")) found += file + "\n";
     }
     return found;
+}
+
+/// The "Installed" attribute of every item of a settings file, by name ("(none)" for an item
+/// without one).
+inline std::map<std::string, std::string> InstalledRecords(const fs::path& file) {
+    std::map<std::string, std::string> records;
+    const std::string text = veltrane::test::ReadFile(file);
+    static const std::regex item(R"re(<item name="([^"]*)"([^>]*)>)re");
+    static const std::regex installed(R"re(\bInstalled="([^"]*)")re");
+    for (auto at = std::sregex_iterator(text.begin(), text.end(), item); at != std::sregex_iterator(); ++at) {
+        const std::string attributes = (*at)[2];
+        std::smatch value;
+        records[(*at)[1]] = std::regex_search(attributes, value, installed) ? value[1].str() : "(none)";
+    }
+    return records;
+}
+
+/// The packages SettingsPackage.xml (of the data folder) records as installed, with their
+/// versions.
+inline std::map<std::string, std::string> RecordedVersions(const fs::path& dataFolder) {
+    std::map<std::string, std::string> versions;
+    const std::string text = veltrane::test::ReadFile(dataFolder / "SettingsPackage.xml");
+    static const std::regex item(R"re(<item name="([^"]*)"[^>]*Installed="1"[^>]*Version="([^"]*)")re");
+    for (auto at = std::sregex_iterator(text.begin(), text.end(), item); at != std::sregex_iterator(); ++at)
+        versions[(*at)[1]] = (*at)[2];
+    return versions;
 }
 
 /// A file made immutable while the value lives: not even the superuser deletes or replaces it.
@@ -183,13 +211,20 @@ protected:
     }
 
     /// Runs one of the demo's window steps (the manager window driven in a user's place, on the
-    /// headless server) under `stepRoot`; `report` gets what the step did and saw.
-    Outcome Window(const std::string& step, const fs::path& stepRoot) {
+    /// headless server) under `stepRoot`, with `offline` (Offline() when empty) as the folder it
+    /// makes, loads or types for the offline installation data and `flags` as the driver's further
+    /// flags; `report` gets what the step did and saw.
+    Outcome Window(const std::string& step, const fs::path& stepRoot, const fs::path& offline = {},
+                   const std::vector<std::string>& flags = {}) {
         const fs::path file = root.Path() / ("window-" + step + ".txt");
+        fs::remove(file);
         env["VELTRANE_ROOT"] = stepRoot.string();
         env["VELTRANE_HEADLESS"] = "1";
-        Outcome outcome = Run({"--window", step, "--offline", Offline().string(), "--report", file.string()},
-                              VELTRANE_DEMO_DRIVER);
+        std::vector<std::string> arguments = {"--window",  step,
+                                              "--offline", (offline.empty() ? Offline() : offline).string(),
+                                              "--report",  file.string()};
+        arguments.insert(arguments.end(), flags.begin(), flags.end());
+        Outcome outcome = Run(arguments, VELTRANE_DEMO_DRIVER);
         env["VELTRANE_ROOT"] = root.Path().string();
         report = veltrane::test::ReadFile(file);
         return outcome;

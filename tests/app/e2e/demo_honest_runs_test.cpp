@@ -77,16 +77,6 @@ void Repack(const fs::path& original, const fs::path& target, const std::functio
 // On the per-plug-in catalogue: the cases follow the packages of one plug-in's own.
 class DemoHonestRuns : public DemoPerPlugin {
 protected:
-    /// The packages SettingsPackage.xml records as installed, with their versions.
-    std::map<std::string, std::string> RecordedVersions() const {
-        std::map<std::string, std::string> versions;
-        const std::string text = veltrane::test::ReadFile(DataFolder() / "SettingsPackage.xml");
-        static const std::regex item(R"re(<item name="([^"]*)"[^>]*Installed="1"[^>]*Version="([^"]*)")re");
-        for (auto at = std::sregex_iterator(text.begin(), text.end(), item); at != std::sregex_iterator(); ++at)
-            versions[(*at)[1]] = (*at)[2];
-        return versions;
-    }
-
     /// Every package recorded in its second-generation version has that version's files; one
     /// still recorded in its first may have either (the next run repeats its update). Returns
     /// what does not hold, empty when all does.
@@ -95,7 +85,7 @@ protected:
         const auto placeholder = [](const std::string& name, const std::string& version) {
             return "Demo plug-in placeholder: " + name + " " + version + "\n";
         };
-        for (const auto& [package, version] : RecordedVersions()) {
+        for (const auto& [package, version] : RecordedVersions(DataFolder())) {
             bool holds = true;
             if (package == "DemoEcho") {
                 holds = version != "1.1" || veltrane::test::ReadFile(Vst("DemoEcho")) == placeholder("DemoEcho", "1.1");
@@ -119,7 +109,7 @@ protected:
         EXPECT_EQ(veltrane::test::ReadFile(Vst3("DemoEcho")), "Demo plug-in placeholder: DemoEcho 1.1\n");
         EXPECT_NE(Kernel().find("17.01"), std::string::npos);
         EXPECT_TRUE(fs::exists(Maker() / "Presets/DemoChorus/Wide.txt"));
-        const std::map<std::string, std::string> recorded = RecordedVersions();
+        const std::map<std::string, std::string> recorded = RecordedVersions(DataFolder());
         EXPECT_EQ(recorded.at("DemoEcho"), "1.1");
         EXPECT_EQ(recorded.at("FactoryPresets"), "1.1");
     }
@@ -133,7 +123,7 @@ TEST_F(DemoHonestRuns, AFailedUpdateKeepsTheOldVersionRecordedAndTheNextRunFinis
     fs::remove(download / "PKG/FactoryPresets/FactoryPresets_1.1.pkgy");
     fs::remove(download / "PKG/FactoryPresets/FactoryPresets_1.1.pkgy.md5");
     EXPECT_EQ(Run({"/silent"}).exitCode, 5) << Log();
-    EXPECT_EQ(RecordedVersions().at("FactoryPresets"), "1.0");
+    EXPECT_EQ(RecordedVersions(DataFolder()).at("FactoryPresets"), "1.0");
     EXPECT_EQ(RecordedButNotInstalled(), "");
 
     Serve("gen2");
@@ -200,7 +190,7 @@ TEST_F(DemoHonestRuns, AnUpdateKilledAtAnyPointNeverRecordsWhatIsNotInstalled) {
 // else and records the package in its new version over the new files.
 TEST_F(DemoHonestRuns, ACommitKilledHalfwayIsFinishedByTheNextOfflineRun) {
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
-    const std::map<std::string, std::string> before = RecordedVersions();
+    const std::map<std::string, std::string> before = RecordedVersions(DataFolder());
     Serve("gen2");
     env["VELTRANE_TEST_KILL_IN_COMMIT"] = "1";
     ASSERT_EQ(Run({"/silent"}).exitCode, 128 + SIGKILL) << Log();
@@ -211,13 +201,13 @@ TEST_F(DemoHonestRuns, ACommitKilledHalfwayIsFinishedByTheNextOfflineRun) {
     ASSERT_EQ(journals.size(), 1u);
     const std::string package = journals.front().stem().string();
     SCOPED_TRACE(package);
-    EXPECT_EQ(RecordedVersions().at(package), before.at(package));  // the kill came before the record
-    EXPECT_NE(Leftovers(Home()) + Leftovers(Maker()), "");          // the staged files wait
+    EXPECT_EQ(RecordedVersions(DataFolder()).at(package), before.at(package));  // the kill came before the record
+    EXPECT_NE(Leftovers(Home()) + Leftovers(Maker()), "");                      // the staged files wait
 
     StopServer();
     EXPECT_EQ(Run({"/silent"}).exitCode, 2) << Log();
     EXPECT_TRUE(Has(Log(), "FINISHING the interrupted installation of " + package)) << Log();
-    EXPECT_NE(RecordedVersions().at(package), before.at(package)) << Log();
+    EXPECT_NE(RecordedVersions(DataFolder()).at(package), before.at(package)) << Log();
     EXPECT_EQ(RecordedButNotInstalled(), "");
     EXPECT_EQ(Leftovers(Home()) + Leftovers(Maker()), "");
     EXPECT_FALSE(fs::exists(journals.front()));
@@ -355,7 +345,7 @@ TEST_F(DemoHonestRuns, APackageCannotWriteIntoTheHomeFolderItself) {
     EXPECT_EQ(Run({"/silent"}).exitCode, 5) << Log();
     EXPECT_TRUE(Has(Log(), "lies outside the folders the manager installs into.")) << Log();
     EXPECT_EQ(veltrane::test::ReadFile(bashrc), "# the user's own\n");
-    EXPECT_EQ(RecordedVersions().at("FactoryPresets"), "1.0");
+    EXPECT_EQ(RecordedVersions(DataFolder()).at("FactoryPresets"), "1.0");
 }
 
 // A package aimed at the manager's own folder (inside the company data folder, an install root)
@@ -385,7 +375,7 @@ TEST_F(DemoHonestRuns, APackageCannotWriteIntoTheManagersOwnFolder) {
                                " lies outside the folders the manager installs into."))
         << Log();
     EXPECT_EQ(veltrane::test::ReadFile(state), kept);
-    EXPECT_EQ(RecordedVersions().at("FactoryPresets"), "1.0");
+    EXPECT_EQ(RecordedVersions(DataFolder()).at("FactoryPresets"), "1.0");
 }
 
 // An offline folder's package carries its signature ("<package>.sig": a package that runs

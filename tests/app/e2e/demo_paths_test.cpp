@@ -2,6 +2,7 @@
 // offline folder spelled another way, a package's destination or entry written with '\', the
 // user's own presets and devices in the user data folder, a stored folder an older save damaged,
 // and control characters from the command line or a package's names.
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,14 +31,9 @@ protected:
 
     /// The package settings' recorded version of the package ("" when not installed).
     std::string RecordedVersion(const std::string& package) const {
-        const std::string text = veltrane::test::ReadFile(DataFolder() / "SettingsPackage.xml");
-        const size_t at = text.find("<item name=\"" + package + "\"");
-        if (at == std::string::npos) return "";
-        const size_t end = text.find('>', at);
-        const std::string item = text.substr(at, end - at);
-        if (!Has(item, "Installed=\"1\"")) return "";
-        const size_t version = item.find("Version=\"");
-        return version == std::string::npos ? "" : item.substr(version + 9, item.find('"', version + 9) - version - 9);
+        const std::map<std::string, std::string> versions = RecordedVersions(DataFolder());
+        const auto found = versions.find(package);
+        return found == versions.end() ? "" : found->second;
     }
 
     /// Writes `package` (with its side file) anew as a package named "FactoryPresets" whose
@@ -69,18 +65,6 @@ protected:
         const std::string version = generation == "gen1" ? "1.0" : "1.1";
         WriteFactoryPresets(download / ("PKG/FactoryPresets/FactoryPresets_" + version + ".pkgy"), destination, entries,
                             time);
-    }
-
-    /// Runs a window step as Window does, with `folder` as the folder it types or chooses for the
-    /// offline installation data.
-    Outcome WindowWithFolder(const std::string& step, const fs::path& folder) {
-        const fs::path file = root.Path() / ("window-" + step + ".txt");
-        fs::remove(file);
-        env["VELTRANE_HEADLESS"] = "1";
-        Outcome outcome = Run({"--window", step, "--offline", folder.string(), "--report", file.string()},
-                              VELTRANE_DEMO_DRIVER);
-        report = veltrane::test::ReadFile(file);
-        return outcome;
     }
 
     /// Every file or folder below the root whose name holds a '\'.
@@ -195,7 +179,7 @@ TEST_P(DemoPaths, TheOfflineFolderIsJudgedAsTheFileSystemSeesIt) {
     };
     for (const fs::path& folder : spellings) {
         SCOPED_TRACE(folder.string());
-        EXPECT_EQ(WindowWithFolder("offline-make", folder).exitCode, 0) << report;
+        EXPECT_EQ(Window("offline-make", root.Path(), folder).exitCode, 0) << report;
         EXPECT_TRUE(Has(report, "box: Error The folder " + folder.string())) << report;
         EXPECT_TRUE(Has(Log(),
                         "which the manager keeps its own files in. Please set the folder for offline "
@@ -209,7 +193,7 @@ TEST_P(DemoPaths, TheOfflineFolderIsJudgedAsTheFileSystemSeesIt) {
     StopServer();  // the load is offered OFFLINE
     for (const fs::path& folder : {UserData() / "./Downloader", root.Path() / "data-link"}) {
         SCOPED_TRACE(folder.string());
-        EXPECT_EQ(WindowWithFolder("offline-load", folder).exitCode, 0) << report;
+        EXPECT_EQ(Window("offline-load", root.Path(), folder).exitCode, 0) << report;
         EXPECT_TRUE(Has(report, "box: Error The folder " + folder.string())) << report;
         EXPECT_TRUE(Has(Log(), "The folder " + folder.string() + " is or lies inside the folder " + DataFolder().string() +
                                    ", which the manager keeps its own files in. Please choose the folder the offline "

@@ -3,6 +3,7 @@
 // and the installations of the previous generation (the question names only what Yes removes).
 #include <sys/stat.h>
 
+#include <map>
 #include <string>
 
 #include "tests/app/e2e/demo_fixture.h"
@@ -18,22 +19,13 @@ class DemoQuestions : public DemoShapes {
 protected:
     /// Runs a window step that installs every shown plug-in while DemoKeys.so cannot be written.
     Outcome WhileDemoKeysIsLocked(const std::string& step) {
-        const fs::path file = root.Path() / ("window-" + step + ".txt");
-        env["VELTRANE_HEADLESS"] = "1";
-        Outcome outcome = Run({"--window", step, "--offline", Offline().string(), "--report", file.string(), "--locked",
-                               Vst("DemoKeys").string()},
-                              VELTRANE_DEMO_DRIVER);
-        report = veltrane::test::ReadFile(file);
-        return outcome;
+        return Window(step, root.Path(), {}, {"--locked", Vst("DemoKeys").string()});
     }
     /// The "Installed" attribute SettingsPackage.xml holds for the package: "1", "0" or "(none)".
     std::string PackageRecorded(const std::string& name) const {
-        const std::string text = veltrane::test::ReadFile(DataFolder() / "SettingsPackage.xml");
-        const size_t at = text.find("<item name=\"" + name + "\"");
-        if (at == std::string::npos) return "(none)";
-        const size_t value = text.find("Installed=\"", at);
-        const size_t end = text.find('>', at);
-        return value == std::string::npos || value > end ? "(none)" : text.substr(value + 11, 1);
+        const std::map<std::string, std::string> records = InstalledRecords(DataFolder() / "SettingsPackage.xml");
+        const auto found = records.find(name);
+        return found == records.end() ? "(none)" : found->second;
     }
 };
 

@@ -24,20 +24,6 @@ namespace runrecords {
 
 using namespace demotest;
 
-/// The "Installed" attribute of every item of a settings file, by name.
-std::map<std::string, std::string> InstalledRecords(const fs::path& file) {
-    std::map<std::string, std::string> records;
-    const std::string text = veltrane::test::ReadFile(file);
-    static const std::regex item(R"re(<item name="([^"]*)"([^>]*)>)re");
-    static const std::regex installed(R"re(\bInstalled="([^"]*)")re");
-    for (auto at = std::sregex_iterator(text.begin(), text.end(), item); at != std::sregex_iterator(); ++at) {
-        const std::string attributes = (*at)[2];
-        std::smatch value;
-        records[(*at)[1]] = std::regex_search(attributes, value, installed) ? value[1].str() : "(none)";
-    }
-    return records;
-}
-
 /// The names a settings file records as installed.
 std::set<std::string> RecordedAsInstalled(const fs::path& file) {
     std::set<std::string> names;

@@ -4,7 +4,7 @@
 // into the home folder nor make "Uninstall addons" delete the user's files; a root whose name is
 // not UTF-8 updates and uninstalls inside itself; and a planted commit journal touches nothing
 // outside the install folders.
-#include <regex>
+#include <map>
 #include <set>
 #include <string>
 
@@ -24,17 +24,6 @@ class DemoUserFiles : public DemoShapes {
 protected:
     fs::path UserData() const { return Home() / ".local/share/Corvanta"; }
     fs::path Records() const { return UserData() / "InstalledProducts"; }
-
-    /// The packages SettingsPackage.xml (of the root's data folder) records as installed, with
-    /// their versions.
-    static std::map<std::string, std::string> RecordedVersions(const fs::path& dataFolder) {
-        std::map<std::string, std::string> versions;
-        const std::string text = veltrane::test::ReadFile(dataFolder / "SettingsPackage.xml");
-        static const std::regex item(R"re(<item name="([^"]*)"[^>]*Installed="1"[^>]*Version="([^"]*)")re");
-        for (auto at = std::sregex_iterator(text.begin(), text.end(), item); at != std::sregex_iterator(); ++at)
-            versions[(*at)[1]] = (*at)[2];
-        return versions;
-    }
 
     /// The user's own files in the home folder, as the attacks below aim at them.
     void WriteTheUsersFiles() const {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "gui/caption/caption.h"
 #include "gui/style/textured_style.h"
@@ -33,6 +34,21 @@ class ManagerDesktopTest : public ManagerWindowTest {
 protected:
     HeadlessServer& Headless() { return dynamic_cast<HeadlessServer&>(system->Server()); }
     ScreenRect Frame() { return Headless().Frame(window->Native()->handle); }
+    /// The window's frame as "left,top right,bottom", for the messages of failed checks.
+    std::string FrameText() {
+        const ScreenRect frame = Frame();
+        return std::to_string(frame.left) + "," + std::to_string(frame.top) + " " + std::to_string(frame.right) + "," +
+               std::to_string(frame.bottom);
+    }
+    /// The server's only screen from now on: `width` by `height` pixels with a panel of 40 at its
+    /// bottom.
+    Monitor UseScreen(int32_t width, int32_t height) {
+        Monitor monitor;
+        monitor.bounds = {0, 0, width - 1, height - 1};
+        monitor.usable = {0, 0, width - 1, height - 41};
+        Headless().SetMonitors({monitor});
+        return monitor;
+    }
 };
 
 TEST_F(ManagerDesktopTest, ScaleStopsWhereTheWindowStillFitsAndKeepsItWhole) {
@@ -43,10 +59,7 @@ TEST_F(ManagerDesktopTest, ScaleStopsWhereTheWindowStillFitsAndKeepsItWhole) {
     window->ShowWindow();
     const int32_t width = window->Width(), height = window->Height();
     // A screen a quarter wider than the window at scale 1 (and tall enough): 1.3 would not fit.
-    Monitor monitor;
-    monitor.bounds = {0, 0, width * 5 / 4 - 1, height * 3 - 1};
-    monitor.usable = {0, 0, width * 5 / 4 - 1, height * 3 - 41};
-    Headless().SetMonitors({monitor});
+    const Monitor monitor = UseScreen(width * 5 / 4, height * 3);
     window->MoveWindowTo(0, 0);
 
     for (int32_t press = 0; press < 10; ++press) {
@@ -56,8 +69,7 @@ TEST_F(ManagerDesktopTest, ScaleStopsWhereTheWindowStillFitsAndKeepsItWhole) {
     EXPECT_LE(window->guiScale, 1.2);
     EXPECT_NE(Log().find("Scale kept, the window would not fit the screen at "), std::string::npos);
     EXPECT_EQ(Attribute(window->model.packageSettings, "Scale"), Ascii(YString::FromDouble(window->guiScale, 1)));
-    EXPECT_TRUE(Inside(Frame(), monitor.usable))
-        << Frame().left << "," << Frame().top << " " << Frame().right << "," << Frame().bottom;
+    EXPECT_TRUE(Inside(Frame(), monitor.usable)) << FrameText();
     EXPECT_GT(window->Width(), width);
 
     // A step up refused at the top says so in the status line and leaves the window where it is.
@@ -65,7 +77,7 @@ TEST_F(ManagerDesktopTest, ScaleStopsWhereTheWindowStillFitsAndKeepsItWhole) {
     const ScreenRect atTop = Frame();
     window->OnScaleUp();
     EXPECT_DOUBLE_EQ(window->guiScale, top);
-    EXPECT_EQ(Frame(), atTop) << Frame().left << "," << Frame().top << " " << Frame().right << "," << Frame().bottom;
+    EXPECT_EQ(Frame(), atTop) << FrameText();
     ASSERT_NE(window->statusText, nullptr);
     EXPECT_NE(Ascii(ItemText::Get(window->statusText->GetCaption(nullptr, 0, 0).Get())).find("would not fit the screen"),
               std::string::npos);
@@ -97,23 +109,19 @@ TEST_F(ManagerDesktopTest, AStepDownAndUpComesBackOnAScreenTheWindowJustFits) {
     window->ShowWindow();
     window->ComputeMinimalSize();
     const int32_t width = window->MinWidth(), height = window->MinHeight();
-    Monitor monitor;
-    monitor.bounds = {0, 0, width + 3, height * 2 - 1};
-    monitor.usable = {0, 0, width + 3, height * 2 - 41};
-    Headless().SetMonitors({monitor});
+    const Monitor monitor = UseScreen(width + 4, height * 2);
     window->MoveWindowTo(0, 0);
     window->OnScaleDown();
     EXPECT_DOUBLE_EQ(window->guiScale, 0.9);
     window->OnScaleUp();
     EXPECT_DOUBLE_EQ(window->guiScale, 1.0);
     EXPECT_EQ(window->MinWidth(), width);
-    EXPECT_TRUE(Inside(Frame(), monitor.usable))
-        << Frame().left << "," << Frame().top << " " << Frame().right << "," << Frame().bottom;
+    EXPECT_TRUE(Inside(Frame(), monitor.usable)) << FrameText();
     // 1.1 does not fit: refused, with the window's rectangle as it was.
     const ScreenRect before = Frame();
     window->OnScaleUp();
     EXPECT_DOUBLE_EQ(window->guiScale, 1.0);
-    EXPECT_EQ(Frame(), before) << Frame().left << "," << Frame().top << " " << Frame().right << "," << Frame().bottom;
+    EXPECT_EQ(Frame(), before) << FrameText();
     window->SetStyle(nullptr);
 }
 
@@ -134,10 +142,7 @@ TEST_F(ManagerDesktopTest, OpensAtAScaleThatFitsASmallScreen) {
 
     // A screen a fifth narrower than the window at scale 1: a new start (no stored scale) opens
     // smaller, with every caption whole, instead of squeezing the content into the screen.
-    Monitor monitor;
-    monitor.bounds = {0, 0, width * 4 / 5 - 1, height * 2 - 1};
-    monitor.usable = {0, 0, width * 4 / 5 - 1, height * 2 - 41};
-    Headless().SetMonitors({monitor});
+    const Monitor monitor = UseScreen(width * 4 / 5, height * 2);
     ASSERT_EQ(Build(), "");
     window->ShowWindow();
     EXPECT_LT(window->guiScale, 1.0);
@@ -147,8 +152,7 @@ TEST_F(ManagerDesktopTest, OpensAtAScaleThatFitsASmallScreen) {
     EXPECT_LE(window->Width(), width * 4 / 5);
     // Centred at its first show, at the size it has then.
     EXPECT_NEAR((Frame().top + Frame().bottom) / 2, (monitor.usable.top + monitor.usable.bottom) / 2, 2);
-    EXPECT_TRUE(Inside(Frame(), monitor.usable))
-        << Frame().left << "," << Frame().top << " " << Frame().right << "," << Frame().bottom;
+    EXPECT_TRUE(Inside(Frame(), monitor.usable)) << FrameText();
     window.reset();
     GuiContext().defaultStyle = flat;
 }
@@ -157,16 +161,12 @@ TEST_F(ManagerDesktopTest, OpensWithinAWorkAreaNarrowerThanItsContent) {
     PublishCatalogue();
     // A screen narrower than the window's content even at the smallest scale (its grid and
     // action rows), with a panel at its bottom.
-    Monitor monitor;
-    monitor.bounds = {0, 0, 399, 899};
-    monitor.usable = {0, 0, 399, 859};
-    Headless().SetMonitors({monitor});
+    const Monitor monitor = UseScreen(400, 900);
     ASSERT_EQ(Build(), "");
     window->ShowWindow();
     ASSERT_GT(window->MinWidth(), 400);
     EXPECT_EQ(window->Width(), 400);
-    EXPECT_TRUE(Inside(Frame(), monitor.usable))
-        << Frame().left << "," << Frame().top << " " << Frame().right << "," << Frame().bottom;
+    EXPECT_TRUE(Inside(Frame(), monitor.usable)) << FrameText();
     // The content is laid out in the window's width: the tab set's panel ends inside it.
     ASSERT_NE(window->tabsPanel, nullptr);
     EXPECT_LE(window->tabsPanel->Width(), 400);
