@@ -410,20 +410,12 @@ void YControl::UpdateWindowPositionsIn(const YPixelRect& shown) {
     windowPos_ = at;
     // A scrolled grid moves thousands of tiles, nearly all out of what its container shows: those
     // are left behind (their subtrees are not walked) until a move brings them into view again.
-    // The next children, and the first children of the shown ones, are asked for ahead.
-    const size_t count = children_.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (i + 4 < count) __builtin_prefetch(&children_[i + 4]->windowPos_);
-        YControl* child = children_[i];
+    for (YControl* child : children_) {
         if (child->topWindow_) continue;
         const YPixelRect childShown = pixelrects::Intersect(ChildShown(*this, *child, shown), child->OwnRect());
         if (childShown.IsEmpty()) {
             child->positionBehind_ = true;
             continue;
-        }
-        if (i + 2 < count) {
-            const std::vector<YControl*>& below = children_[i + 2]->children_;
-            for (size_t j = 0; j < below.size() && j < 4; ++j) __builtin_prefetch(&below[j]->windowPos_);
         }
         child->UpdateWindowPositionsIn(childShown);
     }
