@@ -11,7 +11,6 @@
 #include "gui/control/control_slots.h"
 #include "gui/control/gui_context.h"
 #include "gui/control/layout.h"
-#include "gui/control/pixel_rects.h"
 #include "gui/control/repaint_strategy.h"
 #include "gui/control/style_services.h"
 #include "gui/control/window_opengl.h"
@@ -393,7 +392,7 @@ void YControl::UpdateWindowPositions() {
     }
     // Only the parent's clipping is asked for: what lies further out is brought along as if
     // shown, which costs time but is never wrong.
-    UpdateWindowPositionsIn(pixelrects::Intersect(ChildShown(*parent_, *this, parent_->OwnRect()), OwnRect()));
+    UpdateWindowPositionsIn(ChildShown(*parent_, *this, parent_->OwnRect()));
 }
 
 void YControl::UpdateWindowPositionsIn(const YPixelRect& shown) {
@@ -412,7 +411,7 @@ void YControl::UpdateWindowPositionsIn(const YPixelRect& shown) {
     // are left behind (their subtrees are not walked) until a move brings them into view again.
     for (YControl* child : children_) {
         if (child->topWindow_) continue;
-        const YPixelRect childShown = pixelrects::Intersect(ChildShown(*this, *child, shown), child->OwnRect());
+        const YPixelRect childShown = ChildShown(*this, *child, shown);
         if (childShown.IsEmpty()) {
             child->positionBehind_ = true;
             continue;

@@ -796,8 +796,9 @@ protected:
 
 private:
     void UpdateWindowPositionsIn(const YPixelRect& shown);
-    /// The part of `child` that `parent` shows, in the child's pixels, from the part of the
-    /// parent shown (the parent's pixels): what the paint walk clips the child to.
+    /// The part of `child` that `parent` shows, in the child's pixels and within the child, from
+    /// the part of the parent shown (the parent's pixels): what the paint walk clips the child
+    /// to; empty when nothing of it is shown.
     static YPixelRect ChildShown(const YControl& parent, const YControl& child, const YPixelRect& shown);
     friend class YLayout;
     void RemoveChild(YControl* child);
