@@ -839,6 +839,10 @@ private:
     void ReleaseUnshownBuffers(RepaintStrategy& strategy, const YPixelRect& shown);
     /// The change marks of the shown subtree that may hold some, in window coordinates, unioned.
     void CollectDirty(YPixelRect& out) const;
+    /// Whether the control paints `child`: shown, not a window of its own and, while the control
+    /// is collapsed, one of its overlays (its caption band). The walks that paint, gather marks
+    /// and answer ShownRect agree on it.
+    bool PaintsChild(const YControl& child) const;
 
     YString name_;
     YModule* module_ = nullptr;

@@ -34,6 +34,10 @@ YPixelRect YControl::ChildShown(const YControl& parent, const YControl& child, c
     return inChild.IsEmpty() ? YPixelRect() : inChild;
 }
 
+bool YControl::PaintsChild(const YControl& child) const {
+    return child.visible_ && !child.topWindow_ && (!IsCollapsed() || child.overlayControl);
+}
+
 YCriticalSection& YControl::InvalidationLock() {
     static YCriticalSection lock;
     return lock;
@@ -85,7 +89,7 @@ void YControl::CollectDirty(YPixelRect& out) const {
     // the others stay until it opens (the paint walk skips them too), and counting them here
     // would ask for the same paint forever.
     for (const YControl* child : children_) {
-        if (!child->topWindow_ && (!IsCollapsed() || child->overlayControl)) child->CollectDirty(out);
+        if (PaintsChild(*child)) child->CollectDirty(out);
     }
 }
 
@@ -98,7 +102,7 @@ void YControl::NoteBackBuffer() {
 
 YPixelRect YControl::ShownRect() const {
     if (topWindow_ || parent_ == nullptr) return visible_ ? OwnRect() : YPixelRect();
-    if (!visible_ || (parent_->IsCollapsed() && !overlayControl)) return YPixelRect();
+    if (!parent_->PaintsChild(*this)) return YPixelRect();
     return ChildShown(*parent_, *this, parent_->ShownRect());
 }
 
@@ -163,7 +167,7 @@ void YControl::CollectPaintList(const YPixelRect& inherited, std::vector<std::pa
     // Collapsed, the control shows its caption band: of its children only the overlays (the
     // band's caption panel with its buttons) are painted.
     for (YControl* child : children_) {
-        if (!child->visible_ || child->topWindow_ || (IsCollapsed() && !child->overlayControl)) continue;
+        if (!PaintsChild(*child)) continue;
         const YPixelRect inChild = rect.IsEmpty() ? YPixelRect()
                                                   : Translate(rect, -child->parentOffset_.x, -child->parentOffset_.y);
         const YPixelRect childShown = ChildShown(*this, *child, shown);
