@@ -11,7 +11,6 @@
 #include "gui/control/control_slots.h"
 #include "gui/control/gui_context.h"
 #include "gui/control/layout.h"
-#include "gui/control/pixel_rects.h"
 #include "gui/control/repaint_strategy.h"
 #include "gui/control/style_services.h"
 #include "gui/control/window_opengl.h"
@@ -393,7 +392,7 @@ void YControl::UpdateWindowPositions() {
     }
     // Only the parent's clipping is asked for: what lies further out is brought along as if
     // shown, which costs time but is never wrong.
-    UpdateWindowPositionsIn(pixelrects::Intersect(ChildShown(*parent_, *this, parent_->OwnRect()), OwnRect()));
+    UpdateWindowPositionsIn(ChildShown(*parent_, *this, parent_->OwnRect()));
 }
 
 void YControl::UpdateWindowPositionsIn(const YPixelRect& shown) {
@@ -410,20 +409,12 @@ void YControl::UpdateWindowPositionsIn(const YPixelRect& shown) {
     windowPos_ = at;
     // A scrolled grid moves thousands of tiles, nearly all out of what its container shows: those
     // are left behind (their subtrees are not walked) until a move brings them into view again.
-    // The next children, and the first children of the shown ones, are asked for ahead.
-    const size_t count = children_.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (i + 4 < count) __builtin_prefetch(&children_[i + 4]->windowPos_);
-        YControl* child = children_[i];
+    for (YControl* child : children_) {
         if (child->topWindow_) continue;
-        const YPixelRect childShown = pixelrects::Intersect(ChildShown(*this, *child, shown), child->OwnRect());
+        const YPixelRect childShown = ChildShown(*this, *child, shown);
         if (childShown.IsEmpty()) {
             child->positionBehind_ = true;
             continue;
-        }
-        if (i + 2 < count) {
-            const std::vector<YControl*>& below = children_[i + 2]->children_;
-            for (size_t j = 0; j < below.size() && j < 4; ++j) __builtin_prefetch(&below[j]->windowPos_);
         }
         child->UpdateWindowPositionsIn(childShown);
     }

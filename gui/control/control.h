@@ -796,8 +796,9 @@ protected:
 
 private:
     void UpdateWindowPositionsIn(const YPixelRect& shown);
-    /// The part of `child` that `parent` shows, in the child's pixels, from the part of the
-    /// parent shown (the parent's pixels): what the paint walk clips the child to.
+    /// The part of `child` that `parent` shows, in the child's pixels and within the child, from
+    /// the part of the parent shown (the parent's pixels): what the paint walk clips the child
+    /// to; empty when nothing of it is shown.
     static YPixelRect ChildShown(const YControl& parent, const YControl& child, const YPixelRect& shown);
     friend class YLayout;
     void RemoveChild(YControl* child);
@@ -838,6 +839,10 @@ private:
     void ReleaseUnshownBuffers(RepaintStrategy& strategy, const YPixelRect& shown);
     /// The change marks of the shown subtree that may hold some, in window coordinates, unioned.
     void CollectDirty(YPixelRect& out) const;
+    /// Whether the control paints `child`: shown, not a window of its own and, while the control
+    /// is collapsed, one of its overlays (its caption band). The walks that paint, gather marks
+    /// and answer ShownRect agree on it.
+    bool PaintsChild(const YControl& child) const;
 
     YString name_;
     YModule* module_ = nullptr;

@@ -30,7 +30,12 @@ bool Painted(const YControl& control) { return control.IsVisible() && !control.I
 YPixelRect YControl::ChildShown(const YControl& parent, const YControl& child, const YPixelRect& shown) {
     const YPixelRect mine = Intersect(shown, child.clipToParentClient ? parent.ClientRect() : parent.OwnRect());
     if (mine.IsEmpty()) return YPixelRect();
-    return Translate(mine, -child.parentOffset_.x, -child.parentOffset_.y);
+    const YPixelRect inChild = Intersect(Translate(mine, -child.parentOffset_.x, -child.parentOffset_.y), child.OwnRect());
+    return inChild.IsEmpty() ? YPixelRect() : inChild;
+}
+
+bool YControl::PaintsChild(const YControl& child) const {
+    return child.visible_ && !child.topWindow_ && (!IsCollapsed() || child.overlayControl);
 }
 
 YCriticalSection& YControl::InvalidationLock() {
@@ -84,7 +89,7 @@ void YControl::CollectDirty(YPixelRect& out) const {
     // the others stay until it opens (the paint walk skips them too), and counting them here
     // would ask for the same paint forever.
     for (const YControl* child : children_) {
-        if (!child->topWindow_ && (!IsCollapsed() || child->overlayControl)) child->CollectDirty(out);
+        if (PaintsChild(*child)) child->CollectDirty(out);
     }
 }
 
@@ -96,27 +101,16 @@ void YControl::NoteBackBuffer() {
 }
 
 YPixelRect YControl::ShownRect() const {
-    std::vector<const YControl*> chain;
-    for (const YControl* control = this; !control->topWindow_ && control->parent_ != nullptr; control = control->parent_)
-        chain.push_back(control);
-    const YControl* top = chain.empty() ? this : chain.back()->parent_;
-    if (!top->visible_) return YPixelRect();
-    YPixelRect shown = top->OwnRect();
-    for (size_t i = chain.size(); i-- > 0;) {
-        const YControl& child = *chain[i];
-        if (!child.visible_ || (child.parent_->IsCollapsed() && !child.overlayControl)) return YPixelRect();
-        shown = Intersect(ChildShown(*child.parent_, child, shown), child.OwnRect());
-        if (shown.IsEmpty()) return YPixelRect();
-    }
-    return shown;
+    if (topWindow_ || parent_ == nullptr) return visible_ ? OwnRect() : YPixelRect();
+    if (!parent_->PaintsChild(*this)) return YPixelRect();
+    return ChildShown(*parent_, *this, parent_->ShownRect());
 }
 
 void YControl::ReleaseUnshownBuffers(RepaintStrategy& strategy, const YPixelRect& shown) {
     for (YControl* child : children_) {
         if (!child->buffersBelow_ || !Painted(*child)) continue;
         const bool collapsedAway = IsCollapsed() && !child->overlayControl;
-        const YPixelRect childShown = collapsedAway ? YPixelRect()
-                                                    : Intersect(ChildShown(*this, *child, shown), child->OwnRect());
+        const YPixelRect childShown = collapsedAway ? YPixelRect() : ChildShown(*this, *child, shown);
         if (!childShown.IsEmpty()) {
             child->ReleaseUnshownBuffers(strategy, childShown);
             continue;
@@ -173,7 +167,7 @@ void YControl::CollectPaintList(const YPixelRect& inherited, std::vector<std::pa
     // Collapsed, the control shows its caption band: of its children only the overlays (the
     // band's caption panel with its buttons) are painted.
     for (YControl* child : children_) {
-        if (!child->visible_ || child->topWindow_ || (IsCollapsed() && !child->overlayControl)) continue;
+        if (!PaintsChild(*child)) continue;
         const YPixelRect inChild = rect.IsEmpty() ? YPixelRect()
                                                   : Translate(rect, -child->parentOffset_.x, -child->parentOffset_.y);
         const YPixelRect childShown = ChildShown(*this, *child, shown);

@@ -43,15 +43,21 @@ void YScrollerContainer::GetContentSize(int32_t& width, int32_t& height) {
 
 uint8_t YScrollerContainer::GetPlasticAxes() { return 3; }
 
-int32_t YScrollerContainer::FitAxis(YScrollBar* bar, int32_t available, int32_t needed, int32_t& length) {
+void YScrollerContainer::FitAxis(YScrollBar* bar, int32_t available, int32_t needed, int32_t& length) {
     if (bar == nullptr) {
         length = available;
-        return 0;
+        return;
     }
     if (needed > available) bar->SetRange(0, needed, bar->position, available, false);
     else bar->Reset(false);
     length = std::max(available, needed);
-    return -bar->position;
+}
+
+void YScrollerContainer::PlaceContent() {
+    const YPixelRect client = ClientRect();
+    const int32_t x = (axes_ & kHorizontal) != 0 && hBar_->IsVisible() ? -hBar_->position : 0;
+    const int32_t y = (axes_ & kVertical) != 0 && vBar_->IsVisible() ? -vBar_->position : 0;
+    content_->SetPosition(client.left + x, client.top + y);
 }
 
 void YScrollerContainer::Arrange() {
@@ -68,12 +74,12 @@ void YScrollerContainer::Arrange() {
     const YPixelRect client = ClientRect();
     int32_t width = 0;
     int32_t height = 0;
-    const int32_t x = FitAxis(horizontal && hBar_->IsVisible() ? hBar_ : nullptr, client.right - client.left + 1,
-                              content_->MinWidth(), width);
-    const int32_t y = FitAxis(vertical && vBar_->IsVisible() ? vBar_ : nullptr, client.bottom - client.top + 1,
-                              content_->MinHeight(), height);
+    FitAxis(horizontal && hBar_->IsVisible() ? hBar_ : nullptr, client.right - client.left + 1, content_->MinWidth(),
+            width);
+    FitAxis(vertical && vBar_->IsVisible() ? vBar_ : nullptr, client.bottom - client.top + 1, content_->MinHeight(),
+            height);
     content_->SetSize(width, height);
-    content_->SetPosition(client.left + x, client.top + y);
+    PlaceContent();
 }
 
 void YScrollerContainer::Actualise() {
@@ -97,12 +103,9 @@ bool YScrollerContainer::OnEvent(InputEvent& event) {
 }
 
 void YScrollerContainer::OnScroll(YEventArgs24&) {
-    // Only the content's place follows the bars (as Arrange puts it): nothing a layout reads
-    // changed, and the content's own arrangement stays.
-    const YPixelRect client = ClientRect();
-    const int32_t x = (axes_ & kHorizontal) != 0 && hBar_->IsVisible() ? -hBar_->position : 0;
-    const int32_t y = (axes_ & kVertical) != 0 && vBar_->IsVisible() ? -vBar_->position : 0;
-    content_->SetPosition(client.left + x, client.top + y);
+    // Only the content's place follows the bars: nothing a layout reads changed, and the
+    // content's own arrangement stays.
+    PlaceContent();
     Invalidate();
     if (YControl* window = TopWindow()) window->UpdateWindow();
 }

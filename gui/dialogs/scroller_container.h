@@ -59,8 +59,10 @@ public:
 
 private:
     /// One axis of Arrange: the bar (null when not scrolling there), the client and content
-    /// lengths; returns the content's offset and sets its length.
-    static int32_t FitAxis(YScrollBar* bar, int32_t available, int32_t needed, int32_t& length);
+    /// lengths; sets the bar's range and the content's length.
+    static void FitAxis(YScrollBar* bar, int32_t available, int32_t needed, int32_t& length);
+    /// Puts the content where the shown bars' positions place it in the client area.
+    void PlaceContent();
 
     uint8_t axes_;
     YScrollBar* vBar_ = nullptr;

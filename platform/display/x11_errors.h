@@ -13,8 +13,9 @@
 
 namespace veltrane::platform::display {
 
-/// Installs the handler, again when another one took its place meanwhile; any thread. `ownConnection` (a Display*, may be null) is the
-/// OpenGL drawing's connection whose errors are dropped; a later call replaces it.
+/// Installs the handler, again when another one took its place meanwhile; any thread.
+/// `ownConnection` (a Display*, may be null) is the OpenGL drawing's connection whose errors are
+/// dropped; a later call replaces it.
 void FilterX11Errors(void* ownConnection);
 
 /// Names a window of the process (an X window id): the errors of its being gone are dropped.
