@@ -28,6 +28,9 @@ int Filter(Display* display, XErrorEvent* event) {
         return 0;
     }
     if ((event->error_code == BadWindow || event->error_code == BadDrawable) && OwnWindow(event->resourceid)) return 0;
+    // A graphics context made on a window another client had destroyed was never made (that
+    // BadDrawable is dropped above), so freeing it fails; freeing changes nothing either way.
+    if (event->request_code == X_FreeGC && event->error_code == BadGC) return 0;
     return g_previous != nullptr ? g_previous(display, event) : 0;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "gui/window/window_system.h"
+#include "platform/display/x11_errors.h"
 #include "tests/gui/window/window_test_client.h"
 #include "tests/gui/window/xvfb_session.h"
 
@@ -339,6 +340,27 @@ TEST_F(SdlDisplayTest, AWindowDestroyedByAnotherClientIsReportedAndOutlived) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(next.destroyedOutside.load(), 0);
+}
+
+// A context made on a window of the process after another client destroyed it is never made;
+// freeing it later (as the display library does when the window goes) does not end the process.
+TEST_F(SdlDisplayTest, AContextMadeOnAWindowDestroyedOutsideIsFreedQuietly) {
+    Display* own = XOpenDisplay(g_session->DisplayName().c_str());
+    ASSERT_NE(own, nullptr);
+    const ::Window window = XCreateSimpleWindow(own, DefaultRootWindow(own), 0, 0, 16, 16, 0, 0, 0);
+    XSync(own, False);
+    veltrane::platform::display::OwnX11Window(window);
+    veltrane::platform::display::FilterX11Errors(nullptr);
+    Display* other = XOpenDisplay(g_session->DisplayName().c_str());
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, window);
+    XSync(other, False);
+    XCloseDisplay(other);
+    GC context = XCreateGC(own, window, 0, nullptr);
+    XFreeGC(own, context);
+    XSync(own, False);
+    XCloseDisplay(own);
+    SUCCEED() << "the process outlived the failed free";
 }
 
 }  // namespace
